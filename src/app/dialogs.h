@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <optional>
+
+namespace velmora {
+
+// Every message box, input box, file and colour dialog of the program goes through
+// this interface: real Qt dialogs in the program, scripted answers in tests.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    // Information icon and OK.
+    virtual void inform(const QString& text, const QString& title) = 0;
+    // Information icon, Yes and No. Returns false only when the answer is No;
+    // callers act unless the answer is No.
+    virtual bool ask(const QString& text, const QString& title) = 0;
+    // A database engine's error text (OK only, the system's default title).
+    virtual void engineError(const QString& text) = 0;
+    // An input box with a title and an initial text and no prompt line.
+    // Returns nothing when the user cancels.
+    virtual std::optional<QString> input(const QString& title, const QString& initialText) = 0;
+    // The same, with what is typed hidden (passwords).
+    virtual std::optional<QString> secretInput(const QString& title) = 0;
+    // A save-file dialog. Returns the chosen path, or nothing when cancelled.
+    virtual std::optional<QString> saveFileName(const QString& title, const QString& suggestedPath,
+                                                const QString& filter, const QString& defaultSuffix) = 0;
+    // A colour dialog. Returns nothing when cancelled.
+    virtual std::optional<QColor> chooseColor(const QColor& initial) = 0;
+};
+
+} // namespace velmora

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+
+namespace velmora {
+
+// The system folders the program asks about. Made from the system in the program
+// and by hand in tests, so that no test touches the user's real folders.
+struct SystemFolders {
+    QString programFolder;  // the folder of the executable
+    QString userDataFolder; // QStandardPaths::GenericDataLocation ("~/.local/share")
+    QString tempFolder;     // the system's temporary folder
+    QString desktopFolder;  // the user's desktop
+
+    static SystemFolders fromSystem();
+};
+
+enum class SpecialFolder { UserData, Temp, Desktop };
+
+// The path of a system folder, always ending in "/".
+QString specialFolderPath(SpecialFolder kind);
+QString withTrailingSlash(const QString& path);
+
+// Name of the notice file written into the base folder at every start.
+QString noticeFileName();
+QByteArray noticeFileBytes();
+
+// Chooses the base folder ("<user data>/Orvane/", or "<temp>/Orvane/" when the
+// notice file cannot be written there), creates it and "Velmora/" inside it, and
+// returns that data folder with a trailing "/".
+QString prepareDataFolder(const SystemFolders& folders);
+
+// Where "Velmora.dat" and "Velmora.ini" live: beside the program when the user can
+// write there and it is not a system folder that a package manager fills (a
+// portable copy, a build folder); otherwise "<user data>/Velmora/".
+bool isPortableProgramFolder(const QString& programFolder);
+QString databaseFolder(const SystemFolders& folders);
+QString databaseFilePath(const SystemFolders& folders);
+QString settingsFilePath(const SystemFolders& folders);
+
+} // namespace velmora
