@@ -1,5 +1,7 @@
 #include "textencoding.h"
 
+#include <QList>
+
 #include <cerrno>
 #include <iconv.h>
 
