@@ -1,0 +1,275 @@
+#include "recordset.h"
+
+#include "database.h"
+#include "schema.h"
+
+#include <sqlcipher/sqlite3.h>
+
+using namespace Qt::StringLiterals;
+
+namespace velmora {
+namespace {
+
+class PreparedStatement {
+public:
+    PreparedStatement(sqlite3* db, const QString& sql)
+    {
+        const QByteArray utf8 = sql.toUtf8();
+        m_ok = db && sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &m_stmt, nullptr) == SQLITE_OK;
+    }
+    ~PreparedStatement() { sqlite3_finalize(m_stmt); }
+    bool ok() const { return m_ok; }
+    sqlite3_stmt* get() const { return m_stmt; }
+
+    bool bind(int index, const QVariant& value)
+    {
+        switch (value.typeId()) {
+        case QMetaType::UnknownType:
+            return sqlite3_bind_null(m_stmt, index) == SQLITE_OK;
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::Long:
+            return sqlite3_bind_int64(m_stmt, index, value.toLongLong()) == SQLITE_OK;
+        default: {
+            if (value.isNull())
+                return sqlite3_bind_null(m_stmt, index) == SQLITE_OK;
+            const QByteArray utf8 = value.toString().toUtf8();
+            return sqlite3_bind_text(m_stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT) ==
+                   SQLITE_OK;
+        }
+        }
+    }
+
+private:
+    sqlite3_stmt* m_stmt = nullptr;
+    bool m_ok = false;
+};
+
+QVariant columnValue(sqlite3_stmt* stmt, int column)
+{
+    switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_NULL:
+        return {};
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_column_int64(stmt, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(stmt, column));
+    default:
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)),
+                                 sqlite3_column_bytes(stmt, column));
+    }
+}
+
+} // namespace
+
+Recordset::Recordset(Database& database) : m_database(database) {}
+
+Recordset::~Recordset()
+{
+    close();
+}
+
+bool Recordset::openTable(const QString& table)
+{
+    if (!schema::isTableName(table)) {
+        close();
+        m_database.reportError(u"没有数据表 %1"_s.arg(table));
+        return false;
+    }
+    return open({table, u"SELECT * FROM %1 ORDER BY id"_s.arg(table), {}});
+}
+
+bool Recordset::open(const Statement& statement)
+{
+    close();
+    if (!m_database.isConnected())
+        return false; // the failed connection was reported once, at start
+    sqlite3* db = m_database.handle();
+    PreparedStatement query(db, statement.sql);
+    bool ok = query.ok();
+    for (int i = 0; ok && i < statement.params.size(); ++i)
+        ok = query.bind(i + 1, statement.params.at(i));
+    if (!ok) {
+        m_database.reportError(engineErrorText(db));
+        return false;
+    }
+    std::vector<QVariantList> rows;
+    const int columnCount = sqlite3_column_count(query.get());
+    int rc;
+    while ((rc = sqlite3_step(query.get())) == SQLITE_ROW) {
+        QVariantList row;
+        row.reserve(columnCount);
+        for (int c = 0; c < columnCount; ++c)
+            row.append(columnValue(query.get(), c));
+        rows.push_back(std::move(row));
+    }
+    if (rc != SQLITE_DONE) {
+        m_database.reportError(engineErrorText(db));
+        return false;
+    }
+    m_columns.clear();
+    for (int c = 0; c < columnCount; ++c)
+        m_columns << QString::fromUtf8(sqlite3_column_name(query.get(), c)).toLower();
+    m_table = statement.table;
+    m_rows = std::move(rows);
+    m_current = m_rows.empty() ? -1 : 0;
+    m_open = true;
+    return true;
+}
+
+void Recordset::close()
+{
+    m_open = false;
+    m_table.clear();
+    m_columns.clear();
+    m_rows.clear();
+    m_current = -1;
+    m_adding = false;
+    m_pending.clear();
+}
+
+int Recordset::recordCount() const
+{
+    return m_open ? int(m_rows.size()) : -1;
+}
+
+bool Recordset::moveTo(int position)
+{
+    if (!m_open)
+        return false;
+    commitPending();
+    if (position < 0 || position >= int(m_rows.size())) {
+        m_current = -1;
+        return false;
+    }
+    m_current = position;
+    return true;
+}
+
+bool Recordset::moveNext()
+{
+    if (!m_open || m_current < 0)
+        return false;
+    return moveTo(m_current + 1);
+}
+
+int Recordset::columnIndex(const QString& column) const
+{
+    return m_columns.indexOf(column.toLower());
+}
+
+const QVariant* Recordset::currentValue(const QString& column) const
+{
+    const int index = columnIndex(column);
+    if (index < 0)
+        return nullptr;
+    if (const auto pending = m_pending.constFind(index); pending != m_pending.cend())
+        return &pending.value();
+    if (m_adding || m_current < 0)
+        return nullptr;
+    return &m_rows[size_t(m_current)][index];
+}
+
+QString Recordset::readText(const QString& column) const
+{
+    const QVariant* value = currentValue(column);
+    return value && !value->isNull() ? value->toString() : QString();
+}
+
+qint32 Recordset::readNumber(const QString& column) const
+{
+    const QVariant* value = currentValue(column);
+    return value ? qint32(value->toLongLong()) : 0;
+}
+
+void Recordset::setPending(const QString& column, const QVariant& value)
+{
+    if (!m_open || (!m_adding && m_current < 0))
+        return;
+    const int index = columnIndex(column);
+    if (index < 0 || m_columns.at(index) == u"id"_s) // unknown, or the engine's own number
+        return;
+    m_pending.insert(index, value);
+}
+
+void Recordset::writeText(const QString& column, const QString& text)
+{
+    setPending(column, text.isEmpty() ? QVariant() : QVariant(text));
+}
+
+void Recordset::writeNumber(const QString& column, qint64 value)
+{
+    setPending(column, QVariant(value));
+}
+
+void Recordset::writeDate(const QString& column, const QDateTime& value)
+{
+    setPending(column, value.toString(u"yyyy-MM-dd HH:mm:ss"_s));
+}
+
+void Recordset::addNew()
+{
+    if (!m_open)
+        return;
+    commitPending();
+    m_adding = true;
+}
+
+bool Recordset::update()
+{
+    return commitPending();
+}
+
+bool Recordset::commitPending()
+{
+    if (!m_open || (!m_adding && m_pending.isEmpty()))
+        return true;
+    if (m_table.isEmpty() || (!m_adding && m_current < 0))
+        return false;
+    QStringList names;
+    QVariantList values;
+    for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it) {
+        names << m_columns.at(it.key());
+        values << it.value();
+    }
+    QString sql;
+    if (m_adding) {
+        sql = names.isEmpty() ? u"INSERT INTO %1 DEFAULT VALUES"_s.arg(m_table)
+                              : u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(
+                                    m_table, names.join(u','), QStringList(names.size(), u"?"_s).join(u','));
+    } else {
+        QStringList assignments;
+        for (const QString& name : names)
+            assignments << name + u" = ?"_s;
+        sql = u"UPDATE %1 SET %2 WHERE id = ?"_s.arg(m_table, assignments.join(u", "_s));
+        values << m_rows[size_t(m_current)].value(columnIndex(u"id"_s));
+    }
+    sqlite3* db = m_database.handle();
+    PreparedStatement statement(db, sql);
+    bool ok = statement.ok();
+    for (int i = 0; ok && i < values.size(); ++i)
+        ok = statement.bind(i + 1, values.at(i));
+    ok = ok && sqlite3_step(statement.get()) == SQLITE_DONE;
+    if (!ok) {
+        // A change that did not reach the file must not look saved.
+        m_database.reportError(u"保存失败,这次修改没有写入数据库:%1"_s.arg(engineErrorText(db)));
+        m_pending.clear();
+        m_adding = false;
+        return false;
+    }
+    if (m_adding) {
+        QVariantList row(m_columns.size());
+        if (const int idIndex = columnIndex(u"id"_s); idIndex >= 0)
+            row[idIndex] = QVariant(qint64(sqlite3_last_insert_rowid(db)));
+        m_rows.push_back(row);
+        m_current = int(m_rows.size()) - 1;
+        m_adding = false;
+    }
+    for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it)
+        m_rows[size_t(m_current)][it.key()] = it.value();
+    m_pending.clear();
+    return true;
+}
+
+} // namespace velmora

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <vector>
+
+namespace velmora {
+
+class Database;
+
+// A statement on one table whose values are bound, never pasted into the text.
+// `table` names the table whose rows the result holds, so that they can be
+// changed and added through the result.
+struct Statement {
+    QString table;
+    QString sql;
+    QVariantList params;
+};
+
+// One sequence's view of a table or a statement: a static, updatable result.
+//
+// The rows are read when the result opens; other writers' later changes are not
+// seen. Values are read and written by column name; an empty text is stored as
+// NULL and NULL reads as an empty text. Moving to another row commits the
+// pending changes of the current one, as update() does. Each sequence makes its
+// own Recordset, so two sequences never share one open result.
+class Recordset {
+public:
+    explicit Recordset(Database& database);
+    ~Recordset();
+    Recordset(const Recordset&) = delete;
+    Recordset& operator=(const Recordset&) = delete;
+
+    bool openTable(const QString& table); // all rows in stored order
+    bool open(const Statement& statement);
+    void close(); // drops changes that were not committed
+
+    bool isOpen() const { return m_open; }
+    int recordCount() const; // -1 when no result is open
+    bool moveTo(int position);
+    bool moveNext();
+
+    QString readText(const QString& column) const;
+    qint32 readNumber(const QString& column) const;
+
+    void writeText(const QString& column, const QString& text);
+    void writeNumber(const QString& column, qint64 value);
+    void writeDate(const QString& column, const QDateTime& value);
+    void addNew();
+    bool update(); // commits the pending changes of the current row
+
+private:
+    bool commitPending();
+    int columnIndex(const QString& column) const;
+    const QVariant* currentValue(const QString& column) const;
+    void setPending(const QString& column, const QVariant& value);
+
+    Database& m_database;
+    bool m_open = false;
+    QString m_table;
+    QStringList m_columns;
+    std::vector<QVariantList> m_rows;
+    int m_current = -1;
+    bool m_adding = false;
+    QHash<int, QVariant> m_pending;
+};
+
+} // namespace velmora

@@ -1,0 +1,82 @@
+#include "statements.h"
+
+#include "options.h"
+#include "schema.h"
+
+using namespace Qt::StringLiterals;
+
+namespace velmora {
+namespace {
+
+QString placeholders(qsizetype count)
+{
+    return count == 0 ? u"NULL"_s : QStringList(count, u"?"_s).join(u',');
+}
+
+QVariantList keysThenName(const QStringList& dayKeys, const QString& name)
+{
+    QVariantList params;
+    params.reserve(dayKeys.size() + 1);
+    for (const QString& key : dayKeys)
+        params << key;
+    params << name;
+    return params;
+}
+
+// The attendance table's name comes from the option list; only a real table
+// name is ever put into the statement text.
+QString attendanceTable()
+{
+    const QString name = optionItem(11);
+    return name == schema::who ? name : schema::who;
+}
+
+QString recordTime(QDate day)
+{
+    return day.toString(u"yyyy-MM-dd"_s) + u" 00:00:00"_s;
+}
+
+} // namespace
+
+Statement monthGridQuery(const QString& name, const QStringList& dayKeys)
+{
+    return {schema::who,
+            u"SELECT * FROM who WHERE mydate IN (%1) AND myname = ? ORDER BY id"_s.arg(placeholders(dayKeys.size())),
+            keysThenName(dayKeys, name)};
+}
+
+Statement dayNoteQuery(const QString& name, const QString& dayKey)
+{
+    return {schema::who, u"SELECT * FROM who WHERE myname = ? AND mydate = ? ORDER BY id"_s, {name, dayKey}};
+}
+
+Statement dayMarkQuery(const QString& name, const QString& dayKey)
+{
+    const QString table = attendanceTable();
+    return {table, u"SELECT * FROM %1 WHERE mydate = ? AND myname = ? ORDER BY id"_s.arg(table), {dayKey, name}};
+}
+
+Statement dateRangeQuery(const QString& name, QDate start, QDate end)
+{
+    return {schema::who,
+            u"SELECT * FROM who WHERE myname = ? AND (mytime BETWEEN ? AND ?) ORDER BY mydate DESC, id DESC"_s,
+            {name, recordTime(start), recordTime(end)}};
+}
+
+Statement dayListQuery(const QString& name, const QStringList& dayKeys)
+{
+    QVariantList params{name};
+    for (const QString& key : dayKeys)
+        params << key;
+    return {schema::who,
+            u"SELECT * FROM who WHERE myname = ? AND mydate IN (%1) ORDER BY mydate ASC, id ASC"_s.arg(
+                placeholders(dayKeys.size())),
+            params};
+}
+
+Statement allRecordsQuery(const QString& name)
+{
+    return {schema::who, u"SELECT * FROM who WHERE myname = ? ORDER BY mydate DESC, id DESC"_s, {name}};
+}
+
+} // namespace velmora

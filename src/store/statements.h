@@ -1,0 +1,26 @@
+#pragma once
+
+#include "recordset.h"
+
+#include <QDate>
+
+namespace velmora {
+
+// The statements the program runs on the attendance table `who`. Every name,
+// day key and date is a bound value, so a name such as O'Brien or
+// x' or '1'='1 reads and writes exactly that person's rows.
+
+// The person's records on the listed days (the month grid).
+Statement monthGridQuery(const QString& name, const QStringList& dayKeys);
+// The person's record of one day, for the note entry.
+Statement dayNoteQuery(const QString& name, const QString& dayKey);
+// The person's record of one day, for marking its status.
+Statement dayMarkQuery(const QString& name, const QString& dayKey);
+// The person's records from one day to another, both included, newest first.
+Statement dateRangeQuery(const QString& name, QDate start, QDate end);
+// The person's records on the listed days, oldest first.
+Statement dayListQuery(const QString& name, const QStringList& dayKeys);
+// All of the person's records, newest first.
+Statement allRecordsQuery(const QString& name);
+
+} // namespace velmora

@@ -1,0 +1,322 @@
+#include "access/passwordhash.h"
+#include "store/database.h"
+#include "store/recordset.h"
+#include "store/schema.h"
+#include "store/statements.h"
+#include "testfolders.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTest>
+
+#include <sqlcipher/sqlite3.h>
+
+using namespace Qt::StringLiterals;
+using namespace velmora;
+
+namespace {
+
+const QString kKey = u"470586"_s;
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// Runs one statement directly on the file, bypassing the access layer.
+QVariantList rawColumn(Database& db, const QString& sql)
+{
+    QVariantList values;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db.handle(), sql.toUtf8().constData(), -1, &stmt, nullptr) != SQLITE_OK)
+        return {u"<error>"_s};
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        if (sqlite3_column_type(stmt, 0) == SQLITE_NULL)
+            values << QVariant();
+        else
+            values << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+    }
+    sqlite3_finalize(stmt);
+    return values;
+}
+
+void writeRawFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// Makes a plain SQLite file (or one keyed with `key`) with the given statements.
+void makeSqliteFile(const QString& path, const QString& key, const QStringList& statements)
+{
+    sqlite3* db = nullptr;
+    QCOMPARE(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+    if (!key.isEmpty()) {
+        const QByteArray utf8 = key.toUtf8();
+        sqlite3_key(db, utf8.constData(), int(utf8.size()));
+    }
+    for (const QString& sql : statements)
+        QCOMPARE(sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+}
+
+struct OpenDatabase {
+    TestFolders folders;
+    Database db;
+    QStringList errors;
+    OpenDatabase()
+    {
+        db.setErrorSink([this](const QString& e) { errors << e; });
+        QString error;
+        if (!Database::createIfMissing(folders.databasePath(), kKey, &error) ||
+            !db.connect(folders.databasePath(), kKey, &error))
+            qFatal("cannot open test database: %s", qPrintable(error));
+    }
+};
+
+void addRecord(Database& db, const QString& name, const QString& key, const QString& status, const QString& note)
+{
+    Recordset rs(db);
+    QVERIFY(rs.open(dayMarkQuery(name, key)));
+    rs.addNew();
+    rs.writeText(u"myname"_s, name);
+    rs.writeText(u"mydate"_s, key);
+    rs.writeText(u"myinfo"_s, status);
+    rs.writeText(u"beizhu"_s, note);
+    rs.writeDate(u"mytime"_s, QDateTime(QDate::fromString(key, u"yyyy/MM/dd"_s), QTime(0, 0)));
+    QVERIFY(rs.update());
+}
+
+QStringList datesOf(Database& db, const Statement& statement)
+{
+    QStringList dates;
+    Recordset rs(db);
+    rs.open(statement);
+    for (int i = 0; i < rs.recordCount(); ++i, rs.moveNext())
+        dates << rs.readText(u"myname"_s) + u'|' + rs.readText(u"mydate"_s);
+    return dates;
+}
+
+} // namespace
+
+class TestDatabase : public QObject {
+    Q_OBJECT
+private slots:
+    void firstStartMakesExactlyTheBuiltInRows()
+    {
+        OpenDatabase t;
+        QCOMPARE(rawColumn(t.db, u"SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%' "
+                                 u"ORDER BY name"_s),
+                 (QVariantList{u"colorset"_s, u"namess"_s, u"otherss"_s, u"passset"_s, u"who"_s}));
+        QCOMPARE(rawColumn(t.db, u"SELECT colors || ':' || biaoti FROM colorset ORDER BY id"_s),
+                 (QVariantList{u"255:正常上班"_s, u"8454143:休假"_s, u"8421631:请假"_s, u"12632256:缺勤"_s,
+                               u"40704:代班"_s, u"16746496:普通加班"_s, u"12615935:节日加班"_s,
+                               u"12582847:迟到"_s}));
+        QCOMPARE(rawColumn(t.db, u"SELECT namelists FROM namess"_s), QVariantList{u"小张"_s});
+        QCOMPARE(rawColumn(t.db, u"SELECT set1 || set2 || set3 FROM otherss"_s), QVariantList{u"111"_s});
+        QCOMPARE(rawColumn(t.db, u"SELECT count(*) FROM otherss WHERE length(jieshao) > 0"_s), QVariantList{u"1"_s});
+        QCOMPARE(rawColumn(t.db, u"SELECT count(*) FROM who"_s), QVariantList{u"0"_s});
+
+        const QVariantList stored = rawColumn(t.db, u"SELECT mypass FROM passset"_s);
+        QCOMPARE(stored.size(), 1);
+        const QString hash = stored.first().toString();
+        QVERIFY(isPasswordHash(hash));
+        QVERIFY(!hash.contains(u"864250"_s));
+        QVERIFY(passwordMatches(hash, u"864250"_s));
+        QVERIFY(!loginNeededAtStart(hash));
+        QVERIFY(t.errors.isEmpty());
+    }
+
+    void secondStartKeepsData()
+    {
+        TestFolders folders;
+        QString error;
+        QVERIFY(Database::createIfMissing(folders.databasePath(), kKey, &error));
+        {
+            Database db;
+            QVERIFY(db.connect(folders.databasePath(), kKey, &error));
+            addRecord(db, u"小张"_s, u"2012/05/07"_s, u"3"_s, u"note"_s);
+        }
+        const QByteArray before = fileBytes(folders.databasePath());
+        QVERIFY(Database::createIfMissing(folders.databasePath(), kKey, &error));
+        QCOMPARE(fileBytes(folders.databasePath()), before);
+        Database db;
+        QVERIFY(db.connect(folders.databasePath(), kKey, &error));
+        QCOMPARE(datesOf(db, allRecordsQuery(u"小张"_s)), QStringList{u"小张|2012/05/07"_s});
+    }
+
+    void unusableFilesAreReportedAndLeftAlone_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("zero bytes") << u"empty"_s;
+        QTest::newRow("random bytes") << u"random"_s;
+        QTest::newRow("truncated") << u"truncated"_s;
+        QTest::newRow("another password") << u"otherkey"_s;
+        QTest::newRow("plain sqlite") << u"plain"_s;
+        QTest::newRow("missing column") << u"column"_s;
+    }
+    void unusableFilesAreReportedAndLeftAlone()
+    {
+        QFETCH(QString, kind);
+        TestFolders folders;
+        const QString path = folders.databasePath();
+        QString error;
+        if (kind == u"empty"_s) {
+            writeRawFile(path, {});
+        } else if (kind == u"random"_s) {
+            QByteArray bytes(64 * 1024, Qt::Uninitialized);
+            QRandomGenerator rng(7);
+            for (char& b : bytes)
+                b = char(rng.bounded(256));
+            writeRawFile(path, bytes);
+        } else if (kind == u"truncated"_s) {
+            QVERIFY(Database::createIfMissing(path, kKey, &error));
+            writeRawFile(path, fileBytes(path).left(1500));
+        } else if (kind == u"otherkey"_s) {
+            QVERIFY(Database::createIfMissing(path, u"another password"_s, &error));
+        } else if (kind == u"plain"_s) {
+            makeSqliteFile(path, {}, schema::createStatements());
+        } else if (kind == u"column"_s) {
+            QStringList statements = schema::createStatements();
+            statements.replaceInStrings(u"beizhu TEXT, "_s, QString());
+            statements.removeIf([](const QString& s) { return s.startsWith(u"INSERT"_s); });
+            makeSqliteFile(path, kKey, statements);
+        }
+        const QByteArray before = fileBytes(path);
+
+        QVERIFY(Database::createIfMissing(path, kKey, &error)); // the file exists: nothing is written
+        Database db;
+        QStringList shown;
+        db.setErrorSink([&](const QString& e) { shown << e; });
+        error.clear();
+        QVERIFY(!db.connect(path, kKey, &error));
+        QVERIFY2(error.contains(u"Velmora.dat"_s), qPrintable(error));
+        QVERIFY(!db.isConnected());
+
+        // Later sequences yield nothing and do not repeat the message.
+        Recordset rs(db);
+        QVERIFY(!rs.openTable(schema::passset));
+        QCOMPARE(rs.recordCount(), -1);
+        QCOMPARE(rs.readText(u"mypass"_s), QString());
+        rs.addNew();
+        rs.writeText(u"mypass"_s, u"x"_s);
+        QVERIFY(!rs.update() || rs.recordCount() == -1);
+        QVERIFY(shown.isEmpty());
+
+        QCOMPARE(fileBytes(path), before);
+        QVERIFY(!QFile::exists(path + u"-wal"_s) || fileBytes(path + u"-wal"_s).isEmpty());
+    }
+
+    void emptyTextIsStoredAsNull()
+    {
+        OpenDatabase t;
+        Recordset rs(t.db);
+        QVERIFY(rs.openTable(schema::namess));
+        rs.writeText(u"namelists"_s, QString());
+        QVERIFY(rs.update());
+        rs.close();
+        QCOMPARE(rawColumn(t.db, u"SELECT typeof(namelists) FROM namess"_s), QVariantList{u"null"_s});
+        QVERIFY(rs.openTable(schema::namess));
+        QCOMPARE(rs.readText(u"namelists"_s), QString());
+        QCOMPARE(rs.readText(u"NameLists"_s), QString());
+    }
+
+    void recordsetSemantics()
+    {
+        OpenDatabase t;
+        Recordset rs(t.db);
+        QCOMPARE(rs.recordCount(), -1);
+        QCOMPARE(rs.readNumber(u"colors"_s), 0);
+
+        QVERIFY(rs.openTable(schema::colorset));
+        QCOMPARE(rs.recordCount(), 8);
+        QCOMPARE(rs.readText(u"biaoti"_s), u"正常上班"_s); // first row is current after open
+        rs.moveTo(5);
+        QVERIFY(rs.moveTo(7)); // absolute, whatever was current before
+        QCOMPARE(rs.readText(u"biaoti"_s), u"迟到"_s);
+        QCOMPARE(rs.readNumber(u"colors"_s), 12582847);
+
+        // Moving on commits the pending change of the row that was current.
+        rs.moveTo(0);
+        rs.writeNumber(u"colors"_s, 123);
+        rs.moveNext();
+        // Closing drops a change that was never committed.
+        rs.writeNumber(u"colors"_s, 456);
+        rs.close();
+        QCOMPARE(rawColumn(t.db, u"SELECT colors FROM colorset ORDER BY id LIMIT 2"_s),
+                 (QVariantList{u"123"_s, u"8454143"_s}));
+        QVERIFY(!rs.moveNext());
+        QVERIFY(t.errors.isEmpty());
+    }
+
+    void addNewAndUpdateStoreOneRow()
+    {
+        OpenDatabase t;
+        addRecord(t.db, u"小张"_s, u"2012/05/07"_s, u"3"_s, QString());
+        QCOMPARE(rawColumn(t.db, u"SELECT myname||mydate||myinfo||mytime||typeof(beizhu) FROM who"_s),
+                 QVariantList{QString(u"小张2012/05/073"_s + u"2012-05-07 00:00:00null"_s)});
+    }
+
+    void rejectedStatementIsReportedAndYieldsEmptyValues()
+    {
+        OpenDatabase t;
+        Recordset rs(t.db);
+        QVERIFY(!rs.open({schema::who, u"SELECT * FROM nowhere"_s, {}}));
+        QCOMPARE(t.errors.size(), 1);
+        QVERIFY(t.errors.first().contains(u"nowhere"_s));
+        QCOMPARE(rs.recordCount(), -1);
+        QCOMPARE(rs.readText(u"mydate"_s), QString());
+        QVERIFY(!rs.openTable(u"who; drop table who"_s));
+        QCOMPARE(rawColumn(t.db, u"SELECT count(*) FROM sqlite_master WHERE name='who'"_s), QVariantList{u"1"_s});
+    }
+
+    void namesReachOnlyTheirOwnRows_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("apostrophe") << u"O'Brien"_s;
+        QTest::newRow("injection") << u"x' or '1'='1"_s;
+        QTest::newRow("drop") << u"'; drop table who; --"_s;
+        QTest::newRow("quotes") << u"\"小\"张"_s;
+    }
+    void namesReachOnlyTheirOwnRows()
+    {
+        QFETCH(QString, name);
+        OpenDatabase t;
+        addRecord(t.db, u"小张"_s, u"2012/05/07"_s, u"1"_s, QString());
+        addRecord(t.db, name, u"2012/05/08"_s, u"2"_s, QString());
+        const QString mine = name + u"|2012/05/08"_s;
+        QCOMPARE(datesOf(t.db, allRecordsQuery(name)), QStringList{mine});
+        QCOMPARE(datesOf(t.db, dayListQuery(name, {u"2012/05/07"_s, u"2012/05/08"_s})), QStringList{mine});
+        QCOMPARE(datesOf(t.db, monthGridQuery(name, {u"2012/05/07"_s, u"2012/05/08"_s})), QStringList{mine});
+        QCOMPARE(datesOf(t.db, dayMarkQuery(name, u"2012/05/07"_s)), QStringList{});
+        QCOMPARE(datesOf(t.db, dayNoteQuery(name, u"2012/05/08"_s)), QStringList{mine});
+        QCOMPARE(datesOf(t.db, dateRangeQuery(name, QDate(2012, 5, 1), QDate(2012, 5, 31))), QStringList{mine});
+        QCOMPARE(rawColumn(t.db, u"SELECT count(*) FROM who"_s), QVariantList{u"2"_s});
+        QVERIFY(t.errors.isEmpty());
+    }
+
+    void namesCompareWithoutLetterCase()
+    {
+        OpenDatabase t;
+        addRecord(t.db, u"Anna"_s, u"2012/05/07"_s, u"1"_s, QString());
+        QCOMPARE(datesOf(t.db, dayMarkQuery(u"ANNA"_s, u"2012/05/07"_s)), QStringList{u"Anna|2012/05/07"_s});
+    }
+
+    void dateRangeIncludesBothEnds()
+    {
+        OpenDatabase t;
+        for (const QString& key : {u"2012/04/30"_s, u"2012/05/01"_s, u"2012/05/15"_s, u"2012/05/16"_s})
+            addRecord(t.db, u"小张"_s, key, u"1"_s, QString());
+        QCOMPARE(datesOf(t.db, dateRangeQuery(u"小张"_s, QDate(2012, 5, 1), QDate(2012, 5, 15))),
+                 (QStringList{u"小张|2012/05/15"_s, u"小张|2012/05/01"_s}));
+        QCOMPARE(datesOf(t.db, dateRangeQuery(u"小张"_s, QDate(2012, 5, 1), QDate(2012, 5, 1))),
+                 QStringList{u"小张|2012/05/01"_s});
+        QCOMPARE(datesOf(t.db, dayListQuery(u"小张"_s, {u"2012/05/15"_s, u"2012/04/30"_s})),
+                 (QStringList{u"小张|2012/04/30"_s, u"小张|2012/05/15"_s}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDatabase)
+#include "tst_database.moc"
