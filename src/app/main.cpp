@@ -1,7 +1,37 @@
+#include "app/clock.h"
+#include "app/mainwindow.h"
+#include "app/qtdialogs.h"
+#include "app/shell.h"
+#include "legend/legendpainter.h"
+
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+using namespace Qt::StringLiterals;
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    return 0;
+    QApplication::setApplicationName(velmora::productName());
+    QApplication::setApplicationVersion(velmora::productVersion());
+    QApplication::setWindowIcon(QIcon(u":/images/velmora.svg"_s));
+
+    // Qt's own buttons speak Chinese ("是", "否", "确定").
+    QTranslator qtTranslator;
+    if (qtTranslator.load(QLocale(QLocale::Chinese, QLocale::China), u"qtbase"_s, u"_"_s,
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTranslator);
+    QApplication::setFont(velmora::legendFont());
+
+    velmora::QtDialogs dialogs;
+    velmora::SystemClock clock;
+    velmora::Shell shell(velmora::SystemFolders::fromSystem(), dialogs, clock);
+    shell.start();
+
+    velmora::MainWindow window(shell.context());
+    dialogs.setParentWindow(&window);
+    window.show();
+    window.initialize();
+    return QApplication::exec();
 }

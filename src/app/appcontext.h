@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+namespace velmora {
+
+class Clock;
+class Database;
+class Dialogs;
+class Settings;
+
+// What every window of the program works with: the one database connection, the
+// dialogs, the clock, the settings and the data folder for working files.
+struct AppContext {
+    Database& database;
+    Dialogs& dialogs;
+    const Clock& clock;
+    Settings& settings;
+    QString dataFolder; // ends with "/"
+};
+
+} // namespace velmora

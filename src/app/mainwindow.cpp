@@ -1,0 +1,178 @@
+#include "app/mainwindow.h"
+
+#include "access/passwordhash.h"
+#include "app/appcontext.h"
+#include "app/shell.h"
+#include "app/spinnerbuttons.h"
+#include "legend/legend.h"
+#include "store/recordset.h"
+#include "store/schema.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace velmora {
+namespace {
+
+// The form's client area holds every control the user needs.
+constexpr QSize kClientSize(632, 350);
+
+QFrame* makeLine(QWidget* parent, const QString& name, const QRect& geometry, QFrame::Shape shape)
+{
+    auto* line = new QFrame(parent);
+    line->setObjectName(name);
+    line->setFrameShape(shape);
+    line->setFrameShadow(QFrame::Sunken);
+    line->setGeometry(geometry);
+    return line;
+}
+
+QPushButton* makeButton(QWidget* parent, const QString& name, const QString& text, const QRect& geometry)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setGeometry(geometry);
+    return button;
+}
+
+} // namespace
+
+MainWindow::MainWindow(AppContext& context, QWidget* parent)
+    : QWidget(parent), m_context(context), m_legend(new Legend(this))
+{
+    setObjectName(u"MainWindow"_s);
+    setWindowTitle(programTitle());
+    setFixedSize(kClientSize);
+    buildForm();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildForm()
+{
+    m_rosterList = new QListWidget(this);
+    m_rosterList->setObjectName(u"超级列表框1"_s);
+    m_rosterList->setGeometry(16, 20, 128, 269);
+    m_rosterList->setEnabled(false);
+
+    makeLine(this, u"进度条3"_s, QRect(150, 4, 2, 500), QFrame::VLine);
+
+    m_welcomePanel = new QFrame(this);
+    m_welcomePanel->setObjectName(u"外形框1"_s);
+    m_welcomePanel->setGeometry(156, 16, 473, 264);
+
+    makeLine(this, u"进度条1"_s, QRect(154, 50, 468, 2), QFrame::HLine);
+    makeLine(this, u"进度条2"_s, QRect(156, 288, 468, 2), QFrame::HLine);
+
+    m_noteTimer = new QTimer(this);
+    m_noteTimer->setObjectName(u"时钟1"_s);
+    m_noteTimer->setSingleShot(true);
+
+    m_monthSelector = new QComboBox(this);
+    m_monthSelector->setObjectName(u"组合框1"_s);
+    m_monthSelector->setGeometry(163, 302, 120, 22);
+    m_monthSelector->hide();
+
+    m_monthSpinner = new SpinnerButtons(this);
+    m_monthSpinner->setObjectName(u"调节器1"_s);
+    m_monthSpinner->setGeometry(283, 301, 16, 22);
+    m_monthSpinner->hide();
+
+    m_loginButton = makeButton(this, u"按钮4"_s, u"登陆(&L)"_s, QRect(342, 302, 120, 27));
+    m_statisticsButton = makeButton(this, u"按钮2"_s, u"统计表"_s, QRect(346, 302, 120, 27));
+    m_statisticsButton->hide();
+    m_closeButton = makeButton(this, u"按钮1"_s, u"关闭(&E)"_s, QRect(482, 302, 120, 27));
+    // Placed below the window's lower edge, as the form has it: never seen.
+    m_editNamesButton = makeButton(this, u"按钮3"_s, u"编辑名单"_s, QRect(375, 622, 105, 27));
+    m_editNamesButton->hide();
+    m_editNamesButton->setEnabled(false);
+
+    connect(m_closeButton, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_loginButton, &QPushButton::clicked, this, &MainWindow::openLoginWindow);
+    connect(m_statisticsButton, &QPushButton::clicked, this, &MainWindow::openStatistics);
+    connect(m_editNamesButton, &QPushButton::clicked, this, &MainWindow::openNameListEditor);
+}
+
+QString MainWindow::shownMonthText() const
+{
+    return m_monthSelector->currentText();
+}
+
+void MainWindow::initialize()
+{
+    setUpLegend();
+    setUpCalendar();
+    setUpRoster();
+    setUpWelcome();
+    runAdministratorGate();
+}
+
+void MainWindow::setUpLegend()
+{
+    // The legend labels, the missing status images and the stored legend.
+}
+
+void MainWindow::setUpCalendar()
+{
+    // The day cells, the weekday headings, the month selector and the first fill.
+}
+
+void MainWindow::setUpRoster()
+{
+    // The roster list and the choice of a person.
+}
+
+void MainWindow::setUpWelcome()
+{
+    // The welcome text and the switches of its links.
+}
+
+void MainWindow::runAdministratorGate()
+{
+    Recordset passwords(m_context.database);
+    passwords.openTable(schema::passset);
+    const QString stored = passwords.readText(u"mypass"_s);
+    passwords.close();
+    if (!loginNeededAtStart(stored)) {
+        unlockMainWindow();
+        return;
+    }
+    if (QWidget* link = findChild<QWidget*>(u"超级链接框4"_s))
+        link->setEnabled(false);
+    show();
+    openLoginWindow();
+}
+
+void MainWindow::unlockMainWindow()
+{
+    if (QWidget* link = findChild<QWidget*>(u"超级链接框4"_s))
+        link->setEnabled(true);
+    m_loginButton->hide();
+    m_editNamesButton->setEnabled(true);
+    m_editNamesButton->show();
+    m_rosterList->setEnabled(true);
+    setWindowTitle(programTitle() + unlockHint());
+    m_unlocked = true;
+}
+
+void MainWindow::openLoginWindow()
+{
+    // The login window.
+}
+
+void MainWindow::openStatistics()
+{
+    // The statistics window of the chosen person.
+}
+
+void MainWindow::openNameListEditor()
+{
+    // The name list editor.
+}
+
+} // namespace velmora

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QWidget>
+
+class QComboBox;
+class QFrame;
+class QListWidget;
+class QPushButton;
+class QTimer;
+
+namespace velmora {
+
+struct AppContext;
+class Legend;
+class SpinnerButtons;
+
+// The program's one top-level window: the roster at the left and, at the right,
+// either the welcome panel (no person chosen) or the chosen person's month, with
+// the legend above it and the command buttons below.
+//
+// Every control carries its form name as objectName ("超级列表框1", "按钮1", …).
+class MainWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit MainWindow(AppContext& context, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // The creation sequence after the data folder and the database are ready:
+    // legend, day cells, roster, legend load, month selector and first fill,
+    // welcome settings, and the administrator gate.
+    void initialize();
+
+    bool isUnlocked() const { return m_unlocked; }
+    void unlockMainWindow();
+
+    QString selectedName() const { return m_selectedName; }
+    QString shownMonthText() const; // the month selector's text, "2012年05月"
+
+    Legend& legend() { return *m_legend; }
+    AppContext& context() { return m_context; }
+
+signals:
+    // A roster click chose a person (a name) or left none chosen (empty).
+    void selectedNameChanged(const QString& name);
+
+private:
+    void buildForm();
+    void setUpLegend();
+    void setUpCalendar();
+    void setUpRoster();
+    void setUpWelcome();
+    void runAdministratorGate();
+    void openLoginWindow();
+    void openStatistics();
+    void openNameListEditor();
+
+    AppContext& m_context;
+    Legend* m_legend;
+    bool m_unlocked = false;
+    QString m_selectedName;
+
+    QListWidget* m_rosterList = nullptr;   // 超级列表框1
+    QFrame* m_welcomePanel = nullptr;      // 外形框1
+    QComboBox* m_monthSelector = nullptr;  // 组合框1
+    SpinnerButtons* m_monthSpinner = nullptr; // 调节器1
+    QPushButton* m_loginButton = nullptr;  // 按钮4
+    QPushButton* m_statisticsButton = nullptr; // 按钮2
+    QPushButton* m_closeButton = nullptr;  // 按钮1
+    QPushButton* m_editNamesButton = nullptr; // 按钮3
+    QTimer* m_noteTimer = nullptr;         // 时钟1
+};
+
+} // namespace velmora

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "app/appcontext.h"
+#include "store/database.h"
+#include "store/folders.h"
+#include "store/settings.h"
+
+#include <memory>
+
+namespace velmora {
+
+// Product identity.
+QString productName();  // "Velmora"
+QString productVersion(); // "6.0"
+QString programTitle(); // "Velmora v6.0"
+QString unlockHint();   // " - 提示:点击姓名查看统计表"
+
+// The program's state made at start: the data folder, the settings file and the
+// database connection. Failures are told to the user once, through the dialogs,
+// and start-up goes on so that the window still opens.
+class Shell {
+public:
+    Shell(const SystemFolders& folders, Dialogs& dialogs, const Clock& clock);
+
+    // Prepares the data folder, writes the built-in database when there is none,
+    // and connects. Returns whether the database is usable.
+    bool start();
+
+    AppContext& context() { return *m_context; }
+    Database& database() { return m_database; }
+    const SystemFolders& folders() const { return m_folders; }
+
+private:
+    SystemFolders m_folders;
+    Dialogs& m_dialogs;
+    const Clock& m_clock;
+    Database m_database;
+    std::unique_ptr<Settings> m_settings;
+    std::unique_ptr<AppContext> m_context;
+};
+
+} // namespace velmora

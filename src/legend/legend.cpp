@@ -1,0 +1,122 @@
+#include "legend.h"
+
+#include "legend/wincolour.h"
+#include "store/recordset.h"
+#include "store/schema.h"
+#include "store/textencoding.h"
+
+using namespace Qt::StringLiterals;
+
+namespace velmora {
+
+Legend::Legend(QObject* parent) : QObject(parent), m_entries(initialEntries()) {}
+
+std::array<Legend::Entry, Legend::kStatusCount> Legend::initialEntries()
+{
+    return {{{u"休假"_s, colourFromWinValue(15658239)},
+             {u"正常上班"_s, colourFromWinValue(255)},
+             {u"缺勤"_s, colourFromWinValue(8421504)},
+             {u"上半天"_s, colourFromWinValue(40704)},
+             {u"普通加班"_s, colourFromWinValue(16746496)},
+             {u"节日加班"_s, colourFromWinValue(65535)},
+             {u"迟到"_s, colourFromWinValue(12582847)},
+             {u"代班"_s, colourFromWinValue(33023)}}};
+}
+
+Legend::Entry Legend::entry(int status) const
+{
+    if (status < 1 || status > kStatusCount)
+        return {QString(), noStatusColour()};
+    return m_entries[size_t(status - 1)];
+}
+
+void Legend::setEntry(int status, const Entry& entry)
+{
+    if (status < 1 || status > kStatusCount)
+        return;
+    m_entries[size_t(status - 1)] = entry;
+    emit changed();
+}
+
+void Legend::setEntries(const std::array<Entry, kStatusCount>& entries)
+{
+    m_entries = entries;
+    emit changed();
+}
+
+QColor Legend::colourOfStatus(QStringView statusText) const
+{
+    const int status = statusNumberOf(statusText);
+    if (status < 1 || status > kStatusCount)
+        return noStatusColour();
+    return m_entries[size_t(status - 1)].colour;
+}
+
+int Legend::statusOfColour(const QColor& colour) const
+{
+    const qint32 wanted = winValueOfColour(colour);
+    for (int n = 1; n <= kStatusCount; ++n) {
+        if (winValueOfColour(m_entries[size_t(n - 1)].colour) == wanted)
+            return n;
+    }
+    return 0;
+}
+
+QString Legend::captionOfStatus(int status) const
+{
+    return entry(status).caption;
+}
+
+int statusNumberOf(QStringView statusText)
+{
+    // Leading blanks and a sign may start a number; digits follow; anything
+    // after them (".7", letters) ends the reading.
+    qsizetype i = 0;
+    while (i < statusText.size() && statusText.at(i) == u' ')
+        ++i;
+    bool negative = false;
+    if (i < statusText.size() && (statusText.at(i) == u'-' || statusText.at(i) == u'+'))
+        negative = statusText.at(i++) == u'-';
+    qint64 value = 0;
+    for (; i < statusText.size() && statusText.at(i).isDigit() && statusText.at(i).unicode() < 128; ++i) {
+        value = value * 10 + (statusText.at(i).unicode() - u'0');
+        if (value > 1000000)
+            break; // far outside any status; no need to read on
+    }
+    return int(negative ? -value : value);
+}
+
+bool captionPassesLengthTest(const QString& caption)
+{
+    return gbkByteLength(caption) > 1;
+}
+
+void applyLegendRows(Database& database, Legend& legend)
+{
+    Recordset rows(database);
+    rows.openTable(schema::colorset);
+    std::array<Legend::Entry, Legend::kStatusCount> entries;
+    for (int n = 1; n <= Legend::kStatusCount; ++n)
+        entries[size_t(n - 1)] = legend.entry(n);
+    for (int n = 1; n <= Legend::kStatusCount; ++n) {
+        if (!rows.moveTo(n - 1))
+            continue; // fewer than eight rows: the label keeps what it showed
+        const QString caption = rows.readText(u"biaoti"_s);
+        if (captionPassesLengthTest(caption))
+            entries[size_t(n - 1)] = {caption, colourFromWinValue(rows.readNumber(u"colors"_s))};
+    }
+    rows.close();
+    legend.setEntries(entries);
+}
+
+QString legendImageFile(const QString& dataFolder, int status)
+{
+    return dataFolder + QString::number(status) + u".bmp"_s;
+}
+
+QColor noStatusColour()
+{
+    return QColor(255, 255, 255);
+}
+
+} // namespace velmora

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QColor>
+#include <QObject>
+#include <QString>
+#include <array>
+
+namespace velmora {
+
+class Database;
+
+// The eight attendance statuses as a set of labels shows them: a caption and a
+// colour per status 1 to 8. The main window's legend is the live legend that
+// every look-up reads; the day popup keeps a legend of its own, loaded from the
+// table each time it opens.
+class Legend : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kStatusCount = 8;
+
+    struct Entry {
+        QString caption;
+        QColor colour;
+    };
+
+    explicit Legend(QObject* parent = nullptr); // the initial captions and colours
+
+    // The captions and colours the labels show before the stored legend is
+    // loaded, and for statuses whose stored caption fails the length test.
+    static std::array<Entry, kStatusCount> initialEntries();
+
+    Entry entry(int status) const;      // status 1..8
+    void setEntry(int status, const Entry& entry);
+    void setEntries(const std::array<Entry, kStatusCount>& entries);
+
+    // White for a status text that does not read as a number from 1 to 8;
+    // "3.7" reads as 3.
+    QColor colourOfStatus(QStringView statusText) const;
+    // The lowest status whose colour is exactly this one, or 0 when none is.
+    int statusOfColour(const QColor& colour) const;
+    QString captionOfStatus(int status) const;
+
+signals:
+    void changed();
+
+private:
+    std::array<Entry, kStatusCount> m_entries;
+};
+
+// A status text read as a decimal number from its start and truncated toward
+// zero; a text without a number reads as 0.
+int statusNumberOf(QStringView statusText);
+
+// Whether a stored caption is long enough to be shown: more than one GBK byte.
+bool captionPassesLengthTest(const QString& caption);
+
+// Puts the stored rows of `colorset` onto a legend: each status whose stored
+// caption passes the length test takes its caption and colour; the others keep
+// what they showed.
+void applyLegendRows(Database& database, Legend& legend);
+
+// The path of the image of status 0..8 in the data folder.
+QString legendImageFile(const QString& dataFolder, int status);
+
+QColor noStatusColour(); // white
+
+} // namespace velmora

@@ -1,0 +1,131 @@
+#include "access/passwordhash.h"
+#include "apptestfixture.h"
+#include "store/recordset.h"
+#include "store/schema.h"
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace velmora;
+
+namespace {
+
+void storePassword(Database& db, const QString& stored)
+{
+    Recordset rs(db);
+    rs.openTable(schema::passset);
+    rs.writeText(u"mypass"_s, stored);
+    rs.update();
+}
+
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void formHasEveryControlInPlace_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("geometry");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("roster") << u"超级列表框1"_s << QRect(16, 20, 128, 269) << QString();
+        QTest::newRow("selector") << u"组合框1"_s << QRect(163, 302, 120, 22) << QString();
+        QTest::newRow("spinner") << u"调节器1"_s << QRect(283, 301, 16, 22) << QString();
+        QTest::newRow("login") << u"按钮4"_s << QRect(342, 302, 120, 27) << u"登陆(&L)"_s;
+        QTest::newRow("statistics") << u"按钮2"_s << QRect(346, 302, 120, 27) << u"统计表"_s;
+        QTest::newRow("close") << u"按钮1"_s << QRect(482, 302, 120, 27) << u"关闭(&E)"_s;
+        QTest::newRow("edit names") << u"按钮3"_s << QRect(375, 622, 105, 27) << u"编辑名单"_s;
+        QTest::newRow("welcome") << u"外形框1"_s << QRect(156, 16, 473, 264) << QString();
+        QTest::newRow("line under legend") << u"进度条1"_s << QRect(154, 50, 468, 2) << QString();
+        QTest::newRow("line over buttons") << u"进度条2"_s << QRect(156, 288, 468, 2) << QString();
+    }
+    void formHasEveryControlInPlace()
+    {
+        QFETCH(QString, name);
+        QFETCH(QRect, geometry);
+        QFETCH(QString, text);
+        AppTestFixture app;
+        app.start();
+        QWidget* control = app.find(name);
+        QVERIFY2(control, qPrintable(name));
+        QCOMPARE(control->geometry(), geometry);
+        if (auto* button = qobject_cast<QPushButton*>(control))
+            QCOMPARE(button->text(), text);
+    }
+
+    void windowHasFixedClientArea()
+    {
+        AppTestFixture app;
+        app.start();
+        QCOMPARE(app.window->size(), QSize(632, 350));
+        QCOMPARE(app.window->minimumSize(), app.window->maximumSize());
+    }
+
+    void gateUnlocksOrStaysLocked_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("unlocked");
+        QTest::newRow("built-in hash") << QString() << true;
+        QTest::newRow("empty") << u""_s << true;
+        QTest::newRow("plain initial from an older file") << u"864250"_s << true;
+        QTest::newRow("plain other from an older file") << u"secret"_s << false;
+        QTest::newRow("hash of another password") << hashPassword(u"secret"_s) << false;
+        QTest::newRow("plain initial with a blank") << u"864250 "_s << false;
+    }
+    void gateUnlocksOrStaysLocked()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, unlocked);
+        AppTestFixture app;
+        app.start([&](Database& db) {
+            if (QLatin1StringView(QTest::currentDataTag()) != "built-in hash"_L1)
+                storePassword(db, stored);
+        });
+        QCOMPARE(app.window->isUnlocked(), unlocked);
+        QCOMPARE(app.find(u"超级列表框1"_s)->isEnabled(), unlocked);
+        QCOMPARE(app.find(u"按钮4"_s)->isVisible(), !unlocked);
+        QCOMPARE(app.find(u"按钮3"_s)->isEnabled(), unlocked);
+        QVERIFY(!app.find(u"按钮2"_s)->isVisible());
+        QCOMPARE(app.window->windowTitle(),
+                 unlocked ? u"Velmora v6.0 - 提示:点击姓名查看统计表"_s : u"Velmora v6.0"_s);
+    }
+
+    void unlockingTwiceChangesNothing()
+    {
+        AppTestFixture app;
+        app.start();
+        const QString title = app.window->windowTitle();
+        app.window->unlockMainWindow();
+        QCOMPARE(app.window->windowTitle(), title);
+        QVERIFY(!app.find(u"按钮4"_s)->isVisible());
+    }
+
+    void closeButtonClosesTheWindow()
+    {
+        AppTestFixture app;
+        app.start();
+        QTest::mouseClick(app.find<QPushButton>(u"按钮1"_s), Qt::LeftButton);
+        QVERIFY(!app.window->isVisible());
+    }
+
+    void unusableDatabaseIsReportedOnceAndWindowStillOpens()
+    {
+        AppTestFixture app;
+        QFile file(app.folders.databasePath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not a database at all, just some text that a user put here");
+        file.close();
+        app.start();
+        QCOMPARE(app.dialogs.messages().size(), 1);
+        QVERIFY(app.dialogs.messages().first().contains(u"Velmora.dat"_s));
+        QVERIFY(app.window->isVisible());
+        QFile check(app.folders.databasePath());
+        QVERIFY(check.open(QIODevice::ReadOnly));
+        QCOMPARE(check.readAll(), QByteArray("not a database at all, just some text that a user put here"));
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
