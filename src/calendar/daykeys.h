@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringView>
+
+// The text forms in which the program writes calendar days, and the little calendar
+// arithmetic that the month grid and the statistics report share. Records are found by
+// comparing day keys as texts, so every writer and reader must go through these.
+//
+// Date-times are naive local wall-clock values (Qt::LocalTime). Every function here
+// works on the calendar date first, so that a daylight-saving change never moves a
+// value to another day. All functions are pure and may be called from any thread.
+
+namespace velmora {
+
+enum class DateUnit { Days, Months };
+
+// "YYYY/MM/DD": the year without leading zeros, month and day with two digits.
+// Only the date counts, never the time of day. Empty for an invalid date.
+QString dayKeyOf(const QDateTime& t);
+QString dayKeyOf(QDate date);
+
+// "YYYY年MM月", the items of the month selectors.
+QString monthText(int year, int month);
+
+// Reads "Y年M月D日" (the final "日" optional) or "Y/M/D" (any of "/", "-", ".", ":" as
+// separators) into that day at 00:00:00. Never fails outward: a text that is not a
+// valid date between the years 100 and 9999 gives earliestDateTime().
+QDateTime readDate(QStringView text);
+
+// 1 Monday … 7 Sunday; 0 for an invalid date.
+int isoWeekday(const QDateTime& t);
+int isoWeekday(QDate date);
+
+// 28 to 31, or 0 when the year lies outside 100..9999 or the month outside 1..12.
+int daysInMonth(int year, int month);
+
+// The same day at 00:00:00.
+QDateTime dateOnly(const QDateTime& t);
+
+// Moves t by n days or months, keeping the time of day. Months are carried into the
+// year, and a day that the new month lacks becomes the month's last day.
+QDateTime addToDate(const QDateTime& t, DateUnit unit, int n);
+
+// a − b in days, fractions of a day included. Counted in calendar days plus the
+// difference of the times of day, so daylight-saving changes add no fractions.
+double daysBetween(const QDateTime& a, const QDateTime& b);
+
+// The value stored beside a day key in the record time: the key's day at 00:00:00.
+QDateTime recordTimeOfKey(QStringView key);
+
+// "2012/05/07" → "2012-05-07".
+QString sqlDateOfKey(QStringView key);
+
+// "2012/05/07" → "2012年05月07".
+QString displayDateOfKey(QStringView key);
+
+// 100-01-01 00:00:00, what readDate gives for a text it cannot read.
+QDateTime earliestDateTime();
+
+} // namespace velmora
