@@ -98,6 +98,12 @@ void MainWindow::buildForm()
     connect(m_editNamesButton, &QPushButton::clicked, this, &MainWindow::openNameListEditor);
 }
 
+void MainWindow::setSelectedName(const QString& name)
+{
+    m_selectedName = name;
+    emit selectedNameChanged(name);
+}
+
 QString MainWindow::shownMonthText() const
 {
     return m_monthSelector->currentText();
