@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs what Velmora needs from Debian's packages (run as root on Debian 12).
+#   scripts/install-deps.sh          build and run the program
+#   scripts/install-deps.sh --test   also the test suite, sanitizers, fuzzers and benchmarks
+set -euo pipefail
+export DEBIAN_FRONTEND=noninteractive
+
+packages=(
+  cmake ninja-build g++ pkg-config
+  qt6-base-dev qt6-base-dev-tools libgl-dev
+  libsqlcipher-dev libsodium-dev
+  qt6-translations-l10n xfonts-wqy fonts-wqy-zenhei fontconfig
+)
+if [[ "${1:-}" == "--test" ]]; then
+  packages+=(
+    xvfb xauth sqlcipher
+    clang libclang-rt-14-dev
+    libbenchmark-dev
+    desktop-file-utils appstream
+  )
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  apt-get update
+  apt-get install -y --no-install-recommends "${missing[@]}"
+fi
