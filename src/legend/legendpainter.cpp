@@ -1,0 +1,90 @@
+#include "legendpainter.h"
+
+#include "legend/wincolour.h"
+
+#include <QFontDatabase>
+#include <QPainter>
+
+#include <array>
+
+using namespace Qt::StringLiterals;
+
+namespace velmora {
+
+namespace {
+
+constexpr QSize statusImageSize(52, 16);
+
+struct BuiltinStatus {
+    QStringView caption;
+    qint64 colour; // Windows colour value
+};
+
+// The built-in legend rows. Image 2 takes its row's colour (255, 255, 128), so a
+// report shows the same colour as the calendar for that status.
+constexpr std::array<BuiltinStatus, 8> builtinStatuses{{
+    {u"正常上班", 0x0000FF},
+    {u"休假", 0x80FFFF},
+    {u"请假", 0x8080FF},
+    {u"缺勤", 0xC0C0C0},
+    {u"代班", 0x009F00},
+    {u"普通加班", 0xFF8800},
+    {u"节日加班", 0xC080FF},
+    {u"迟到", 0xBFFFBF},
+}};
+
+} // namespace
+
+QFont legendFont()
+{
+    // One family only: Qt 6.4's QFontInfo::exactMatch() reads past the end of a
+    // shorter family list, so a two-entry list would crash whoever asks.
+    static const QString family = QFontDatabase::hasFamily(u"WenQuanYi Bitmap Song"_s)
+                                      ? u"WenQuanYi Bitmap Song"_s
+                                      : u"WenQuanYi Zen Hei"_s;
+    QFont font(family);
+    font.setPixelSize(12);
+    font.setStyleStrategy(QFont::PreferBitmap);
+    return font;
+}
+
+void paintLegendLabel(QPainter& painter, const QRect& rect, const QString& caption, const QColor& background)
+{
+    painter.save();
+    painter.fillRect(rect, Qt::black);
+    const QRect inside = rect.adjusted(1, 1, -1, -1);
+    painter.fillRect(inside, background);
+    if (!caption.isEmpty() && !inside.isEmpty()) {
+        painter.setFont(legendFont());
+        painter.setPen(Qt::black);
+        // Without Qt::TextDontClip, drawText clips to the inside of the frame.
+        painter.drawText(inside, Qt::AlignCenter | Qt::TextSingleLine, caption);
+    }
+    painter.restore();
+}
+
+QImage drawLegendLabel(const QString& caption, const QColor& background, QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    if (image.isNull())
+        return image;
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    paintLegendLabel(painter, image.rect(), caption, background);
+    return image;
+}
+
+QImage builtinStatusImage(int status)
+{
+    if (status == 0) {
+        QImage image(statusImageSize, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        return image;
+    }
+    if (status < 1 || status > int(builtinStatuses.size()))
+        return {};
+    const BuiltinStatus& entry = builtinStatuses[size_t(status - 1)];
+    return drawLegendLabel(entry.caption.toString(), colourFromWinValue(entry.colour), statusImageSize);
+}
+
+} // namespace velmora
