@@ -15,7 +15,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(velmora::productName());
     QApplication::setApplicationVersion(velmora::productVersion());
-    QApplication::setWindowIcon(QIcon(u":/images/velmora.svg"_s));
+    QApplication::setWindowIcon(QIcon(u":/icons/hicolor/256x256/apps/velmora.png"_s));
 
     // Qt's own buttons speak Chinese ("是", "否", "确定").
     QTranslator qtTranslator;
