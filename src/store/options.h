@@ -9,4 +9,8 @@ namespace velmora {
 // attendance table's name, item 12 the note entry's delay in milliseconds.
 QString optionItem(int n);
 
+// Item n of an option list text: the items stand between "特征文本_1{" and
+// "}特征文本_2", separated by commas. Empty when there is no such item.
+QString optionItemOf(const QString& listText, int n);
+
 } // namespace velmora
