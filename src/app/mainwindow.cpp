@@ -5,10 +5,13 @@
 #include "app/shell.h"
 #include "app/spinnerbuttons.h"
 #include "legend/legend.h"
+#include "roster/namelisteditor.h"
+#include "roster/rosterlist.h"
 #include "store/recordset.h"
 #include "store/schema.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QListWidget>
 #include <QPushButton>
@@ -130,7 +133,34 @@ void MainWindow::setUpCalendar()
 
 void MainWindow::setUpRoster()
 {
-    // The roster list and the choice of a person.
+    fillNameList(m_rosterList, m_context.database);
+    // Only a mouse click chooses a person; moving through the list with the
+    // keyboard does not.
+    connect(new ListClickWatcher(m_rosterList), &ListClickWatcher::clicked, this, &MainWindow::rosterClicked);
+}
+
+void MainWindow::rosterClicked()
+{
+    const int row = selectedRow(m_rosterList);
+    if (row < 0) {
+        setWindowTitle(programTitle());
+        setSelectedName(QString());
+        m_welcomePanel->show();
+        m_monthSelector->hide();
+        m_statisticsButton->hide();
+        m_monthSpinner->hide();
+        setWindowTitle(programTitle() + unlockHint());
+        return;
+    }
+    const QString name = m_rosterList->item(row)->text();
+    setWindowTitle(programTitle() + u" - "_s + name);
+    // Show the new caption now; a queued click must not overtake this one.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    setSelectedName(name);
+    m_welcomePanel->hide();
+    m_monthSelector->show();
+    m_statisticsButton->show();
+    m_monthSpinner->show();
 }
 
 void MainWindow::setUpWelcome()
@@ -178,7 +208,16 @@ void MainWindow::openStatistics()
 
 void MainWindow::openNameListEditor()
 {
-    // The name list editor.
+    // A closed editor is on its way out; the next opening builds it afresh.
+    if (!m_nameListEditor || !m_nameListEditor->isVisible()) {
+        m_nameListEditor = new NameListEditor(m_context.database, m_context.dialogs, m_rosterList, this);
+        m_nameListEditor->show();
+        return;
+    }
+    m_nameListEditor->setWindowState(m_nameListEditor->windowState() & ~Qt::WindowMinimized);
+    m_nameListEditor->show();
+    m_nameListEditor->raise();
+    m_nameListEditor->activateWindow();
 }
 
 } // namespace velmora

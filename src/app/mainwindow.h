@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 class QComboBox;
@@ -12,6 +13,7 @@ namespace velmora {
 
 struct AppContext;
 class Legend;
+class NameListEditor;
 class SpinnerButtons;
 
 // The program's one top-level window: the roster at the left and, at the right,
@@ -55,6 +57,7 @@ private:
     void openLoginWindow();
     void openStatistics();
     void openNameListEditor();
+    void rosterClicked();
 
     AppContext& m_context;
     Legend* m_legend;
@@ -70,6 +73,7 @@ private:
     QPushButton* m_closeButton = nullptr;  // 按钮1
     QPushButton* m_editNamesButton = nullptr; // 按钮3
     QTimer* m_noteTimer = nullptr;         // 时钟1
+    QPointer<NameListEditor> m_nameListEditor; // at most one open
 };
 
 } // namespace velmora

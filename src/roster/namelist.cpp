@@ -1,0 +1,66 @@
+#include "roster/namelist.h"
+
+#include "store/recordset.h"
+#include "store/schema.h"
+
+using namespace Qt::StringLiterals;
+
+namespace velmora {
+namespace {
+
+const QString kLineEnd = u"\r\n"_s;
+const QString kColumn = u"namelists"_s;
+
+} // namespace
+
+QString readNameList(Database& database)
+{
+    Recordset names(database);
+    names.openTable(schema::namess);
+    QString text = names.readText(kColumn);
+    names.close();
+    if (!text.contains(kLineEnd))
+        text += kLineEnd;
+    return text;
+}
+
+void writeNameList(Database& database, const QString& text)
+{
+    Recordset names(database);
+    if (!names.openTable(schema::namess))
+        return;
+    // The built-in file always has the one row; should it be gone, make it
+    // rather than drop the roster on the floor.
+    if (names.recordCount() == 0)
+        names.addNew();
+    names.writeText(kColumn, text);
+    names.update();
+    names.close();
+}
+
+QStringList namesOf(const QString& nameListText)
+{
+    return nameListText.split(kLineEnd, Qt::SkipEmptyParts);
+}
+
+QString nameListText(const QStringList& names)
+{
+    QString text;
+    for (const QString& name : names) {
+        if (!name.isEmpty())
+            text += name + kLineEnd;
+    }
+    return text;
+}
+
+QString withNameAdded(const QString& nameListText, const QString& name)
+{
+    QString text = nameListText;
+    // A text written by hand may lack the final CR LF; without it the new name
+    // would run into the last one.
+    if (!text.isEmpty() && !text.endsWith(kLineEnd))
+        text += kLineEnd;
+    return text + name + kLineEnd;
+}
+
+} // namespace velmora

@@ -1,0 +1,138 @@
+#include "roster/namelisteditor.h"
+
+#include "app/dialogs.h"
+#include "roster/namelist.h"
+#include "roster/rosterlist.h"
+
+#include <QCoreApplication>
+#include <QListWidget>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+namespace velmora {
+namespace {
+
+// Holds every control of the form.
+constexpr QSize kClientSize(220, 350);
+
+QPushButton* makeButton(QWidget* parent, const QString& name, const QString& text, int top)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setGeometry(148, top, 61, 32);
+    return button;
+}
+
+} // namespace
+
+NameListEditor::NameListEditor(Database& database, Dialogs& dialogs, QListWidget* rosterList, QWidget* owner)
+    : QWidget(owner, Qt::Window), m_database(database), m_dialogs(dialogs), m_rosterList(rosterList)
+{
+    setObjectName(u"NameListEditor"_s);
+    setWindowTitle(u"编辑名单"_s);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFixedSize(kClientSize);
+
+    m_list = new QListWidget(this);
+    m_list->setObjectName(u"超级列表框1"_s);
+    m_list->setGeometry(8, 8, 128, 334);
+
+    m_addButton = makeButton(this, u"按钮5"_s, u"添加(&A)"_s, 29);
+    m_deleteButton = makeButton(this, u"按钮3"_s, u"删除(&S)"_s, 68);
+    m_changeButton = makeButton(this, u"按钮4"_s, u"修改(&M)"_s, 107);
+    m_upButton = makeButton(this, u"按钮1"_s, u"上移(&U)"_s, 146);
+    m_downButton = makeButton(this, u"按钮2"_s, u"下移(&D)"_s, 185);
+    m_closeButton = makeButton(this, u"按钮6"_s, u"关闭(&E)"_s, 225);
+    for (QPushButton* button : {m_deleteButton, m_changeButton, m_upButton, m_downButton})
+        button->setEnabled(false);
+
+    connect(new ListClickWatcher(m_list), &ListClickWatcher::clicked, this, &NameListEditor::updateButtons);
+    connect(m_addButton, &QPushButton::clicked, this, &NameListEditor::addName);
+    connect(m_deleteButton, &QPushButton::clicked, this, &NameListEditor::deleteName);
+    connect(m_changeButton, &QPushButton::clicked, this, &NameListEditor::changeName);
+    connect(m_upButton, &QPushButton::clicked, this, [this] { moveName(-1); });
+    connect(m_downButton, &QPushButton::clicked, this, [this] { moveName(+1); });
+    connect(m_closeButton, &QPushButton::clicked, this, &QWidget::close);
+
+    if (owner)
+        move(owner->frameGeometry().left(), owner->frameGeometry().top());
+    fillNameList(m_list, m_database);
+}
+
+void NameListEditor::updateButtons()
+{
+    const int row = selectedRow(m_list);
+    const bool selected = row >= 0;
+    m_deleteButton->setEnabled(selected);
+    m_changeButton->setEnabled(selected);
+    m_upButton->setEnabled(selected && row > 0);
+    m_downButton->setEnabled(selected && row < m_list->count() - 1);
+}
+
+void NameListEditor::refillLists()
+{
+    if (m_rosterList)
+        fillNameList(m_rosterList, m_database);
+    fillNameList(m_list, m_database);
+}
+
+void NameListEditor::saveEditorList()
+{
+    QStringList names;
+    for (int row = 0; row < m_list->count(); ++row)
+        names << m_list->item(row)->text();
+    writeNameList(m_database, nameListText(names));
+    refillLists();
+}
+
+void NameListEditor::addName()
+{
+    const std::optional<QString> name = m_dialogs.input(u"输入姓名"_s, QString());
+    if (!name || name->isEmpty())
+        return;
+    writeNameList(m_database, withNameAdded(readNameList(m_database), *name));
+    refillLists();
+}
+
+void NameListEditor::deleteName()
+{
+    const int row = selectedRow(m_list);
+    if (row < 0)
+        return;
+    if (!m_dialogs.ask(u"是否删除 "_s + m_list->item(row)->text(), u"询问"_s))
+        return;
+    delete m_list->takeItem(row);
+    // Let the list repaint, but take no clicks while the roster is rewritten.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    saveEditorList();
+}
+
+void NameListEditor::changeName()
+{
+    const int row = selectedRow(m_list);
+    if (row < 0)
+        return;
+    const std::optional<QString> name = m_dialogs.input(u"修改名字"_s, m_list->item(row)->text());
+    if (!name || name->isEmpty())
+        return;
+    m_list->item(row)->setText(*name);
+    saveEditorList();
+}
+
+void NameListEditor::moveName(int step)
+{
+    const int row = selectedRow(m_list);
+    const int other = row + step;
+    if (row < 0 || other < 0 || other >= m_list->count())
+        return;
+    QListWidgetItem* selected = m_list->item(row);
+    QListWidgetItem* neighbour = m_list->item(other);
+    const QString text = selected->text();
+    selected->setText(neighbour->text());
+    neighbour->setText(text);
+    saveEditorList();
+    updateButtons();
+}
+
+} // namespace velmora

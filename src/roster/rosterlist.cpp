@@ -1,0 +1,57 @@
+#include "roster/rosterlist.h"
+
+#include "roster/namelist.h"
+
+#include <QIcon>
+#include <QListWidget>
+#include <QMouseEvent>
+
+using namespace Qt::StringLiterals;
+
+namespace velmora {
+
+void fillNameList(QListWidget* list, Database& database)
+{
+    list->clear();
+    list->setIconSize(QSize(24, 24));
+    const QIcon person(u":/images/person.png"_s);
+    for (const QString& name : namesOf(readNameList(database)))
+        list->addItem(new QListWidgetItem(person, name));
+}
+
+int selectedRow(const QListWidget* list)
+{
+    const QList<QListWidgetItem*> selected = list->selectedItems();
+    return selected.isEmpty() ? -1 : list->row(selected.first());
+}
+
+ListClickWatcher::ListClickWatcher(QListWidget* list) : QObject(list), m_list(list)
+{
+    list->viewport()->installEventFilter(this);
+}
+
+bool ListClickWatcher::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_list->viewport() || !m_list->isEnabled())
+        return false;
+    const auto type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease)
+        return false;
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() != Qt::LeftButton)
+        return false;
+    if (type == QEvent::MouseButtonPress) {
+        m_pressed = true;
+        return false;
+    }
+    // The list has chosen its row on the press; the click is complete on release.
+    if (!m_pressed)
+        return false;
+    m_pressed = false;
+    if (!m_list->itemAt(mouse->position().toPoint()))
+        m_list->clearSelection();
+    emit clicked();
+    return false;
+}
+
+} // namespace velmora

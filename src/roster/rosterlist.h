@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QObject>
+
+class QListWidget;
+
+namespace velmora {
+
+class Database;
+
+// Clears the list and fills it with the stored roster, one row per name in
+// roster order, each with the person icon.
+void fillNameList(QListWidget* list, Database& database);
+
+// The row whose item is selected, -1 when none is.
+int selectedRow(const QListWidget* list);
+
+// Tells of every left mouse click in a list, on a row or on empty space, once
+// the list has updated its selection. A click on empty space leaves no row
+// selected. Choosing a row with the keyboard is not a click.
+class ListClickWatcher : public QObject {
+    Q_OBJECT
+public:
+    explicit ListClickWatcher(QListWidget* list); // a child of the list
+
+signals:
+    void clicked();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QListWidget* m_list;
+    bool m_pressed = false;
+};
+
+} // namespace velmora

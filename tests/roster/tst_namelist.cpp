@@ -1,0 +1,159 @@
+#include "roster/namelist.h"
+#include "store/database.h"
+#include "store/recordset.h"
+#include "store/schema.h"
+#include "testfolders.h"
+
+#include <QTest>
+
+#include <sqlcipher/sqlite3.h>
+
+using namespace Qt::StringLiterals;
+using namespace velmora;
+
+namespace {
+
+const QString kKey = u"470586"_s;
+
+struct OpenDatabase {
+    TestFolders folders;
+    Database db;
+    QStringList errors;
+    OpenDatabase()
+    {
+        db.setErrorSink([this](const QString& e) { errors << e; });
+        QString error;
+        if (!Database::createIfMissing(folders.databasePath(), kKey, &error) ||
+            !db.connect(folders.databasePath(), kKey, &error))
+            qFatal("cannot open test database: %s", qPrintable(error));
+    }
+    void exec(const QString& sql)
+    {
+        QCOMPARE(sqlite3_exec(db.handle(), sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    // What the file holds, read past the access layer: "<null>" for NULL.
+    QStringList storedTexts()
+    {
+        QStringList values;
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db.handle(), "SELECT namelists FROM namess ORDER BY id", -1, &stmt, nullptr);
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            values << (sqlite3_column_type(stmt, 0) == SQLITE_NULL
+                           ? u"<null>"_s
+                           : QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))));
+        }
+        sqlite3_finalize(stmt);
+        return values;
+    }
+};
+
+} // namespace
+
+class TestNameList : public QObject {
+    Q_OBJECT
+private slots:
+    void builtInRosterIsOneName()
+    {
+        OpenDatabase t;
+        QCOMPARE(readNameList(t.db), u"小张\r\n"_s);
+        QCOMPARE(namesOf(readNameList(t.db)), QStringList{u"小张"_s});
+    }
+
+    // Whatever is stored reads back as these names, in this order.
+    void storedTextGivesNames_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("read");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("one name without CR LF") << u"小张"_s << u"小张\r\n"_s << QStringList{u"小张"_s};
+        QTest::newRow("empty pieces") << u"\r\n小张\r\n\r\n小李\r\n"_s << u"\r\n小张\r\n\r\n小李\r\n"_s
+                                      << QStringList{u"小张"_s, u"小李"_s};
+        QTest::newRow("two equal names") << u"小张\r\n小张\r\n"_s << u"小张\r\n小张\r\n"_s
+                                         << QStringList{u"小张"_s, u"小张"_s};
+        QTest::newRow("last without CR LF") << u"小张\r\n小李"_s << u"小张\r\n小李"_s
+                                            << QStringList{u"小张"_s, u"小李"_s};
+        QTest::newRow("lone LF is part of a name") << u"a\nb\r\n"_s << u"a\nb\r\n"_s << QStringList{u"a\nb"_s};
+        QTest::newRow("empty") << QString() << u"\r\n"_s << QStringList{};
+    }
+    void storedTextGivesNames()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, read);
+        QFETCH(QStringList, names);
+        OpenDatabase t;
+        writeNameList(t.db, stored);
+        QCOMPARE(readNameList(t.db), read);
+        QCOMPARE(namesOf(readNameList(t.db)), names);
+        QVERIFY(t.errors.isEmpty());
+    }
+
+    void namesAreStoredExactly_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("apostrophes and quotes")
+            << QStringList{u"O'Brien"_s, u"x' or '1'='1"_s, u"\"阿梅\""_s, u"Robert'); DROP TABLE who;--"_s};
+        QTest::newRow("spaces kept") << QStringList{u" 小张"_s, u"小 李 "_s, u"   "_s};
+        QTest::newRow("any script") << QStringList{u"Ngọc Anh"_s, u"Мария"_s, u"镕喆堃昇"_s, u"😀"_s};
+    }
+    void namesAreStoredExactly()
+    {
+        QFETCH(QStringList, names);
+        OpenDatabase t;
+        writeNameList(t.db, nameListText(names));
+        QCOMPARE(t.storedTexts(), QStringList{names.join(u"\r\n"_s) + u"\r\n"_s});
+        QCOMPARE(namesOf(readNameList(t.db)), names);
+        QVERIFY(t.errors.isEmpty());
+    }
+
+    void emptiedListIsStoredAsNull()
+    {
+        OpenDatabase t;
+        writeNameList(t.db, nameListText({}));
+        QCOMPARE(t.storedTexts(), QStringList{u"<null>"_s});
+        QVERIFY(namesOf(readNameList(t.db)).isEmpty());
+        // and a new roster starts from there
+        writeNameList(t.db, withNameAdded(readNameList(t.db), u"小王"_s));
+        QCOMPARE(namesOf(readNameList(t.db)), QStringList{u"小王"_s});
+    }
+
+    void nameListTextSkipsEmptyNames()
+    {
+        QCOMPARE(nameListText({u"小张"_s, QString(), u"小李"_s, u""_s}), u"小张\r\n小李\r\n"_s);
+        QCOMPARE(nameListText({}), QString());
+    }
+
+    void addingANameEndsTheLastOne_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("built-in") << u"小张\r\n"_s << u"小张\r\n小王\r\n"_s;
+        QTest::newRow("empty roster") << u"\r\n"_s << u"\r\n小王\r\n"_s;
+        QTest::newRow("last name unterminated") << u"小张\r\n小李"_s << u"小张\r\n小李\r\n小王\r\n"_s;
+    }
+    void addingANameEndsTheLastOne()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QCOMPARE(withNameAdded(before, u"小王"_s), after);
+    }
+
+    void writingWithoutARowMakesOne()
+    {
+        OpenDatabase t;
+        t.exec(u"DELETE FROM namess"_s);
+        writeNameList(t.db, u"小张\r\n小李\r\n"_s);
+        QCOMPARE(t.storedTexts(), QStringList{u"小张\r\n小李\r\n"_s});
+        writeNameList(t.db, u"小李\r\n"_s);
+        QCOMPARE(t.storedTexts(), QStringList{u"小李\r\n"_s}); // still one row
+    }
+
+    void closedDatabaseReadsAnEmptyRoster()
+    {
+        Database closed;
+        QVERIFY(namesOf(readNameList(closed)).isEmpty());
+        writeNameList(closed, u"小张\r\n"_s); // nothing to write to, and no crash
+    }
+};
+
+QTEST_GUILESS_MAIN(TestNameList)
+#include "tst_namelist.moc"
