@@ -5,6 +5,7 @@
 #include "app/shell.h"
 #include "app/spinnerbuttons.h"
 #include "legend/legend.h"
+#include "legend/legendbar.h"
 #include "roster/namelisteditor.h"
 #include "roster/rosterlist.h"
 #include "store/recordset.h"
@@ -123,7 +124,10 @@ void MainWindow::initialize()
 
 void MainWindow::setUpLegend()
 {
-    // The legend labels, the missing status images and the stored legend.
+    // Loaded here, before the calendar's first fill reads the colours; the
+    // roster's set-up does not use the legend.
+    new LegendBar(m_context, *m_legend, this);
+    refreshLegend(m_context.database, *m_legend, m_context.dataFolder);
 }
 
 void MainWindow::setUpCalendar()

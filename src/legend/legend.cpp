@@ -1,9 +1,13 @@
 #include "legend.h"
 
+#include "legend/bmpimage.h"
+#include "legend/legendpainter.h"
 #include "legend/wincolour.h"
 #include "store/recordset.h"
 #include "store/schema.h"
 #include "store/textencoding.h"
+
+#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
@@ -107,6 +111,16 @@ void applyLegendRows(Database& database, Legend& legend)
     }
     rows.close();
     legend.setEntries(entries);
+}
+
+void refreshLegend(Database& database, Legend& legend, const QString& dataFolder)
+{
+    for (int n = 0; n <= Legend::kStatusCount; ++n) {
+        const QString path = legendImageFile(dataFolder, n);
+        if (!QFileInfo::exists(path))
+            writeBmp24(builtinStatusImage(n), path);
+    }
+    applyLegendRows(database, legend);
 }
 
 QString legendImageFile(const QString& dataFolder, int status)

@@ -59,6 +59,12 @@ bool captionPassesLengthTest(const QString& caption);
 // what they showed.
 void applyLegendRows(Database& database, Legend& legend);
 
+// Writes the built-in image of every status 0..8 whose file is missing from the
+// data folder (an existing file is left as it is, whatever it holds), then puts
+// the stored rows on the legend with applyLegendRows. A file that cannot be
+// written is left missing without a word: the report then shows no picture.
+void refreshLegend(Database& database, Legend& legend, const QString& dataFolder);
+
 // The path of the image of status 0..8 in the data folder.
 QString legendImageFile(const QString& dataFolder, int status);
 
