@@ -4,6 +4,7 @@
 #include "app/appcontext.h"
 #include "app/shell.h"
 #include "app/spinnerbuttons.h"
+#include "calendar/calendarview.h"
 #include "legend/legend.h"
 #include "legend/legendbar.h"
 #include "roster/namelisteditor.h"
@@ -132,7 +133,10 @@ void MainWindow::setUpLegend()
 
 void MainWindow::setUpCalendar()
 {
-    // The day cells, the weekday headings, the month selector and the first fill.
+    m_calendar = new CalendarView(this, m_monthSelector, m_monthSpinner, m_noteTimer, m_context, *m_legend);
+    m_calendar->fillMonthSelector();
+    connect(this, &MainWindow::selectedNameChanged, m_calendar, &CalendarView::showPerson);
+    connect(m_noteTimer, &QTimer::timeout, m_calendar, &CalendarView::enterNote);
 }
 
 void MainWindow::setUpRoster()

@@ -12,6 +12,7 @@ class QTimer;
 namespace velmora {
 
 struct AppContext;
+class CalendarView;
 class Legend;
 class NameListEditor;
 class SpinnerButtons;
@@ -42,6 +43,7 @@ public:
 
     Legend& legend() { return *m_legend; }
     AppContext& context() { return m_context; }
+    CalendarView* calendar() const { return m_calendar; }
 
 signals:
     // A roster click chose a person (a name) or left none chosen (empty).
@@ -73,6 +75,7 @@ private:
     QPushButton* m_closeButton = nullptr;  // 按钮1
     QPushButton* m_editNamesButton = nullptr; // 按钮3
     QTimer* m_noteTimer = nullptr;         // 时钟1
+    CalendarView* m_calendar = nullptr;    // weekday headings, day cells, day popup
     QPointer<NameListEditor> m_nameListEditor; // at most one open
 };
 

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QColor>
+#include <QDate>
+#include <QString>
+
+#include <array>
+
+// The attendance records behind the month calendar: what each day cell shows for a
+// person and a month, the marking of a day with a status, and the day's note.
+// Every function runs one short sequence on the database and keeps nothing.
+
+namespace velmora {
+
+class Database;
+class Dialogs;
+class Legend;
+
+// Six full rows of seven days: enough for every month, whatever its first weekday.
+inline constexpr int kDayCellCount = 42;
+inline constexpr int kDayCellColumns = 7;
+
+// What one day cell shows.
+struct DayCellState {
+    bool visible = false; // false for cells before the 1st and after the last day
+    int day = 0;          // the day of the month, when visible
+    QColor background = QColor(255, 255, 255);
+    bool hasNote = false;
+};
+
+// The cells of one month for one person.
+struct MonthGrid {
+    int year = 0;
+    int month = 0;
+    std::array<DayCellState, kDayCellCount> cells{}; // cells[k - 1] is cell k
+
+    const DayCellState& cell(int k) const { return cells.at(size_t(k - 1)); }
+};
+
+// Whether k names a day cell, 1..42.
+constexpr bool isDayCell(int k)
+{
+    return k >= 1 && k <= kDayCellCount;
+}
+
+// The cell that shows `day` of the month: the first day sits in the column of its
+// weekday in the first row. 0 for an impossible month or day.
+int cellOfDay(int year, int month, int day);
+
+// The first day of the month named by a month text ("2012年05月"); an invalid date
+// when the text names no month.
+QDate monthOfText(const QString& monthText);
+
+// The day key of `day` in the month of the month text: "2012年05月" and 7 give
+// "2012/05/07". Empty when that day does not exist.
+QString dayKeyOfCell(const QString& monthText, int day);
+
+// The grid of the month for the person: every day of the month in its cell, in
+// white, and over it the person's records of the month in stored order, so that a
+// later record of a day overrides an earlier one. The background is the live
+// legend's colour of the record's status; a record with a note sets hasNote.
+MonthGrid monthGrid(Database& database, const QString& name, int year, int month, const Legend& legend);
+
+// Marks the person's day with a colour: adds the day's record when there is none,
+// otherwise writes over the first one. The status stored is the lowest status of
+// the legend with exactly that colour ("0" when none has it). Only white, the
+// colour of "清空颜色", empties the note; any other colour keeps it.
+void markDay(Database& database, const QString& name, const QString& dayKey, const QColor& colour,
+             const Legend& legend);
+
+// The day's current note. A day without a record gets one now, with status "0"
+// and no note, so that a cancelled entry still leaves the day recorded.
+QString loadDayNote(Database& database, const QString& name, const QString& dayKey);
+
+// Stores the note exactly as typed on the day's record (adding the record when it
+// has gone). An empty note changes nothing: the entry never erases a note.
+void storeDayNote(Database& database, const QString& name, const QString& dayKey, const QString& note);
+
+// The whole note entry of a day: the record, the input box "输入备注" with the
+// current note, and the note stored when the box returns a text that is not empty.
+void enterDayNote(Database& database, Dialogs& dialogs, const QString& name, const QString& dayKey);
+
+} // namespace velmora

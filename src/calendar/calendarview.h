@@ -1,0 +1,83 @@
+#pragma once
+
+#include "calendar/attendance.h"
+
+#include <QDate>
+#include <QObject>
+#include <QPoint>
+
+#include <array>
+
+class QComboBox;
+class QLabel;
+class QTimer;
+class QWidget;
+
+namespace velmora {
+
+struct AppContext;
+class DayCell;
+class DayPopup;
+class Legend;
+class SpinnerButtons;
+
+// The month calendar of the chosen person on the main window: the weekday
+// headings and the 42 day cells (placed on the host window at the form's
+// places), the month selector and its spinner, the day popup and the note entry.
+// It shows only while a person is chosen; the welcome panel has that area otherwise.
+class CalendarView : public QObject {
+    Q_OBJECT
+public:
+    // The selector, the spinner and the note timer are the host window's own
+    // controls; the legend is the live legend whose colours the cells show.
+    CalendarView(QWidget* host, QComboBox* monthSelector, SpinnerButtons* monthSpinner, QTimer* noteTimer,
+                 AppContext& context, Legend& legend);
+    ~CalendarView() override;
+
+    // Every month from January 2009 to December of next year, today's selected;
+    // then fillCalendar().
+    void fillMonthSelector();
+    // Shows the selected month for the chosen person.
+    void fillCalendar();
+
+    // The chosen person changed: show that person's month, or hide the calendar
+    // when no one is chosen.
+    void showPerson(const QString& name);
+
+    // The note timer fired: the note entry of the current cell's day.
+    void enterNote();
+
+    bool isShown() const { return m_shown; }
+    QString personName() const { return m_name; }
+    int currentCell() const { return m_currentCell; }
+    QDate shownMonth() const { return m_shownMonth; }
+    DayCell* cell(int k) const;                 // 1..42
+    QLabel* weekdayHeading(int column) const;   // 0..6
+    DayPopup* popup() const { return m_popup; } // made at the first press on a cell
+
+private:
+    void pressCell(int k, Qt::MouseButton button, const QPoint& globalPosition);
+    void markCurrentDay(const QColor& colour);
+    void startNoteTimer();
+    void stepMonth(int step);
+    void setCalendarVisible(bool visible);
+    QString dayKeyOfCellNumber(int k) const;
+
+    QWidget* m_host;
+    QComboBox* m_monthSelector;
+    SpinnerButtons* m_monthSpinner;
+    QTimer* m_noteTimer;
+    AppContext& m_context;
+    Legend& m_legend;
+
+    std::array<QLabel*, kDayCellColumns> m_headings{};
+    std::array<DayCell*, kDayCellCount> m_cells{};
+    DayPopup* m_popup = nullptr;
+
+    QString m_name;
+    QDate m_shownMonth; // the month the cells show, from the last fill
+    int m_currentCell = 0;
+    bool m_shown = false;
+};
+
+} // namespace velmora

@@ -1,0 +1,460 @@
+#include "calendar/attendance.h"
+#include "legend/legend.h"
+#include "legend/wincolour.h"
+#include "scripteddialogs.h"
+#include "store/database.h"
+#include "store/recordset.h"
+#include "store/schema.h"
+#include "testfolders.h"
+
+#include <sqlcipher/sqlite3.h>
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace velmora;
+
+namespace {
+
+const QString kKey = u"470586"_s;
+const QColor kWhite(255, 255, 255);
+
+// A fresh built-in database and the legend as the program loads it from there.
+struct Store {
+    TestFolders folders;
+    Database db;
+    QStringList errors;
+    Legend legend;
+
+    Store()
+    {
+        db.setErrorSink([this](const QString& e) { errors << e; });
+        QString error;
+        if (!Database::createIfMissing(folders.databasePath(), kKey, &error) ||
+            !db.connect(folders.databasePath(), kKey, &error))
+            qFatal("cannot open test database: %s", qPrintable(error));
+        applyLegendRows(db, legend);
+    }
+};
+
+// One row of `who` as the file holds it, read past the access layer so that a
+// NULL and an empty text can be told apart.
+struct WhoRow {
+    QString name;
+    QString date;
+    QString status;
+    QString note;
+    bool noteIsNull = false;
+    QString time;
+};
+
+QString columnText(sqlite3_stmt* stmt, int column)
+{
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)),
+                             sqlite3_column_bytes(stmt, column));
+}
+
+QList<WhoRow> whoRows(Database& db)
+{
+    QList<WhoRow> rows;
+    sqlite3_stmt* stmt = nullptr;
+    const char* sql = "SELECT myname, mydate, myinfo, beizhu, mytime FROM who ORDER BY id";
+    if (sqlite3_prepare_v2(db.handle(), sql, -1, &stmt, nullptr) != SQLITE_OK)
+        qFatal("cannot read who");
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        rows.append({columnText(stmt, 0), columnText(stmt, 1), columnText(stmt, 2), columnText(stmt, 3),
+                     sqlite3_column_type(stmt, 3) == SQLITE_NULL, columnText(stmt, 4)});
+    }
+    sqlite3_finalize(stmt);
+    return rows;
+}
+
+void addRecord(Database& db, const QString& name, const QString& key, const QString& status,
+               const QString& note = QString())
+{
+    Recordset rs(db);
+    QVERIFY(rs.openTable(schema::who));
+    rs.addNew();
+    rs.writeText(u"myname"_s, name);
+    rs.writeText(u"mydate"_s, key);
+    rs.writeText(u"myinfo"_s, status);
+    rs.writeText(u"beizhu"_s, note);
+    QVERIFY(rs.update());
+}
+
+QColor builtinColour(int status)
+{
+    static const qint64 colours[] = {255, 8454143, 8421631, 12632256, 40704, 16746496, 12615935, 12582847};
+    return colourFromWinValue(colours[status - 1]);
+}
+
+} // namespace
+
+class TestAttendance : public QObject {
+    Q_OBJECT
+private slots:
+    void dayKeyOfCell_data();
+    void dayKeyOfCell();
+
+    void grid_placesEveryDay_data();
+    void grid_placesEveryDay();
+    void grid_showsThePersonsRecords();
+    void grid_ofAnotherPersonIsWhite();
+
+    void mark_addsOnceAndOverwritesKeepingTheNote();
+    void mark_clearKeepsTheRowWithoutStatusOrNote();
+    void mark_storesTheStatusFoundByColour_data();
+    void mark_storesTheStatusFoundByColour();
+    void mark_withoutADayWritesNothing();
+
+    void note_cancelOnANewDayLeavesARecord();
+    void note_emptyEntryKeepsTheNote_data();
+    void note_emptyEntryKeepsTheNote();
+    void note_isStoredAsTyped_data();
+    void note_isStoredAsTyped();
+    void note_keepsTheStatus();
+    void note_onTheLastCellOfALongMonth();
+
+    void nameWithApostrophe_touchesThatPersonAlone();
+};
+
+void TestAttendance::dayKeyOfCell_data()
+{
+    QTest::addColumn<QString>("month");
+    QTest::addColumn<int>("day");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("7 May 2012") << u"2012年05月"_s << 7 << u"2012/05/07"_s;
+    QTest::newRow("31 Jan 2012") << u"2012年01月"_s << 31 << u"2012/01/31"_s;
+    QTest::newRow("29 Feb 2012") << u"2012年02月"_s << 29 << u"2012/02/29"_s;
+    QTest::newRow("1 Oct 2013") << u"2013年10月"_s << 1 << u"2013/10/01"_s;
+    // No day of that month: no key, never the "100/01/01" of an unreadable date.
+    QTest::newRow("30 Feb 2012") << u"2012年02月"_s << 30 << QString();
+    QTest::newRow("day 0") << u"2012年05月"_s << 0 << QString();
+    QTest::newRow("no month") << QString() << 1 << QString();
+}
+
+void TestAttendance::dayKeyOfCell()
+{
+    QFETCH(QString, month);
+    QFETCH(int, day);
+    QFETCH(QString, key);
+    QCOMPARE(velmora::dayKeyOfCell(month, day), key);
+}
+
+void TestAttendance::grid_placesEveryDay_data()
+{
+    QTest::addColumn<int>("year");
+    QTest::addColumn<int>("month");
+    QTest::addColumn<int>("firstCell");
+    QTest::addColumn<int>("lastCell");
+    QTest::newRow("May 2012, Tuesday") << 2012 << 5 << 2 << 32;
+    // Begins on a Sunday with 31 days: the 31st needs the sixth row.
+    QTest::newRow("Jan 2012, Sunday") << 2012 << 1 << 7 << 37;
+    QTest::newRow("Jul 2012, Sunday") << 2012 << 7 << 7 << 37;
+    QTest::newRow("Apr 2012, Sunday, 30 days") << 2012 << 4 << 7 << 36;
+    QTest::newRow("Feb 2010, Monday, 28 days") << 2010 << 2 << 1 << 28;
+    QTest::newRow("Oct 2012, Monday") << 2012 << 10 << 1 << 31;
+    QTest::newRow("Feb 2012, leap") << 2012 << 2 << 3 << 31;
+}
+
+void TestAttendance::grid_placesEveryDay()
+{
+    QFETCH(int, year);
+    QFETCH(int, month);
+    QFETCH(int, firstCell);
+    QFETCH(int, lastCell);
+    Store s;
+
+    const MonthGrid grid = monthGrid(s.db, u"小张"_s, year, month, s.legend);
+    QCOMPARE(grid.year, year);
+    QCOMPARE(grid.month, month);
+    for (int k = 1; k <= kDayCellCount; ++k) {
+        const DayCellState& cell = grid.cell(k);
+        const bool holdsDay = k >= firstCell && k <= lastCell;
+        QVERIFY2(cell.visible == holdsDay, qPrintable(u"cell %1"_s.arg(k)));
+        if (!holdsDay)
+            continue;
+        QCOMPARE(cell.day, k - firstCell + 1);
+        // The column is the weekday, Monday first.
+        QCOMPARE((k - 1) % 7 + 1, QDate(year, month, cell.day).dayOfWeek());
+        QCOMPARE(cell.background, kWhite);
+        QVERIFY(!cell.hasNote);
+        QCOMPARE(cellOfDay(year, month, cell.day), k);
+    }
+    QVERIFY(s.errors.isEmpty());
+}
+
+void TestAttendance::grid_showsThePersonsRecords()
+{
+    Store s;
+    const QString zhang = u"小张"_s;
+    addRecord(s.db, zhang, u"2012/05/07"_s, u"3"_s, u"带孩子看病"_s);
+    addRecord(s.db, zhang, u"2012/05/08"_s, u"1"_s);
+    addRecord(s.db, zhang, u"2012/05/09"_s, u"9"_s, u"x"_s); // no such status: white, but the note counts
+    addRecord(s.db, zhang, u"2012/05/10"_s, u"2"_s, u"早退"_s);
+    addRecord(s.db, zhang, u"2012/05/10"_s, u"5"_s); // a later record of the day decides
+    addRecord(s.db, zhang, u"2012/05/31"_s, u"0"_s, u"月底"_s);
+    addRecord(s.db, zhang, u"2012/04/30"_s, u"4"_s, u"上个月"_s); // another month
+    addRecord(s.db, u"小李"_s, u"2012/05/11"_s, u"6"_s, u"别人"_s);
+
+    const MonthGrid grid = monthGrid(s.db, zhang, 2012, 5, s.legend);
+    struct Expected {
+        int cell;
+        QColor background;
+        bool note;
+    };
+    const Expected expected[] = {
+        {8, builtinColour(3), true}, {9, builtinColour(1), false}, {10, kWhite, true}, {11, builtinColour(5), false},
+        {12, kWhite, false},         {32, kWhite, true},           {2, kWhite, false},
+    };
+    for (const Expected& e : expected) {
+        QCOMPARE(grid.cell(e.cell).background, e.background);
+        QCOMPARE(grid.cell(e.cell).hasNote, e.note);
+    }
+    QCOMPARE(grid.cell(8).day, 7);
+
+    // The 31st of a month beginning on a Sunday is shown and coloured.
+    addRecord(s.db, zhang, u"2012/01/31"_s, u"8"_s, u"n"_s);
+    const MonthGrid january = monthGrid(s.db, zhang, 2012, 1, s.legend);
+    QCOMPARE(january.cell(37).day, 31);
+    QCOMPARE(january.cell(37).background, builtinColour(8));
+    QVERIFY(january.cell(37).hasNote);
+    QVERIFY(s.errors.isEmpty());
+}
+
+void TestAttendance::grid_ofAnotherPersonIsWhite()
+{
+    Store s;
+    markDay(s.db, u"小张"_s, u"2012/05/07"_s, builtinColour(3), s.legend);
+    storeDayNote(s.db, u"小张"_s, u"2012/05/07"_s, u"备注"_s);
+    QCOMPARE(monthGrid(s.db, u"小张"_s, 2012, 5, s.legend).cell(8).background, builtinColour(3));
+
+    const MonthGrid other = monthGrid(s.db, u"小李"_s, 2012, 5, s.legend);
+    for (const DayCellState& cell : other.cells) {
+        QCOMPARE(cell.background, kWhite);
+        QVERIFY(!cell.hasNote);
+    }
+}
+
+void TestAttendance::mark_addsOnceAndOverwritesKeepingTheNote()
+{
+    Store s;
+    markDay(s.db, u"小张"_s, u"2012/05/07"_s, builtinColour(3), s.legend);
+    QList<WhoRow> rows = whoRows(s.db);
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0].name, u"小张"_s);
+    QCOMPARE(rows[0].date, u"2012/05/07"_s);
+    QCOMPARE(rows[0].status, u"3"_s);
+    QVERIFY(rows[0].noteIsNull);
+    QCOMPARE(rows[0].time, u"2012-05-07 00:00:00"_s);
+
+    storeDayNote(s.db, u"小张"_s, u"2012/05/07"_s, u"请假半天"_s);
+    markDay(s.db, u"小张"_s, u"2012/05/07"_s, builtinColour(6), s.legend);
+    rows = whoRows(s.db);
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0].status, u"6"_s);
+    QCOMPARE(rows[0].note, u"请假半天"_s);
+    QVERIFY(s.errors.isEmpty());
+}
+
+void TestAttendance::mark_clearKeepsTheRowWithoutStatusOrNote()
+{
+    Store s;
+    markDay(s.db, u"小张"_s, u"2012/05/07"_s, builtinColour(2), s.legend);
+    storeDayNote(s.db, u"小张"_s, u"2012/05/07"_s, u"备注"_s);
+    markDay(s.db, u"小张"_s, u"2012/05/07"_s, kWhite, s.legend);
+    // Clearing a day that had no record records it as cleared.
+    markDay(s.db, u"小张"_s, u"2012/05/08"_s, kWhite, s.legend);
+
+    const QList<WhoRow> rows = whoRows(s.db);
+    QCOMPARE(rows.size(), 2);
+    for (const WhoRow& row : rows) {
+        QCOMPARE(row.status, u"0"_s);
+        QVERIFY(row.noteIsNull);
+    }
+    QCOMPARE(rows[1].date, u"2012/05/08"_s);
+    QCOMPARE(rows[1].time, u"2012-05-08 00:00:00"_s);
+}
+
+void TestAttendance::mark_storesTheStatusFoundByColour_data()
+{
+    QTest::addColumn<int>("changedStatus"); // 0: the built-in legend
+    QTest::addColumn<QColor>("changedColour");
+    QTest::addColumn<QColor>("chosen");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<bool>("noteKept");
+
+    QTest::newRow("status 3") << 0 << QColor() << builtinColour(3) << u"3"_s << true;
+    // Statuses 2 and 5 share a colour: choosing status 5's label stores 2.
+    QTest::newRow("shared colour") << 5 << builtinColour(2) << builtinColour(2) << u"2"_s << true;
+    QTest::newRow("no status has it") << 0 << QColor() << QColor(1, 2, 3) << u"0"_s << true;
+    // A white status: choosing it, or clearing, stores its number and empties the note.
+    QTest::newRow("white status chosen") << 4 << kWhite << kWhite << u"4"_s << false;
+}
+
+void TestAttendance::mark_storesTheStatusFoundByColour()
+{
+    QFETCH(int, changedStatus);
+    QFETCH(QColor, changedColour);
+    QFETCH(QColor, chosen);
+    QFETCH(QString, status);
+    QFETCH(bool, noteKept);
+    Store s;
+    if (changedStatus > 0)
+        s.legend.setEntry(changedStatus, {u"改"_s + QString::number(changedStatus), changedColour});
+    addRecord(s.db, u"小张"_s, u"2012/05/07"_s, u"1"_s, u"原来的备注"_s);
+
+    markDay(s.db, u"小张"_s, u"2012/05/07"_s, chosen, s.legend);
+    const QList<WhoRow> rows = whoRows(s.db);
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0].status, status);
+    QCOMPARE(rows[0].noteIsNull, !noteKept);
+    if (noteKept)
+        QCOMPARE(rows[0].note, u"原来的备注"_s);
+}
+
+void TestAttendance::mark_withoutADayWritesNothing()
+{
+    Store s;
+    markDay(s.db, u"小张"_s, QString(), builtinColour(1), s.legend);
+    storeDayNote(s.db, u"小张"_s, QString(), u"x"_s);
+    QCOMPARE(loadDayNote(s.db, u"小张"_s, QString()), QString());
+    QVERIFY(whoRows(s.db).isEmpty());
+}
+
+void TestAttendance::note_cancelOnANewDayLeavesARecord()
+{
+    Store s;
+    ScriptedDialogs dialogs;
+    dialogs.queueInput(std::nullopt);
+    enterDayNote(s.db, dialogs, u"小张"_s, u"2012/05/07"_s);
+
+    QCOMPARE(dialogs.shown().size(), 1);
+    QCOMPARE(dialogs.shown()[0].kind, u"input"_s);
+    QCOMPARE(dialogs.shown()[0].text, u"输入备注"_s);
+    QCOMPARE(dialogs.shown()[0].initialText, QString());
+    const QList<WhoRow> rows = whoRows(s.db);
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0].name, u"小张"_s);
+    QCOMPARE(rows[0].date, u"2012/05/07"_s);
+    QCOMPARE(rows[0].status, u"0"_s);
+    QVERIFY(rows[0].noteIsNull);
+    QCOMPARE(rows[0].time, u"2012-05-07 00:00:00"_s);
+
+    // A second cancelled entry finds that record and adds no other.
+    enterDayNote(s.db, dialogs, u"小张"_s, u"2012/05/07"_s);
+    QCOMPARE(whoRows(s.db).size(), 1);
+}
+
+void TestAttendance::note_emptyEntryKeepsTheNote_data()
+{
+    QTest::addColumn<std::optional<QString>>("answer");
+    QTest::newRow("cancelled") << std::optional<QString>();
+    QTest::newRow("confirmed empty") << std::optional<QString>(QString());
+}
+
+void TestAttendance::note_emptyEntryKeepsTheNote()
+{
+    QFETCH(std::optional<QString>, answer);
+    Store s;
+    ScriptedDialogs dialogs;
+    addRecord(s.db, u"小张"_s, u"2012/05/07"_s, u"2"_s, u"老备注"_s);
+    dialogs.queueInput(answer);
+    enterDayNote(s.db, dialogs, u"小张"_s, u"2012/05/07"_s);
+
+    QCOMPARE(dialogs.shown().at(0).initialText, u"老备注"_s);
+    const QList<WhoRow> rows = whoRows(s.db);
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0].note, u"老备注"_s);
+    QCOMPARE(rows[0].status, u"2"_s);
+}
+
+void TestAttendance::note_isStoredAsTyped_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("apostrophe") << u"it's"_s;
+    QTest::newRow("or and and") << u"Order and sort"_s;
+    QTest::newRow("upper case OR") << u"Color OR size"_s;
+    QTest::newRow("not equal") << u"a<>b"_s;
+    QTest::newRow("only apostrophes") << u"''"_s;
+    QTest::newRow("sql-looking") << u"x'); DROP TABLE who; --"_s;
+    QTest::newRow("chinese and blanks") << u"  小张's 备注\r\n第二行 "_s;
+}
+
+void TestAttendance::note_isStoredAsTyped()
+{
+    QFETCH(QString, typed);
+    Store s;
+    ScriptedDialogs dialogs;
+    dialogs.queueInput(typed);
+    enterDayNote(s.db, dialogs, u"小张"_s, u"2012/05/07"_s);
+
+    const QList<WhoRow> rows = whoRows(s.db);
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0].note, typed);
+    // The next entry starts from the note as stored.
+    QCOMPARE(loadDayNote(s.db, u"小张"_s, u"2012/05/07"_s), typed);
+    QVERIFY(s.errors.isEmpty());
+}
+
+void TestAttendance::note_keepsTheStatus()
+{
+    Store s;
+    ScriptedDialogs dialogs;
+    markDay(s.db, u"小张"_s, u"2012/05/07"_s, builtinColour(2), s.legend);
+    dialogs.queueInput(u"迟到十分钟"_s);
+    enterDayNote(s.db, dialogs, u"小张"_s, u"2012/05/07"_s);
+
+    const QList<WhoRow> rows = whoRows(s.db);
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0].status, u"2"_s);
+    QCOMPARE(rows[0].note, u"迟到十分钟"_s);
+    const DayCellState cell = monthGrid(s.db, u"小张"_s, 2012, 5, s.legend).cell(8);
+    QCOMPARE(cell.background, builtinColour(2));
+    QVERIFY(cell.hasNote);
+}
+
+void TestAttendance::note_onTheLastCellOfALongMonth()
+{
+    Store s;
+    ScriptedDialogs dialogs;
+    const int cell = cellOfDay(2012, 1, 31);
+    QCOMPARE(cell, 37);
+    const QString key = velmora::dayKeyOfCell(u"2012年01月"_s, 31);
+    dialogs.queueInput(u"月末"_s);
+    enterDayNote(s.db, dialogs, u"小张"_s, key);
+
+    const MonthGrid grid = monthGrid(s.db, u"小张"_s, 2012, 1, s.legend);
+    QVERIFY(grid.cell(cell).hasNote);
+    QCOMPARE(whoRows(s.db).at(0).date, u"2012/01/31"_s);
+}
+
+void TestAttendance::nameWithApostrophe_touchesThatPersonAlone()
+{
+    Store s;
+    const QString obrien = u"O'Brien"_s;
+    const QString injection = u"x' or '1'='1"_s;
+    addRecord(s.db, injection, u"2012/05/07"_s, u"1"_s, u"别人的"_s);
+    addRecord(s.db, u"小张"_s, u"2012/05/08"_s, u"1"_s, u"别人的"_s);
+
+    QVERIFY(!monthGrid(s.db, obrien, 2012, 5, s.legend).cell(8).hasNote);
+    markDay(s.db, obrien, u"2012/05/07"_s, builtinColour(3), s.legend);
+    storeDayNote(s.db, obrien, u"2012/05/07"_s, u"O'Brien's note"_s);
+
+    const QList<WhoRow> rows = whoRows(s.db);
+    QCOMPARE(rows.size(), 3);
+    QCOMPARE(rows[0].status, u"1"_s);
+    QCOMPARE(rows[0].note, u"别人的"_s);
+    QCOMPARE(rows[2].name, obrien);
+    QCOMPARE(rows[2].status, u"3"_s);
+    QCOMPARE(rows[2].note, u"O'Brien's note"_s);
+
+    const MonthGrid grid = monthGrid(s.db, obrien, 2012, 5, s.legend);
+    QCOMPARE(grid.cell(8).background, builtinColour(3));
+    QCOMPARE(grid.cell(9).background, kWhite);
+    QCOMPARE(monthGrid(s.db, injection, 2012, 5, s.legend).cell(8).background, builtinColour(1));
+    QVERIFY(s.errors.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestAttendance)
+#include "tst_attendance.moc"
