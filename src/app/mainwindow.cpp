@@ -5,8 +5,10 @@
 #include "app/shell.h"
 #include "app/spinnerbuttons.h"
 #include "calendar/calendarview.h"
+#include "calendar/daykeys.h"
 #include "legend/legend.h"
 #include "legend/legendbar.h"
+#include "report/statisticswindow.h"
 #include "roster/namelisteditor.h"
 #include "roster/rosterlist.h"
 #include "store/recordset.h"
@@ -211,7 +213,20 @@ void MainWindow::openLoginWindow()
 
 void MainWindow::openStatistics()
 {
-    // The statistics window of the chosen person.
+    if (m_selectedName.isEmpty())
+        return;
+    // One window at a time: asking again brings it to the front.
+    if (m_statisticsWindow && m_statisticsWindow->isVisible()) {
+        m_statisticsWindow->setWindowState(m_statisticsWindow->windowState() & ~Qt::WindowMinimized);
+        m_statisticsWindow->show();
+        m_statisticsWindow->raise();
+        m_statisticsWindow->activateWindow();
+        return;
+    }
+    const QDateTime reportMonth = readDate(QString(shownMonthText() + u"1"_s));
+    m_statisticsWindow =
+        new StatisticsWindow(m_context, *m_legend, [this] { return m_selectedName; }, reportMonth, this);
+    m_statisticsWindow->open();
 }
 
 void MainWindow::openNameListEditor()

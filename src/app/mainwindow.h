@@ -16,6 +16,7 @@ class CalendarView;
 class Legend;
 class NameListEditor;
 class SpinnerButtons;
+class StatisticsWindow;
 
 // The program's one top-level window: the roster at the left and, at the right,
 // either the welcome panel (no person chosen) or the chosen person's month, with
@@ -75,6 +76,7 @@ private:
     QPushButton* m_closeButton = nullptr;  // 按钮1
     QPushButton* m_editNamesButton = nullptr; // 按钮3
     QTimer* m_noteTimer = nullptr;         // 时钟1
+    QPointer<StatisticsWindow> m_statisticsWindow; // at most one open
     CalendarView* m_calendar = nullptr;    // weekday headings, day cells, day popup
     QPointer<NameListEditor> m_nameListEditor; // at most one open
 };

@@ -1,0 +1,376 @@
+#include "report/reportbuilder.h"
+
+#include "app/appcontext.h"
+#include "app/dialogs.h"
+#include "calendar/daykeys.h"
+#include "legend/legend.h"
+#include "store/recordset.h"
+#include "store/statements.h"
+#include "store/textencoding.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+namespace velmora {
+namespace {
+
+// The table lists at least as many rows as there are legend statuses, so that the
+// tally cell beside them never hangs below the table.
+constexpr int kMinimumRows = Legend::kStatusCount;
+
+const QString kPageStart = u"<html>\r\n"
+                           "<head>\r\n"
+                           "<meta http-equiv=\"Content-Language\" content=\"zh-cn\">\r\n"
+                           "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=gb2312\">\r\n"
+                           "<title>"_s;
+
+const QString kTitleEnd = u" - 统计信息</title>\r\n"
+                          "<style>\r\n"
+                          "A:link { COLOR: #000000; TEXT-DECORATION: None }\r\n"
+                          "A:visited { COLOR: #000000; TEXT-DECORATION: None }\r\n"
+                          "A:active { COLOR: #000000; TEXT-DECORATION: UnderLine }\r\n"
+                          "A:hover { COLOR: #000000; TEXT-DECORATION: UnderLine }\r\n"
+                          "</style>\r\n"
+                          "</head>\r\n"
+                          "\r\n"
+                          "<body topmargin=\"0\">\r\n"
+                          "\r\n"
+                          "<table border=\"0\" width=\"879\" cellspacing=\"0\" cellpadding=\"0\" id=\"table1\" "
+                          "style=\"font-size: 10pt\">\r\n"
+                          "\t<tr>\r\n"
+                          "\t\t<td width=\"879\" colspan=\"8\"></td>\r\n"
+                          "\t</tr>\r\n"
+                          "\t<tr>\r\n"
+                          "\t\t<td width=\"20\" colspan=\"2\"><img border=\"0\" src=\"pic1.gif\" width=\"51\" "
+                          "height=\"45\"></td>\r\n"
+                          "\t\t<td width=\"180\">日期<img border=\"0\" src=\"pic2.gif\" width=\"14\" height=\"14\"><br>"
+                          "<font face=\"Arial\">MyDate</font></td>\r\n"
+                          "\t\t<td width=\"100\">考勤情况<img border=\"0\" src=\"pic3.gif\" width=\"16\" height=\"16\">"
+                          "<br><font face=\"Arial\">Attendance</font></td>\r\n"
+                          "\t\t<td width=\"100\">图例颜色<img border=\"0\" src=\"pic4.gif\" width=\"16\" height=\"16\">"
+                          "<br><font face=\"Arial\">DiagramColor</font></td>\r\n"
+                          "\t\t<td width=\"271\">备注<font color=\"#FF9900\"><img border=\"0\" src=\"pic9.gif\" "
+                          "width=\"11\" height=\"12\"></font><br><font face=\"Arial\">Remarks</font></td>\r\n"
+                          "\t\t<td width=\"38\" style=\"border-left-style: solid; border-left-width: 1px; "
+                          "border-right-width: 1px; border-top-width: 1px; border-bottom-width: 1px\" "
+                          "bordercolor=\"#808080\">&nbsp;<b><font face=\"Arial\" size=\"3\"><img border=\"0\" "
+                          "src=\"blue32_066.gif\" width=\"28\" height=\"26\"></font></b></td>\r\n"
+                          "\t\t<td width=\"102\" style=\"border-right-width: 1px; border-top-width: 1px; "
+                          "border-bottom-width: 1px\" bordercolor=\"#808080\"><b><font face=\"Arial\" size=\"3\" "
+                          "color=\"#485C91\">"_s;
+
+const QString kHeaderEnd = u"</font></b></td>\r\n"
+                           "\t</tr>\r\n"
+                           "\t<tr>\r\n"
+                           "\t\t<td width=\"879\" colspan=\"8\"><hr size=\"1\"></td>\r\n"
+                           "\t</tr>\r\n"
+                           "\t<tr>"_s;
+
+const QString kTallyCellStart = u"\r\n\t\t<td width=\"139\" rowspan=\"31\" valign=\"top\" "
+                                "style=\"border-left-style: solid; border-left-width: 1px; border-right-width: 1px; "
+                                "border-top-width: 1px; border-bottom-width: 1px\" bordercolor=\"#808080\" "
+                                "colspan=\"2\"><font color=\"#FF9900\">&nbsp;</font><img border=\"0\" src=\"20.gif\" "
+                                "width=\"10\" height=\"11\"><font color=\"#FF9900\"> </font><font color=\"#FF0000\">"
+                                "<b>总计("_s;
+
+const QString kTallyCellTotalEnd = u")</b><br></font><br>"_s;
+const QString kTallyCellEnd = u"</td>\r\n\t</tr>"_s;
+const QString kPageEnd = u"\r\n</table>\r\n\r\n</body>\r\n\r\n</html>\r\n"_s;
+
+// The cells of one data row; the first two hold a full-width space each.
+const QString kRowStart = u"\r\n\t\t<td width=\"70\" bgcolor=\"#485C91\">\u3000</td>\r\n"
+                          "\t\t<td width=\"8\">\u3000</td>\r\n"
+                          "\t\t<td><font face=\"Arial\">"_s;
+const QString kRowAfterDate = u"</font></td>\r\n\t\t<td>"_s;
+const QString kRowAfterStatus = u"</td>\r\n\t\t<td><img border=\"0\" src=\""_s;
+const QString kRowAfterImage = u".bmp\" height=\"16\" width=\"52\"></td>\r\n"
+                               "\t\t<td width=\"271\"><font color=\"#485C91\">"_s;
+const QString kRowEnd = u"</font></td>"_s;
+
+const QString kFurtherRowStart = u"\r\n\t<tr>"_s;
+const QString kFurtherRowEnd = u"\r\n\t</tr>"_s;
+
+using Tallies = std::array<int, Legend::kStatusCount>;
+
+// The status of a stored status text when it is a legend status, else 0.
+int legendStatusOf(QStringView statusText)
+{
+    const int status = statusNumberOf(statusText);
+    return status >= 1 && status <= Legend::kStatusCount ? status : 0;
+}
+
+// A note as page text: escaped, with every one of its lines shown.
+QString noteHtml(const QString& note)
+{
+    QString text = note.toHtmlEscaped();
+    text.replace(u"\r\n"_s, u"\n"_s);
+    text.replace(u'\r', u'\n');
+    text.replace(u"\n"_s, u"<br>"_s);
+    return text;
+}
+
+void appendRowCells(QString& page, const QString& dateHtml, const QString& statusHtml, int image,
+                    const QString& noteText)
+{
+    page += kRowStart;
+    page += dateHtml;
+    page += kRowAfterDate;
+    page += statusHtml;
+    page += kRowAfterStatus;
+    page += QString::number(image);
+    page += kRowAfterImage;
+    page += noteText;
+    page += kRowEnd;
+}
+
+void appendDataRow(QString& page, const QString& dateText, const ReportRecord* record, const Legend& legend)
+{
+    const int status = record ? legendStatusOf(record->statusText) : 0;
+    const QString statusHtml = status > 0 ? legend.captionOfStatus(status).toHtmlEscaped() : u" "_s;
+    appendRowCells(page, dateText.toHtmlEscaped() + weekdayMark(dateText), statusHtml, status,
+                   record ? noteHtml(record->note) : QString());
+}
+
+void appendFillerRow(QString& page)
+{
+    appendRowCells(page, u" "_s, u" "_s, 0, u" "_s);
+}
+
+Tallies talliesOf(const QList<ReportRecord>& records)
+{
+    Tallies tallies{};
+    for (const ReportRecord& record : records) {
+        if (const int status = legendStatusOf(record.statusText))
+            ++tallies[size_t(status - 1)];
+    }
+    return tallies;
+}
+
+// Day keys in ascending date order; keys of the same day keep their order.
+QStringList ascendingDays(const QStringList& dayKeys)
+{
+    QList<std::pair<QDate, QString>> days;
+    days.reserve(dayKeys.size());
+    for (const QString& key : dayKeys)
+        days.append({recordTimeOfKey(key).date(), key});
+    std::stable_sort(days.begin(), days.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    QStringList sorted;
+    sorted.reserve(days.size());
+    for (const auto& day : std::as_const(days))
+        sorted.append(day.second);
+    return sorted;
+}
+
+// The page around its rows: `dates` and `recordOfRow` give the rows in the order
+// they are shown, the first beside the tally cell.
+template <typename RecordOfRow>
+QString assemblePage(const QString& name, const QStringList& dates, RecordOfRow recordOfRow, const Tallies& tallies,
+                     const Legend& legend)
+{
+    const QString nameHtml = name.toHtmlEscaped();
+    const qsizetype rowCount = dates.size();
+
+    QString page;
+    page.reserve(4096 + std::max<qsizetype>(rowCount, kMinimumRows) * 420);
+    page += kPageStart;
+    page += nameHtml;
+    page += kTitleEnd;
+    page += nameHtml;
+    page += kHeaderEnd;
+
+    // The first row shares its table row with the tally cell.
+    if (rowCount > 0)
+        appendDataRow(page, dates.constFirst(), recordOfRow(0), legend);
+    page += kTallyCellStart;
+    page += QString::number(rowCount) + u"天"_s;
+    page += kTallyCellTotalEnd;
+    for (int status = 1; status <= Legend::kStatusCount; ++status) {
+        const int count = tallies[size_t(status - 1)];
+        page += u"&nbsp;"_s;
+        page += legend.captionOfStatus(status).toHtmlEscaped();
+        page += u" <b>"_s;
+        page += count > 0 ? u"<font color=red>"_s + QString::number(count) + u"</font>"_s : u"0"_s;
+        page += u"</b><br>"_s;
+    }
+    page += kTallyCellEnd;
+
+    qsizetype furtherRows = 0;
+    for (qsizetype i = 1; i < rowCount; ++i, ++furtherRows) {
+        page += kFurtherRowStart;
+        appendDataRow(page, dates.at(i), recordOfRow(i), legend);
+        page += kFurtherRowEnd;
+    }
+    for (; furtherRows < kMinimumRows; ++furtherRows) {
+        page += kFurtherRowStart;
+        appendFillerRow(page);
+        page += kFurtherRowEnd;
+    }
+    page += kPageEnd;
+    return page;
+}
+
+QString writeFailedMessage(const QString& path)
+{
+    return u"统计表无法写入文件:\n"_s + QDir::toNativeSeparators(path);
+}
+
+} // namespace
+
+QList<ReportRecord> fetchRecords(Database& database, const Statement& query)
+{
+    QList<ReportRecord> records;
+    Recordset recordset(database);
+    recordset.open(query);
+    const int count = recordset.recordCount();
+    records.reserve(std::max(count, 0));
+    for (int i = 0; i < count; ++i) {
+        records.append(
+            {recordset.readText(u"mydate"_s), recordset.readText(u"myinfo"_s), recordset.readText(u"beizhu"_s)});
+        recordset.moveNext();
+    }
+    recordset.close();
+    return records;
+}
+
+QString weekdayMark(QStringView dateText)
+{
+    static const std::array<QString, 7> names = {u"星期一"_s, u"星期二"_s, u"星期三"_s, u"星期四"_s,
+                                                 u"星期五"_s, u"星期六"_s, u"星期日"_s};
+    const int weekday = isoWeekday(readDate(dateText));
+    if (weekday < 1 || weekday > 7)
+        return {};
+    if (weekday == 7)
+        return u"<font color='#C0C0C0'>(<b>"_s + names[6] + u"</b>)</font>"_s;
+    return u"<font color='#C0C0C0'>("_s + names[size_t(weekday - 1)] + u")</font>"_s;
+}
+
+QString buildDayListPage(const QString& name, const QStringList& dayKeys, const QList<ReportRecord>& records,
+                         const Legend& legend)
+{
+    // A day shows its own record only: looked up by its key, the first record of
+    // the day in query order.
+    QHash<QString, const ReportRecord*> recordOfDay;
+    recordOfDay.reserve(records.size());
+    for (const ReportRecord& record : records) {
+        if (!recordOfDay.contains(record.dayKey))
+            recordOfDay.insert(record.dayKey, &record);
+    }
+
+    const QStringList days = ascendingDays(dayKeys);
+    QStringList dates;
+    dates.reserve(days.size());
+    for (const QString& key : days)
+        dates.append(displayDateOfKey(key));
+    return assemblePage(
+        name, dates, [&](qsizetype i) { return recordOfDay.value(days.at(i), nullptr); }, talliesOf(records), legend);
+}
+
+QString buildRecordListPage(const QString& name, const QList<ReportRecord>& records, const Legend& legend)
+{
+    QList<const ReportRecord*> rows;
+    rows.reserve(records.size());
+    for (const ReportRecord& record : records)
+        rows.append(&record);
+    std::stable_sort(rows.begin(), rows.end(), [](const ReportRecord* a, const ReportRecord* b) {
+        return recordTimeOfKey(a->dayKey).date() < recordTimeOfKey(b->dayKey).date();
+    });
+
+    QStringList dates;
+    dates.reserve(rows.size());
+    for (const ReportRecord* record : std::as_const(rows))
+        dates.append(displayDateOfKey(record->dayKey) + u"日"_s);
+    return assemblePage(
+        name, dates, [&](qsizetype i) { return rows.at(i); }, talliesOf(records), legend);
+}
+
+QString reportFilePath(const QString& dataFolder)
+{
+    return dataFolder + u"temp.htm"_s;
+}
+
+bool writeReportPage(const QString& path, const QString& page)
+{
+    const QByteArray bytes = encodeGb18030(page);
+    if (bytes.isEmpty() && !page.isEmpty())
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+QStringList reportImageNames()
+{
+    return {u"pic1.gif"_s, u"pic2.gif"_s, u"pic3.gif"_s, u"pic4.gif"_s, u"pic5.gif"_s,      u"pic6.gif"_s,
+            u"pic7.gif"_s, u"pic8.gif"_s, u"pic9.gif"_s, u"20.gif"_s,   u"blue32_066.gif"_s};
+}
+
+bool writeReportImages(const QString& dataFolder)
+{
+    bool allWritten = true;
+    for (const QString& name : reportImageNames()) {
+        QFile picture(u":/images/"_s + name);
+        if (!picture.open(QIODevice::ReadOnly)) {
+            allWritten = false;
+            continue;
+        }
+        const QByteArray bytes = picture.readAll();
+        QSaveFile file(dataFolder + name);
+        const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+        allWritten = allWritten && written;
+    }
+    return allWritten;
+}
+
+ReportBuilder::ReportBuilder(AppContext& context, const Legend& legend, ShowPage showPage)
+    : m_context(context), m_legend(legend), m_showPage(std::move(showPage))
+{
+}
+
+QString ReportBuilder::reportFilePath() const
+{
+    return velmora::reportFilePath(m_context.dataFolder);
+}
+
+bool ReportBuilder::buildDayListReport(const QString& name, const QStringList& dayKeys)
+{
+    const QList<ReportRecord> records = fetchRecords(m_context.database, dayListQuery(name, dayKeys));
+    return publish(buildDayListPage(name, dayKeys, records, m_legend));
+}
+
+bool ReportBuilder::buildRecordListReport(const QString& name, const Statement& query, bool tellWhenEmpty)
+{
+    const QList<ReportRecord> records = fetchRecords(m_context.database, query);
+    if (records.isEmpty()) {
+        if (tellWhenEmpty)
+            m_context.dialogs.inform(u"对不起,查询到 0 个记录"_s, u"提示"_s);
+        return false;
+    }
+    return publish(buildRecordListPage(name, records, m_legend));
+}
+
+bool ReportBuilder::publish(const QString& page)
+{
+    const QString path = reportFilePath();
+    if (!writeReportPage(path, page)) {
+        m_context.dialogs.inform(writeFailedMessage(path), u"提示"_s);
+        return false;
+    }
+    if (m_showPage)
+        m_showPage(path);
+    return true;
+}
+
+} // namespace velmora

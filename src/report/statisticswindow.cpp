@@ -1,0 +1,321 @@
+#include "report/statisticswindow.h"
+
+#include "app/appcontext.h"
+#include "app/clock.h"
+#include "app/dialogs.h"
+#include "app/spinnerbuttons.h"
+#include "calendar/daykeys.h"
+#include "calendar/monthlist.h"
+#include "legend/bmpimage.h"
+#include "report/picturebutton.h"
+#include "report/reportview.h"
+#include "store/folders.h"
+#include "store/statements.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFrame>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+namespace velmora {
+namespace {
+
+// The client area the form was drawn for (an outer size of 893 × 600 less the
+// frame). The report view's distances to the edges are measured at this size.
+constexpr QSize kDesignedClientSize(886, 561);
+// Small enough to restore on any screen, large enough for the row of buttons and
+// the range panel.
+constexpr QSize kMinimumClientSize(942, 430);
+
+const QString kCurrentPeriodPicture = u":/images/period-current.gif"_s;
+const QString kOtherPeriodPicture = u":/images/period-other.gif"_s;
+const QString kActionPicture = u":/images/action-button.gif"_s;
+
+QPushButton* makeButton(QWidget* parent, const QString& name, const QString& text, const QRect& geometry)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setGeometry(geometry);
+    return button;
+}
+
+QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, const QRect& geometry)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setGeometry(geometry);
+    return label;
+}
+
+QDateEdit* makeDateBox(QWidget* parent, const QString& name, const QRect& geometry)
+{
+    auto* box = new QDateEdit(parent);
+    box->setObjectName(name);
+    box->setGeometry(geometry);
+    box->setCalendarPopup(true);
+    box->setDisplayFormat(u"yyyy-MM-dd"_s);
+    return box;
+}
+
+} // namespace
+
+StatisticsWindow::StatisticsWindow(AppContext& context, const Legend& legend, NameSource selectedName,
+                                   const QDateTime& reportMonth, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_context(context), m_selectedName(std::move(selectedName)),
+      m_reportMonth(reportMonth), m_builder(context, legend, [this](const QString& path) { m_view->showPage(path); })
+{
+    setObjectName(u"StatisticsWindow"_s);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(m_selectedName() + u" - 统计信息"_s);
+    resize(kDesignedClientSize);
+    buildForm();
+    anchorToClientEdges(m_view);
+    setMinimumSize(kMinimumClientSize);
+}
+
+StatisticsWindow::~StatisticsWindow() = default;
+
+void StatisticsWindow::buildForm()
+{
+    m_view = new ReportView(this);
+    m_view->setObjectName(u"超文本浏览框1"_s);
+    m_view->setGeometry(16, 72, 854, 473);
+
+    struct ButtonPlace {
+        int number;
+        const char16_t* caption;
+        int left;
+    };
+    static constexpr ButtonPlace periodPlaces[] = {
+        {5, u"指定时间段", 16}, {1, u"本月", 115},    {2, u"上月", 214},     {4, u"本周", 313},
+        {3, u"上周", 412},      {8, u"最近7天", 511}, {6, u"最近30天", 610}, {7, u"所有记录", 709},
+    };
+    for (const ButtonPlace& place : periodPlaces) {
+        m_periodButtons[size_t(place.number - 1)] =
+            makePictureButton(u"超级按钮"_s + QString::number(place.number), QString::fromUtf16(place.caption),
+                              QRect(place.left, 16, 101, 41));
+    }
+    m_printButton = makePictureButton(u"超级按钮9"_s, u"打印"_s, QRect(808, 16, 60, 41));
+    m_pictureButton = makePictureButton(u"超级按钮10"_s, u"截图"_s, QRect(866, 16, 60, 41));
+    for (PictureButton* button : {m_printButton, m_pictureButton})
+        button->setPictures(kActionPicture, kActionPicture);
+
+    // The range panel lies over the report view.
+    m_panel = new QFrame(this);
+    m_panel->setObjectName(u"外形框1"_s);
+    m_panel->setGeometry(212, 288, 596, 126);
+    m_panel->setFrameShape(QFrame::StyledPanel);
+    m_panel->setFrameShadow(QFrame::Raised);
+    m_panel->setAutoFillBackground(true);
+    m_panel->raise();
+
+    auto* decoration = new PictureButton(QString(), m_panel);
+    decoration->setObjectName(u"图形按钮1"_s);
+    decoration->setGeometry(8, 14, 56, 48);
+    decoration->setPictures(u":/images/pic1.gif"_s, u":/images/pic1.gif"_s);
+    decoration->setCursor(Qt::ArrowCursor);
+
+    makeLabel(m_panel, u"透明标签4"_s, u"请选择月份"_s, QRect(70, 20, 86, 24));
+    m_monthList = new QComboBox(m_panel);
+    m_monthList->setObjectName(u"组合框1"_s);
+    m_monthList->setGeometry(183, 21, 120, 22);
+    m_monthSpinner = new SpinnerButtons(m_panel);
+    m_monthSpinner->setObjectName(u"调节器1"_s);
+    m_monthSpinner->setGeometry(303, 20, 16, 22);
+    m_monthReportButton = makeButton(m_panel, u"按钮2"_s, u"统计"_s, QRect(338, 19, 99, 24));
+
+    auto* divider = new QFrame(m_panel);
+    divider->setObjectName(u"进度条1"_s);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFrameShadow(QFrame::Sunken);
+    divider->setGeometry(71, 58, 517, 2);
+
+    makeLabel(m_panel, u"透明标签1"_s, u"请选择日期范围"_s, QRect(70, 78, 110, 24));
+    m_rangeStart = makeDateBox(m_panel, u"日期框1"_s, QRect(183, 81, 120, 20));
+    makeLabel(m_panel, u"透明标签2"_s, u"至"_s, QRect(315, 79, 24, 24));
+    m_rangeEnd = makeDateBox(m_panel, u"日期框2"_s, QRect(339, 81, 120, 20));
+    m_rangeReportButton = makeButton(m_panel, u"按钮1"_s, u"统计"_s, QRect(478, 79, 99, 24));
+    m_panelClose = makeLabel(m_panel, u"透明标签3"_s, u"x"_s, QRect(582, 6, 8, 8));
+    m_panelClose->setCursor(Qt::PointingHandCursor);
+    m_panelClose->installEventFilter(this);
+
+    auto periodButton = [this](int number) { return m_periodButtons[size_t(number - 1)]; };
+    const std::pair<int, ReportPeriod> dayListPeriods[] = {
+        {1, ReportPeriod::ThisMonth}, {2, ReportPeriod::LastMonth}, {4, ReportPeriod::ThisWeek},
+        {3, ReportPeriod::LastWeek},  {8, ReportPeriod::Last7Days}, {6, ReportPeriod::Last30Days},
+    };
+    for (const auto& [number, period] : dayListPeriods) {
+        PictureButton* button = periodButton(number);
+        connect(button, &PictureButton::clicked, this, [this, button, period] { showDayListPeriod(period, button); });
+    }
+    connect(periodButton(7), &PictureButton::clicked, this, &StatisticsWindow::showAllRecords);
+    connect(periodButton(5), &PictureButton::clicked, this, &StatisticsWindow::showRangePanel);
+    connect(m_printButton, &PictureButton::clicked, this, &StatisticsWindow::openPrintPreview);
+    connect(m_pictureButton, &PictureButton::clicked, this, &StatisticsWindow::saveReportPicture);
+    connect(m_monthReportButton, &QPushButton::clicked, this, &StatisticsWindow::showChosenMonth);
+    connect(m_rangeReportButton, &QPushButton::clicked, this, &StatisticsWindow::showChosenRange);
+    connect(m_monthSpinner, &SpinnerButtons::stepped, this, &StatisticsWindow::stepMonthList);
+}
+
+PictureButton* StatisticsWindow::makePictureButton(const QString& name, const QString& caption, const QRect& geometry)
+{
+    auto* button = new PictureButton(caption, this);
+    button->setObjectName(name);
+    button->setGeometry(geometry);
+    return button;
+}
+
+void StatisticsWindow::open()
+{
+    // The view lays its page out only once it is shown, so the window is shown
+    // before the first report.
+    showMaximized();
+    const QDate today = m_context.clock.today();
+    m_rangeStart->setDate(QDate(today.year(), today.month(), 1));
+    m_rangeEnd->setDate(today);
+    writeReportImages(m_context.dataFolder);
+    showReportMonth();
+    markCurrentPeriod(m_periodButtons[4]);
+    fillMonthList();
+}
+
+void StatisticsWindow::anchorToClientEdges(QWidget* control)
+{
+    m_anchored = control;
+    const QRect place = control->geometry();
+    m_anchorMargins =
+        QMargins(place.left(), place.top(), width() - place.x() - place.width(), height() - place.y() - place.height());
+}
+
+void StatisticsWindow::resizeEvent(QResizeEvent* event)
+{
+    if (m_anchored) {
+        m_anchored->setGeometry(rect().marginsRemoved(m_anchorMargins));
+        m_anchored->update();
+    }
+    QWidget::resizeEvent(event);
+}
+
+bool StatisticsWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_panelClose && event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        m_panel->hide();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void StatisticsWindow::markCurrentPeriod(PictureButton* button)
+{
+    m_panel->hide();
+    for (PictureButton* period : m_periodButtons)
+        period->setPictures(kOtherPeriodPicture, kOtherPeriodPicture);
+    button->setPictures(kCurrentPeriodPicture, kCurrentPeriodPicture);
+}
+
+void StatisticsWindow::showDayListPeriod(ReportPeriod period, PictureButton* button)
+{
+    m_panel->hide();
+    if (m_builder.buildDayListReport(m_selectedName(), periodDayKeys(period, m_context.clock.today())))
+        markCurrentPeriod(button);
+}
+
+void StatisticsWindow::showAllRecords()
+{
+    // Without records the page and the highlight stay as they are.
+    m_panel->hide();
+    const QString name = m_selectedName();
+    if (m_builder.buildRecordListReport(name, allRecordsQuery(name), false))
+        markCurrentPeriod(m_periodButtons[6]);
+}
+
+void StatisticsWindow::showReportMonth()
+{
+    const QDate month = m_reportMonth.date();
+    m_builder.buildDayListReport(m_selectedName(), monthDayKeys(month.year(), month.month()));
+}
+
+void StatisticsWindow::showRangePanel()
+{
+    markCurrentPeriod(m_periodButtons[4]);
+    m_panel->show();
+    m_panel->raise();
+}
+
+void StatisticsWindow::showChosenMonth()
+{
+    m_reportMonth = readDate(QString(m_monthList->currentText() + u"1日"_s));
+    m_panel->hide();
+    showReportMonth();
+    markCurrentPeriod(m_periodButtons[4]);
+}
+
+void StatisticsWindow::showChosenRange()
+{
+    m_panel->hide();
+    const QDate start = m_rangeStart->date();
+    const QDate end = m_rangeEnd->date();
+    if (!isValidDateRange(start, end)) {
+        m_context.dialogs.inform(u"结束日期不能大于开始日期"_s, u"提示"_s);
+        m_rangeEnd->setFocus();
+        return;
+    }
+    const QString name = m_selectedName();
+    m_builder.buildRecordListReport(name, dateRangeQuery(name, start, end), true);
+}
+
+void StatisticsWindow::stepMonthList(int step)
+{
+    if (const auto index = monthListStep(m_monthList->currentIndex(), m_monthList->count(), step))
+        m_monthList->setCurrentIndex(*index);
+}
+
+void StatisticsWindow::fillMonthList()
+{
+    m_monthList->setEnabled(false);
+    const MonthList months = statisticsMonthList(m_reportMonth.date(), m_context.clock.today());
+    m_monthList->clear();
+    m_monthList->addItems(months.items);
+    m_monthList->setEnabled(true);
+    m_monthList->setCurrentIndex(months.selectedIndex);
+}
+
+void StatisticsWindow::openPrintPreview()
+{
+    if (m_printPreview)
+        m_printPreview(*m_view->document());
+    else
+        showPrintPreviewDialog(*m_view->document());
+}
+
+void StatisticsWindow::showPrintPreviewDialog(QTextDocument& page)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintPreviewDialog preview(&printer, this);
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [&page](QPrinter* target) { page.print(target); });
+    preview.exec();
+}
+
+void StatisticsWindow::saveReportPicture()
+{
+    // A name is a roster entry, not a path: a slash in it must not lead the
+    // suggestion into another folder.
+    QString fileName = m_selectedName() + u"_"_s;
+    fileName.replace(u'/', u'_');
+    const std::optional<QString> path = m_context.dialogs.saveFileName(
+        u"另存为"_s, specialFolderPath(SpecialFolder::Desktop) + fileName, u"BMP位图(*.bmp)"_s, u"bmp"_s);
+    if (!path)
+        return;
+    if (!writeBmp24(m_view->grab().toImage(), *path))
+        m_context.dialogs.inform(u"截图无法保存到文件:\n"_s + QDir::toNativeSeparators(*path), u"提示"_s);
+}
+
+} // namespace velmora

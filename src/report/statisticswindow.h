@@ -1,0 +1,101 @@
+#pragma once
+
+#include "report/periods.h"
+#include "report/reportbuilder.h"
+
+#include <QDateTime>
+#include <QMargins>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+
+class QComboBox;
+class QDateEdit;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QTextDocument;
+
+namespace velmora {
+
+struct AppContext;
+class Legend;
+class PictureButton;
+class ReportView;
+class SpinnerButtons;
+
+// The attendance report of the person chosen in the roster: a row of period
+// buttons, a fold-out panel for a month or a date range, the report view, print
+// preview and a picture of the report. Non-modal; closing it destroys it.
+//
+// Every control carries its form name as objectName ("超级按钮1", "超文本浏览框1", …).
+class StatisticsWindow : public QWidget {
+    Q_OBJECT
+public:
+    // The chosen person is read through `selectedName` for every report, since the
+    // roster may change while the window is open; the caption keeps the name
+    // chosen at opening.
+    using NameSource = std::function<QString()>;
+    using PrintPreview = std::function<void(QTextDocument& page)>;
+
+    StatisticsWindow(AppContext& context, const Legend& legend, NameSource selectedName, const QDateTime& reportMonth,
+                     QWidget* parent = nullptr);
+    ~StatisticsWindow() override;
+
+    // The creation sequence: shows the window maximized, writes the report
+    // pictures, shows the report of the report month and fills the month list.
+    void open();
+
+    QDateTime reportMonth() const { return m_reportMonth; }
+    ReportView* reportView() const { return m_view; }
+
+    // Replaces the print preview dialog (tests look at the page it is given
+    // instead of driving a modal dialog).
+    void setPrintPreview(PrintPreview preview) { m_printPreview = std::move(preview); }
+
+    void markCurrentPeriod(PictureButton* button);
+    void openPrintPreview();
+    void saveReportPicture();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildForm();
+    void anchorToClientEdges(QWidget* control);
+    PictureButton* makePictureButton(const QString& name, const QString& caption, const QRect& geometry);
+    void showDayListPeriod(ReportPeriod period, PictureButton* button);
+    void showAllRecords();
+    void showReportMonth();
+    void showChosenMonth();
+    void showChosenRange();
+    void showRangePanel();
+    void stepMonthList(int step);
+    void fillMonthList();
+    void showPrintPreviewDialog(QTextDocument& page);
+
+    AppContext& m_context;
+    NameSource m_selectedName;
+    QDateTime m_reportMonth;
+    ReportBuilder m_builder;
+    PrintPreview m_printPreview;
+
+    ReportView* m_view = nullptr;  // 超文本浏览框1
+    QWidget* m_anchored = nullptr; // the control kept at the client edges
+    QMargins m_anchorMargins;
+    std::array<PictureButton*, 8> m_periodButtons{}; // 超级按钮1 … 超级按钮8, by number
+    PictureButton* m_printButton = nullptr;          // 超级按钮9
+    PictureButton* m_pictureButton = nullptr;        // 超级按钮10
+    QFrame* m_panel = nullptr;                       // 外形框1
+    QComboBox* m_monthList = nullptr;                // 组合框1
+    SpinnerButtons* m_monthSpinner = nullptr;        // 调节器1
+    QPushButton* m_monthReportButton = nullptr;      // 按钮2
+    QDateEdit* m_rangeStart = nullptr;               // 日期框1
+    QDateEdit* m_rangeEnd = nullptr;                 // 日期框2
+    QPushButton* m_rangeReportButton = nullptr;      // 按钮1
+    QLabel* m_panelClose = nullptr;                  // 透明标签3
+};
+
+} // namespace velmora
