@@ -26,7 +26,6 @@ void addDayRecord(Recordset& records, const QString& name, const QString& dayKey
     records.writeDate(kTime, recordTimeOfKey(dayKey));
     records.writeText(kStatus, u"0"_s);
     records.writeText(kNote, QString());
-    records.update();
 }
 
 } // namespace
@@ -107,10 +106,12 @@ QString loadDayNote(Database& database, const QString& name, const QString& dayK
     Recordset records(database);
     records.open(dayNoteQuery(name, dayKey));
     QString note;
-    if (records.recordCount() > 0)
+    if (records.recordCount() > 0) {
         note = records.readText(kNote);
-    else
+    } else {
         addDayRecord(records, name, dayKey);
+        records.update();
+    }
     records.close();
     return note;
 }
@@ -121,6 +122,7 @@ void storeDayNote(Database& database, const QString& name, const QString& dayKey
         return;
     Recordset records(database);
     records.open(dayNoteQuery(name, dayKey));
+    // A day without a record gets it together with its note, in one commit.
     if (records.recordCount() == 0)
         addDayRecord(records, name, dayKey);
     records.writeText(kNote, note);

@@ -155,13 +155,15 @@ bool Database::connect(const QString& path, const QString& key, QString* error)
         sqlite3_close_v2(db);
         return false;
     }
+    // Wait for a second running copy before anything is read, also while it
+    // switches the journal mode at its own start.
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
     QString problem;
     if (!applyKey(db, key) || !verifySchema(db, &problem)) {
         *error = u"无法打开数据库文件 %1:%2。\n文件未作任何改动。"_s.arg(nativePath, problem);
         sqlite3_close_v2(db);
         return false;
     }
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
     // Every change is on disk when its commit returns; WAL keeps a second running
     // copy readable while this one writes.
     execute(db, u"PRAGMA journal_mode = WAL"_s);
