@@ -1,5 +1,6 @@
 #include "app/mainwindow.h"
 
+#include "access/loginwindow.h"
 #include "access/passwordhash.h"
 #include "app/appcontext.h"
 #include "app/shell.h"
@@ -13,6 +14,7 @@
 #include "roster/rosterlist.h"
 #include "store/recordset.h"
 #include "store/schema.h"
+#include "welcome/welcomepanel.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -69,7 +71,7 @@ void MainWindow::buildForm()
 
     makeLine(this, u"进度条3"_s, QRect(150, 4, 2, 500), QFrame::VLine);
 
-    m_welcomePanel = new QFrame(this);
+    m_welcomePanel = new WelcomePanel(m_context, this);
     m_welcomePanel->setObjectName(u"外形框1"_s);
     m_welcomePanel->setGeometry(156, 16, 473, 264);
 
@@ -175,7 +177,13 @@ void MainWindow::rosterClicked()
 
 void MainWindow::setUpWelcome()
 {
-    // The welcome text and the switches of its links.
+    auto* panel = static_cast<WelcomePanel*>(m_welcomePanel);
+    connect(panel, &WelcomePanel::editNamesRequested, this, &MainWindow::openNameListEditor);
+    connect(panel, &WelcomePanel::loginRequested, this, &MainWindow::openLoginWindow);
+    panel->applyWelcomeSettings();
+    // In front of the calendar it stands for; the legend row above it stays
+    // reachable because the panel leaves its top strip out.
+    panel->raise();
 }
 
 void MainWindow::runAdministratorGate()
@@ -208,7 +216,10 @@ void MainWindow::unlockMainWindow()
 
 void MainWindow::openLoginWindow()
 {
-    // The login window.
+    // Modal over the whole program, without a nested event loop: the start-up
+    // sequence goes on to the program's own loop, which runs the window.
+    auto* login = new LoginWindow(m_context, [this] { unlockMainWindow(); }, this);
+    login->show();
 }
 
 void MainWindow::openStatistics()

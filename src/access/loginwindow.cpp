@@ -1,0 +1,161 @@
+#include "access/loginwindow.h"
+
+#include "access/passwordhash.h"
+#include "app/appcontext.h"
+#include "app/dialogs.h"
+#include "store/recordset.h"
+#include "store/schema.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+namespace velmora {
+namespace {
+
+// The form's 346 × 235 outer size, as a client area that holds every control.
+constexpr QSize kClientSize(340, 201);
+const QString kTitle = u"提示"_s;
+
+QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, const QRect& geometry)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setGeometry(geometry);
+    return label;
+}
+
+QPushButton* makeButton(QWidget* parent, const QString& name, const QString& text, const QRect& geometry)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setGeometry(geometry);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QString readStoredPassword(Database& database)
+{
+    Recordset row(database);
+    row.openTable(schema::passset);
+    const QString stored = row.readText(u"mypass"_s);
+    row.close();
+    return stored;
+}
+
+bool storePassword(Database& database, const QString& stored)
+{
+    Recordset row(database);
+    if (!row.openTable(schema::passset))
+        return false;
+    // A file that lost its password row gets one again rather than losing the change.
+    if (row.recordCount() == 0)
+        row.addNew();
+    row.writeText(u"mypass"_s, stored);
+    const bool written = row.update();
+    row.close();
+    return written;
+}
+
+} // namespace
+
+LoginWindow::LoginWindow(AppContext& context, std::function<void()> unlock, QWidget* parent)
+    : QDialog(parent), m_context(context), m_unlock(std::move(unlock))
+{
+    setObjectName(u"LoginWindow"_s);
+    setWindowTitle(u"管理员登陆"_s);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowModality(Qt::ApplicationModal);
+    setFixedSize(kClientSize);
+
+    auto* picture = new QLabel(this);
+    picture->setObjectName(u"图形按钮1"_s);
+    picture->setPixmap(QPixmap(u":/images/login.png"_s));
+    picture->setGeometry(-6, 20, 86, 96);
+
+    makeLabel(this, u"透明标签1"_s, u"帐号"_s, QRect(88, 30, 39, 24));
+    makeLabel(this, u"透明标签3"_s, u"Admin"_s, QRect(136, 29, 48, 24));
+    makeLabel(this, u"透明标签4"_s, u"(初始密码为864250)"_s, QRect(190, 30, 128, 24));
+    makeLabel(this, u"透明标签2"_s, u"密码"_s, QRect(88, 67, 39, 24));
+
+    m_passwordEdit = new QLineEdit(this);
+    m_passwordEdit->setObjectName(u"编辑框2"_s);
+    m_passwordEdit->setGeometry(136, 68, 178, 23);
+    m_passwordEdit->setEchoMode(QLineEdit::Password);
+
+    makeLabel(this, u"透明标签5"_s, u"提示:如果密码设置为864250,则软件打开时不需要登陆"_s, QRect(28, 108, 304, 16));
+
+    auto* line = new QFrame(this);
+    line->setObjectName(u"进度条1"_s);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    line->setGeometry(1, 131, 500, 2);
+
+    QPushButton* changeButton = makeButton(this, u"按钮3"_s, u"修改密码"_s, QRect(42, 151, 86, 28));
+    QPushButton* loginButton = makeButton(this, u"按钮2"_s, u"登陆"_s, QRect(136, 151, 86, 28));
+    QPushButton* exitButton = makeButton(this, u"按钮1"_s, u"退出"_s, QRect(229, 151, 86, 28));
+    // Enter in the password box logs in.
+    loginButton->setDefault(true);
+
+    connect(changeButton, &QPushButton::clicked, this, &LoginWindow::changePassword);
+    connect(loginButton, &QPushButton::clicked, this, &LoginWindow::logIn);
+    connect(exitButton, &QPushButton::clicked, this, &QDialog::reject);
+
+    m_storedCopy = readStoredPassword(m_context.database);
+    if (!m_storedCopy.isEmpty() && passwordMatches(m_storedCopy, initialAdminPassword()))
+        m_passwordEdit->setText(initialAdminPassword());
+}
+
+void LoginWindow::logIn()
+{
+    const QString typed = m_passwordEdit->text();
+    if (typed.isEmpty())
+        return;
+    if (!passwordMatches(m_storedCopy, typed)) {
+        m_context.dialogs.inform(u"对不起,登陆密码错误"_s, kTitle);
+        m_passwordEdit->clear();
+        return;
+    }
+    if (m_unlock)
+        m_unlock();
+    accept();
+}
+
+void LoginWindow::changePassword()
+{
+    Dialogs& dialogs = m_context.dialogs;
+    if (!m_storedCopy.isEmpty()) {
+        const std::optional<QString> old = dialogs.secretInput(u"请输入旧密码"_s);
+        if (!old || old->isEmpty())
+            return;
+        if (!passwordMatches(m_storedCopy, *old)) {
+            dialogs.inform(u"旧密码输入错误,请重新输入"_s, kTitle);
+            return;
+        }
+    }
+    const QString newPassword = dialogs.secretInput(u"请输入新密码"_s).value_or(QString());
+    if (newPassword.isEmpty()) {
+        dialogs.inform(u"新密码不能为空"_s, kTitle);
+        return;
+    }
+    // The boxes are masked, so a typo would go unseen: the new password is asked twice.
+    // Letters A to Z count the same in either case, as they do when logging in.
+    const QString repeated = dialogs.secretInput(u"请再次输入新密码"_s).value_or(QString());
+    if (foldPasswordCase(repeated) != foldPasswordCase(newPassword)) {
+        dialogs.inform(u"两次输入的新密码不一致,密码没有修改"_s, kTitle);
+        return;
+    }
+    // Only a hash is kept; it folds A to Z to lower case, as the stored password always was.
+    const QString hash = hashPassword(newPassword);
+    if (hash.isEmpty() || !storePassword(m_context.database, hash)) {
+        dialogs.inform(u"新密码设置失败,密码没有修改"_s, kTitle);
+        return;
+    }
+    dialogs.inform(u"新密码设置成功,请牢记"_s, kTitle);
+    m_passwordEdit->clear();
+}
+
+} // namespace velmora
