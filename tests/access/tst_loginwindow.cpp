@@ -17,7 +17,7 @@ using namespace velmora;
 namespace {
 
 const QString kUnlockedTitle = u"Velmora v6.0 - 提示:点击姓名查看统计表"_s;
-const QString kCancel = u"<cancel>"_s; // an input box left with Cancel
+const QString kCancel = u"<cancel>"_s;    // an input box left with Cancel
 const QString kBuiltIn = u"<built-in>"_s; // the password the built-in database holds
 
 void storePassword(Database& db, const QString& stored)
@@ -277,8 +277,8 @@ private slots:
             << secret << QStringList{u""_s} << QStringList{askOld} << QStringList{} << QString();
         QTest::newRow("new password cancelled") << secret << QStringList{u"secret"_s, kCancel}
                                                 << QStringList{askOld, askNew} << QStringList{empty} << QString();
-        QTest::newRow("new password empty") << secret << QStringList{u"secret"_s, u""_s}
-                                            << QStringList{askOld, askNew} << QStringList{empty} << QString();
+        QTest::newRow("new password empty") << secret << QStringList{u"secret"_s, u""_s} << QStringList{askOld, askNew}
+                                            << QStringList{empty} << QString();
         QTest::newRow("repetition differs")
             << secret << QStringList{u"secret"_s, u"guard9"_s, u"guard8"_s} << QStringList{askOld, askNew, askAgain}
             << QStringList{differ} << QString();

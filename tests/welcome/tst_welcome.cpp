@@ -23,8 +23,8 @@ using namespace velmora;
 
 namespace {
 
-const QStringList kSwitchedControls = {u"图片框1"_s, u"超级链接框1"_s, u"图片框2"_s,
-                                       u"超级链接框2"_s, u"图片框3"_s, u"超级链接框3"_s};
+const QStringList kSwitchedControls = {u"图片框1"_s,     u"超级链接框1"_s, u"图片框2"_s,
+                                       u"超级链接框2"_s, u"图片框3"_s,     u"超级链接框3"_s};
 
 QString shownBuiltinText()
 {
@@ -40,8 +40,7 @@ StoredRow storedRow(Database& db)
 {
     Recordset rs(db);
     rs.openTable(schema::otherss);
-    return {rs.readText(u"jieshao"_s), rs.readNumber(u"set1"_s), rs.readNumber(u"set2"_s),
-            rs.readNumber(u"set3"_s)};
+    return {rs.readText(u"jieshao"_s), rs.readNumber(u"set1"_s), rs.readNumber(u"set2"_s), rs.readNumber(u"set3"_s)};
 }
 
 bool deleteSettingsRow(Database& db)
@@ -196,8 +195,8 @@ private slots:
         QFile guide(u":/guide/guide.html"_s);
         QVERIFY(guide.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(guide.readAll());
-        for (const QString& topic : {u"编辑保姆姓名"_s, u"清空颜色"_s, u"填写备注"_s, u"图例"_s, u"统计表"_s,
-                                     u"打印"_s, u"图片"_s, u"864250"_s, u"id=\"whatsnew\""_s, u"2009"_s, u"42"_s})
+        for (const QString& topic : {u"编辑保姆姓名"_s, u"清空颜色"_s, u"填写备注"_s, u"图例"_s, u"统计表"_s, u"打印"_s,
+                                     u"图片"_s, u"864250"_s, u"id=\"whatsnew\""_s, u"2009"_s, u"42"_s})
             QVERIFY2(text.contains(topic), qPrintable(topic));
         QFile about(u":/guide/about.html"_s);
         QVERIFY(about.open(QIODevice::ReadOnly));
@@ -230,8 +229,7 @@ private slots:
         QTest::addColumn<QString>("expectedUrl");
         QTest::newRow("help, default") << u"超级链接框1"_s << QString() << u"guide.html"_s << QString();
         QTest::newRow("home page, default") << u"超级链接框2"_s << QString() << u"about.html"_s << QString();
-        QTest::newRow("more software, default")
-            << u"超级链接框3"_s << QString() << u"guide.html"_s << u"#whatsnew"_s;
+        QTest::newRow("more software, default") << u"超级链接框3"_s << QString() << u"guide.html"_s << u"#whatsnew"_s;
         QTest::newRow("help, web address") << u"超级链接框1"_s << u"https://example.org/velmora/help"_s << QString()
                                            << u"https://example.org/velmora/help"_s;
         QTest::newRow("home page, web address")
@@ -340,9 +338,7 @@ private slots:
     void settingsWindowShowsTheStoredSettings()
     {
         AppTestFixture app;
-        app.start([](Database& db) {
-            writeWelcomeSettings(db, {u"甲\n乙"_s, true, false, true});
-        });
+        app.start([](Database& db) { writeWelcomeSettings(db, {u"甲\n乙"_s, true, false, true}); });
         WelcomeSettingsWindow* window = openSettingsWindow(app.window.get());
         QVERIFY(window);
         QCOMPARE(window->windowTitle(), u"欢迎界面设置"_s);
