@@ -6,7 +6,7 @@ set -euo pipefail
 export DEBIAN_FRONTEND=noninteractive
 
 packages=(
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++ pkg-config dpkg-dev file
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libsqlcipher-dev libsodium-dev
   qt6-translations-l10n xfonts-wqy fonts-wqy-zenhei fontconfig
