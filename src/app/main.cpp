@@ -6,9 +6,14 @@
 
 #include <QApplication>
 #include <QLibraryInfo>
+#include <QLoggingCategory>
 #include <QTranslator>
 
 using namespace Qt::StringLiterals;
+
+// Says when the window is shown and filled, for start-up measurements; silent
+// unless QT_LOGGING_RULES enables "velmora.startup.info".
+Q_LOGGING_CATEGORY(lcStartup, "velmora.startup", QtWarningMsg)
 
 int main(int argc, char* argv[])
 {
@@ -33,5 +38,6 @@ int main(int argc, char* argv[])
     dialogs.setParentWindow(&window);
     window.show();
     window.initialize();
+    qCInfo(lcStartup) << "ready";
     return QApplication::exec();
 }

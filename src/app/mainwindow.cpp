@@ -5,6 +5,7 @@
 #include "app/appcontext.h"
 #include "app/shell.h"
 #include "app/spinnerbuttons.h"
+#include "app/windowfront.h"
 #include "calendar/calendarview.h"
 #include "calendar/daykeys.h"
 #include "legend/legend.h"
@@ -177,13 +178,12 @@ void MainWindow::rosterClicked()
 
 void MainWindow::setUpWelcome()
 {
-    auto* panel = static_cast<WelcomePanel*>(m_welcomePanel);
-    connect(panel, &WelcomePanel::editNamesRequested, this, &MainWindow::openNameListEditor);
-    connect(panel, &WelcomePanel::loginRequested, this, &MainWindow::openLoginWindow);
-    panel->applyWelcomeSettings();
+    connect(m_welcomePanel, &WelcomePanel::editNamesRequested, this, &MainWindow::openNameListEditor);
+    connect(m_welcomePanel, &WelcomePanel::loginRequested, this, &MainWindow::openLoginWindow);
+    m_welcomePanel->applyWelcomeSettings();
     // In front of the calendar it stands for; the legend row above it stays
     // reachable because the panel leaves its top strip out.
-    panel->raise();
+    m_welcomePanel->raise();
 }
 
 void MainWindow::runAdministratorGate()
@@ -228,10 +228,7 @@ void MainWindow::openStatistics()
         return;
     // One window at a time: asking again brings it to the front.
     if (m_statisticsWindow && m_statisticsWindow->isVisible()) {
-        m_statisticsWindow->setWindowState(m_statisticsWindow->windowState() & ~Qt::WindowMinimized);
-        m_statisticsWindow->show();
-        m_statisticsWindow->raise();
-        m_statisticsWindow->activateWindow();
+        bringToFront(m_statisticsWindow);
         return;
     }
     const QDateTime reportMonth = readDate(QString(shownMonthText() + u"1"_s));
@@ -248,10 +245,7 @@ void MainWindow::openNameListEditor()
         m_nameListEditor->show();
         return;
     }
-    m_nameListEditor->setWindowState(m_nameListEditor->windowState() & ~Qt::WindowMinimized);
-    m_nameListEditor->show();
-    m_nameListEditor->raise();
-    m_nameListEditor->activateWindow();
+    bringToFront(m_nameListEditor);
 }
 
 } // namespace velmora

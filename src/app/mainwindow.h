@@ -4,7 +4,6 @@
 #include <QWidget>
 
 class QComboBox;
-class QFrame;
 class QListWidget;
 class QPushButton;
 class QTimer;
@@ -17,6 +16,7 @@ class Legend;
 class NameListEditor;
 class SpinnerButtons;
 class StatisticsWindow;
+class WelcomePanel;
 
 // The program's one top-level window: the roster at the left and, at the right,
 // either the welcome panel (no person chosen) or the chosen person's month, with
@@ -68,7 +68,7 @@ private:
     QString m_selectedName;
 
     QListWidget* m_rosterList = nullptr;   // 超级列表框1
-    QFrame* m_welcomePanel = nullptr;      // 外形框1
+    WelcomePanel* m_welcomePanel = nullptr; // 外形框1
     QComboBox* m_monthSelector = nullptr;  // 组合框1
     SpinnerButtons* m_monthSpinner = nullptr; // 调节器1
     QPushButton* m_loginButton = nullptr;  // 按钮4

@@ -1,5 +1,6 @@
 #include "legend/legendbar.h"
 
+#include "app/windowfront.h"
 #include "legend/legend.h"
 #include "legend/legendeditor.h"
 #include "legend/legendlabel.h"
@@ -48,9 +49,7 @@ LegendLabel* LegendBar::label(int status) const {
 void LegendBar::openEditor() {
     // A closed editor is already on its way to deletion; never show it again.
     if (m_editor && m_editor->isVisible()) {
-        m_editor->setWindowState(m_editor->windowState() & ~Qt::WindowMinimized);
-        m_editor->raise();
-        m_editor->activateWindow();
+        bringToFront(m_editor);
         return;
     }
     m_editor = new LegendEditor(m_context, m_legend, m_window);
