@@ -1,0 +1,83 @@
+// The month grid of one person: the query of the month's records and the update
+// of all 42 day cells, through the CalendarView of a real main window.
+
+#include "benchsuites.h"
+#include "benchsession.h"
+
+#include "app/mainwindow.h"
+#include "calendar/calendarview.h"
+#include "calendar/daycell.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDate>
+
+#include <benchmark/benchmark.h>
+
+using namespace Qt::StringLiterals;
+
+namespace velmora::bench {
+namespace {
+
+// The selector's items run from January 2009; the generated records cover the
+// ten years up to today, so the 119 months before this one are all full.
+constexpr int kMonthsWithRecords = 119;
+
+int selectorIndexOf(QDate month)
+{
+    return (month.year() - 2009) * 12 + month.month() - 1;
+}
+
+void monthGridFill(benchmark::State& state, const DataSet& data, bool paint)
+{
+    ProgramSession& program = session(data, ProgramSession::FileUse::Shared, true);
+    if (!program.ok()) {
+        state.SkipWithError(program.error().toStdString().c_str());
+        return;
+    }
+    MainWindow* window = program.window();
+    auto* selector = window->findChild<QComboBox*>(u"组合框1"_s);
+    const QStringList& names = program.names();
+    const QDate thisMonth = QDate::currentDate().addDays(1 - QDate::currentDate().day());
+    const int lastFullMonth = selectorIndexOf(thisMonth.addMonths(-1));
+
+    // Every fill shows another person's month, as when the user goes through the
+    // roster: the rows are never the ones the engine read last time.
+    qint64 k = 0;
+    for (auto _ : state) {
+        selector->setCurrentIndex(lastFullMonth - int(k % kMonthsWithRecords));
+        window->setSelectedName(names.at(qsizetype((k * 37) % names.size())));
+        if (paint)
+            QCoreApplication::processEvents();
+        ++k;
+    }
+
+    // Each day of a full month has a record, eight in nine with a coloured status.
+    int coloured = 0;
+    for (int cell = 1; cell <= kDayCellCount; ++cell) {
+        const DayCell* dayCell = window->calendar()->cell(cell);
+        if (dayCell->day() > 0 && dayCell->background() != QColor(Qt::white))
+            ++coloured;
+    }
+    if (coloured < 10)
+        state.SkipWithError("the grid shows no records");
+    state.SetLabel(QString::number(names.size()).toStdString() + " people");
+}
+
+} // namespace
+
+void registerCalendarBenchmarks(const QList<DataSet>& sets)
+{
+    for (const DataSet& data : sets) {
+        benchmark::RegisterBenchmark(benchmarkName("MonthGridFill", data).c_str(),
+                                     [data](benchmark::State& state) { monthGridFill(state, data, false); })
+            ->Unit(benchmark::kMicrosecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark(benchmarkName("MonthGridFillPainted", data).c_str(),
+                                     [data](benchmark::State& state) { monthGridFill(state, data, true); })
+            ->Unit(benchmark::kMicrosecond)
+            ->UseRealTime();
+    }
+}
+
+} // namespace velmora::bench

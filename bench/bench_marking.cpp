@@ -1,0 +1,159 @@
+// Marking a day (look-up, write, durable commit) beside the engine's bare
+// insert-and-commit, on one connection to a copy of the generated file: the same
+// file, the same pragmas (WAL, synchronous FULL).
+
+#include "benchsuites.h"
+#include "benchsession.h"
+
+#include "calendar/attendance.h"
+#include "calendar/daykeys.h"
+#include "legend/legend.h"
+#include "store/database.h"
+
+#include <QDate>
+
+#include <sqlcipher/sqlite3.h>
+
+#include <benchmark/benchmark.h>
+
+using namespace Qt::StringLiterals;
+
+namespace velmora::bench {
+namespace {
+
+ProgramSession* writerSession(benchmark::State& state, const DataSet& data)
+{
+    ProgramSession& program = session(data, ProgramSession::FileUse::Copy, false);
+    if (!program.ok()) {
+        state.SkipWithError(program.error().toStdString().c_str());
+        return nullptr;
+    }
+    return &program;
+}
+
+qint64 countRows(Database& database, const char* sql, const QByteArray& name, const QByteArray& key)
+{
+    sqlite3_stmt* stmt = nullptr;
+    qint64 count = -1;
+    if (sqlite3_prepare_v2(database.handle(), sql, -1, &stmt, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(stmt, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(stmt, 2, key.constData(), int(key.size()), SQLITE_TRANSIENT);
+        if (sqlite3_step(stmt) == SQLITE_ROW)
+            count = sqlite3_column_int64(stmt, 0);
+    }
+    sqlite3_finalize(stmt);
+    return count;
+}
+
+// A day that already has its record: the record is found and written over.
+void markRecordedDay(benchmark::State& state, const DataSet& data)
+{
+    ProgramSession* program = writerSession(state, data);
+    if (!program)
+        return;
+    Legend legend;
+    applyLegendRows(program->database(), legend);
+    const QStringList& names = program->names();
+    const QDate yesterday = QDate::currentDate().addDays(-1);
+    qint64 k = 0;
+    for (auto _ : state) {
+        const QString& name = names.at(qsizetype((k * 37) % names.size()));
+        const QString key = dayKeyOf(yesterday.addDays(-(k % 3000)));
+        markDay(program->database(), name, key, legend.entry(int(k % 8) + 1).colour, legend);
+        ++k;
+    }
+    const QString lastName = names.at(qsizetype(((k - 1) * 37) % names.size()));
+    const QString lastKey = dayKeyOf(yesterday.addDays(-((k - 1) % 3000)));
+    if (countRows(program->database(), "SELECT count(*) FROM who WHERE myname = ? AND mydate = ?",
+                  lastName.toUtf8(), lastKey.toUtf8()) != 1)
+        state.SkipWithError("the marked day has not exactly one record");
+    if (!program->dialogs().messages().isEmpty())
+        state.SkipWithError(program->dialogs().messages().constLast().toStdString().c_str());
+}
+
+// A day without a record (after today): the look-up finds none and the record is added.
+void markNewDay(benchmark::State& state, const DataSet& data)
+{
+    ProgramSession* program = writerSession(state, data);
+    if (!program)
+        return;
+    Legend legend;
+    applyLegendRows(program->database(), legend);
+    const QString name = program->names().at(program->names().size() / 2);
+    // Each call of this function goes on after the days the one before marked.
+    static QHash<QString, qint64> nextDay;
+    qint64& k = nextDay[data.label];
+    const QDate tomorrow = QDate::currentDate().addDays(1);
+    QString key;
+    for (auto _ : state) {
+        key = dayKeyOf(tomorrow.addDays(k));
+        markDay(program->database(), name, key, legend.entry(int(k % 8) + 1).colour, legend);
+        ++k;
+    }
+    if (countRows(program->database(), "SELECT count(*) FROM who WHERE myname = ? AND mydate = ?", name.toUtf8(),
+                  key.toUtf8()) != 1)
+        state.SkipWithError("the new day has not exactly one record");
+    if (!program->dialogs().messages().isEmpty())
+        state.SkipWithError(program->dialogs().messages().constLast().toStdString().c_str());
+}
+
+// The least any marking can cost: one prepared INSERT of a whole record, committed.
+void bareInsertCommit(benchmark::State& state, const DataSet& data)
+{
+    ProgramSession* program = writerSession(state, data);
+    if (!program)
+        return;
+    sqlite3* db = program->database().handle();
+    sqlite3_stmt* insert = nullptr;
+    if (sqlite3_prepare_v2(db, "INSERT INTO who (myname, mydate, myinfo, beizhu, mytime) VALUES (?, ?, ?, ?, ?)",
+                           -1, &insert, nullptr) != SQLITE_OK) {
+        state.SkipWithError(sqlite3_errmsg(db));
+        return;
+    }
+    const QByteArray name = program->names().constFirst().toUtf8();
+    // Far beyond the days that the marking benchmarks use.
+    static QHash<QString, qint64> nextDay;
+    qint64& k = nextDay[data.label];
+    const QDate first = QDate::currentDate().addYears(100);
+    const int before = sqlite3_total_changes(db);
+    for (auto _ : state) {
+        const QDate day = first.addDays(k++);
+        const QByteArray key = dayKeyOf(day).toUtf8();
+        const QByteArray time = day.toString(u"yyyy-MM-dd 00:00:00"_s).toUtf8();
+        sqlite3_bind_text(insert, 1, name.constData(), int(name.size()), SQLITE_STATIC);
+        sqlite3_bind_text(insert, 2, key.constData(), int(key.size()), SQLITE_STATIC);
+        sqlite3_bind_text(insert, 3, "3", 1, SQLITE_STATIC);
+        sqlite3_bind_null(insert, 4);
+        sqlite3_bind_text(insert, 5, time.constData(), int(time.size()), SQLITE_STATIC);
+        if (sqlite3_step(insert) != SQLITE_DONE) {
+            state.SkipWithError(sqlite3_errmsg(db));
+            break;
+        }
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    if (sqlite3_total_changes(db) - before != int(state.iterations()) && !state.error_occurred())
+        state.SkipWithError("not every insert reached the table");
+}
+
+} // namespace
+
+void registerMarkingBenchmarks(const QList<DataSet>& sets)
+{
+    for (const DataSet& data : sets) {
+        benchmark::RegisterBenchmark(benchmarkName("MarkDay", data).c_str(),
+                                     [data](benchmark::State& state) { markRecordedDay(state, data); })
+            ->Unit(benchmark::kMicrosecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark(benchmarkName("MarkNewDay", data).c_str(),
+                                     [data](benchmark::State& state) { markNewDay(state, data); })
+            ->Unit(benchmark::kMicrosecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark(benchmarkName("BareInsertCommit", data).c_str(),
+                                     [data](benchmark::State& state) { bareInsertCommit(state, data); })
+            ->Unit(benchmark::kMicrosecond)
+            ->UseRealTime();
+    }
+}
+
+} // namespace velmora::bench

@@ -1,0 +1,192 @@
+// Whole processes: the program's start-up to its shown, filled main window, and
+// the peak memory of a program with the ten-year report open.
+
+#include "benchsuites.h"
+#include "benchsession.h"
+
+#include "access/passwordhash.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <map>
+
+#include <benchmark/benchmark.h>
+
+using namespace Qt::StringLiterals;
+
+namespace velmora::bench {
+namespace {
+
+constexpr int kProcessTimeoutMs = 60000;
+
+// A user's portable copy: the program and its Velmora.dat side by side, and a
+// home of its own, so that nothing of the machine's user is read or written.
+struct ProgramCopy {
+    QTemporaryDir root{dataFolder() + u"/start-XXXXXX"_s};
+    QString program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QString error;
+
+    explicit ProgramCopy(const DataSet& data)
+    {
+        const QString base = root.path() + u'/';
+        QDir(base).mkpath(u"program"_s);
+        QDir(base).mkpath(u"home/.local/share"_s);
+        QDir(base).mkpath(u"home/.config"_s);
+        program = base + u"program/velmora"_s;
+        if (!linkOrCopy(programPath(), program) || !linkOrCopy(data.path, base + u"program/Velmora.dat"_s)) {
+            error = u"cannot place the program and its file in "_s + base;
+            return;
+        }
+        environment.insert(u"HOME"_s, base + u"home"_s);
+        environment.insert(u"XDG_DATA_HOME"_s, base + u"home/.local/share"_s);
+        environment.insert(u"XDG_CONFIG_HOME"_s, base + u"home/.config"_s);
+        environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        environment.insert(u"QT_LOGGING_RULES"_s, u"velmora.startup.info=true"_s);
+        environment.insert(u"QT_MESSAGE_PATTERN"_s, u"%{category}: %{message}"_s);
+    }
+};
+
+ProgramCopy& programCopy(const DataSet& data)
+{
+    static std::map<QString, std::unique_ptr<ProgramCopy>> copies;
+    auto& slot = copies[data.path];
+    if (!slot)
+        slot = std::make_unique<ProgramCopy>(data);
+    return *slot;
+}
+
+struct Launch {
+    double seconds = 0;
+    qint64 rssKb = -1;
+    QString error;
+};
+
+// Starts the program and waits for its line that the main window is shown and
+// filled; then ends it. The time runs from the start to that line.
+Launch launchUntilReady(ProgramCopy& copy)
+{
+    Launch launch;
+    QProcess process;
+    process.setProcessEnvironment(copy.environment);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setWorkingDirectory(copy.root.path());
+    QByteArray output;
+    QElapsedTimer clock;
+    clock.start();
+    process.start(copy.program, {});
+    bool ready = false;
+    while (!ready && clock.elapsed() < kProcessTimeoutMs) {
+        if (!process.waitForReadyRead(int(kProcessTimeoutMs - clock.elapsed())))
+            break;
+        output += process.readAll();
+        ready = output.contains("velmora.startup: ready");
+    }
+    launch.seconds = double(clock.nsecsElapsed()) / 1e9;
+    if (ready) {
+        QFile status(u"/proc/%1/status"_s.arg(process.processId()));
+        if (status.open(QIODevice::ReadOnly))
+            launch.rssKb = procStatusKb(QString::fromUtf8(status.readAll()), u"VmHWM"_s);
+    } else {
+        launch.error = u"no ready line from the program: "_s + QString::fromUtf8(output.right(400));
+    }
+    process.kill();
+    process.waitForFinished();
+    return launch;
+}
+
+void startup(benchmark::State& state, const DataSet& data)
+{
+    ProgramCopy& copy = programCopy(data);
+    if (!copy.error.isEmpty()) {
+        state.SkipWithError(copy.error.toStdString().c_str());
+        return;
+    }
+    // The first start of a copy writes its settings and pictures; measure the
+    // starts after it, as every working day's.
+    static QSet<QString> warmed;
+    if (!warmed.contains(data.path)) {
+        launchUntilReady(copy);
+        warmed.insert(data.path);
+    }
+    qint64 rssKb = 0;
+    for (auto _ : state) {
+        const Launch launch = launchUntilReady(copy);
+        if (!launch.error.isEmpty()) {
+            state.SkipWithError(launch.error.toStdString().c_str());
+            break;
+        }
+        state.SetIterationTime(launch.seconds);
+        rssKb = launch.rssKb;
+    }
+    state.counters["startRssMiB"] = double(rssKb) / 1024.0;
+}
+
+// The administrator gate's password check at start: argon2id, 19 MiB.
+void adminPasswordCheck(benchmark::State& state)
+{
+    const QString stored = hashPassword(initialAdminPassword());
+    bool needed = true;
+    for (auto _ : state)
+        needed = loginNeededAtStart(stored);
+    if (needed)
+        state.SkipWithError("the initial password did not match its own hash");
+}
+
+// A process that opens the main window, then the statistics window and its
+// "所有记录" report; it prints its peak resident memory.
+void peakMemory(benchmark::State& state, const DataSet& data)
+{
+    double windowKb = -1;
+    double reportKb = -1;
+    for (auto _ : state) {
+        QProcess probe;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        probe.setProcessEnvironment(environment);
+        QElapsedTimer clock;
+        clock.start();
+        probe.start(peakRssProbePath(), {data.path});
+        if (!probe.waitForFinished(kProcessTimeoutMs) || probe.exitCode() != 0) {
+            const std::string why = "the probe failed: " + probe.readAllStandardError().right(400).toStdString();
+            state.SkipWithError(why.c_str());
+            break;
+        }
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        const QString report = QString::fromUtf8(probe.readAllStandardOutput());
+        windowKb = procStatusKb(report, u"MainWindowVmHWM"_s);
+        reportKb = procStatusKb(report, u"ReportVmHWM"_s);
+    }
+    if (windowKb <= 0 || reportKb <= 0) {
+        if (!state.error_occurred())
+            state.SkipWithError("the probe printed no peak memory");
+        return;
+    }
+    state.counters["mainWindowPeakMiB"] = windowKb / 1024.0;
+    state.counters["reportPeakMiB"] = reportKb / 1024.0;
+}
+
+} // namespace
+
+void registerProcessBenchmarks(const QList<DataSet>& sets)
+{
+    benchmark::RegisterBenchmark("AdminPasswordCheck", adminPasswordCheck)->Unit(benchmark::kMillisecond)->UseRealTime();
+    for (const DataSet& data : sets) {
+        benchmark::RegisterBenchmark(benchmarkName("Startup", data).c_str(),
+                                     [data](benchmark::State& state) { startup(state, data); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
+            ->Iterations(3);
+        benchmark::RegisterBenchmark(benchmarkName("PeakMemory", data).c_str(),
+                                     [data](benchmark::State& state) { peakMemory(state, data); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
+            ->Iterations(1);
+    }
+}
+
+} // namespace velmora::bench

@@ -1,0 +1,222 @@
+// The "所有记录" report of a person with ten years of records: the page text beside
+// the bare query of the same rows, and the report view loading and laying out
+// the page.
+
+#include "benchsuites.h"
+#include "benchsession.h"
+
+#include "app/appcontext.h"
+#include "app/mainwindow.h"
+#include "legend/legend.h"
+#include "report/picturebutton.h"
+#include "report/reportbuilder.h"
+#include "report/reportview.h"
+#include "report/statisticswindow.h"
+#include "store/database.h"
+#include "store/statements.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
+
+#include <sqlcipher/sqlite3.h>
+
+#include <benchmark/benchmark.h>
+
+using namespace Qt::StringLiterals;
+
+namespace velmora::bench {
+namespace {
+
+ProgramSession* readerSession(benchmark::State& state, const DataSet& data)
+{
+    ProgramSession& program = session(data, ProgramSession::FileUse::Shared, true);
+    if (!program.ok()) {
+        state.SkipWithError(program.error().toStdString().c_str());
+        return nullptr;
+    }
+    return &program;
+}
+
+// The person in the middle of the roster; every person has ten years of days.
+QString reportedName(const ProgramSession& program)
+{
+    return program.names().at(program.names().size() / 2);
+}
+
+// The rows of the largest table in the document: the report's one table.
+int tableRows(QTextDocument& document)
+{
+    int rows = 0;
+    for (auto it = document.rootFrame()->begin(); !it.atEnd(); ++it) {
+        if (auto* table = qobject_cast<QTextTable*>(it.currentFrame()))
+            rows = std::max(rows, table->rows());
+    }
+    return rows;
+}
+
+void reportPageText(benchmark::State& state, const DataSet& data)
+{
+    ProgramSession* program = readerSession(state, data);
+    if (!program)
+        return;
+    const QString name = reportedName(*program);
+    const Legend& legend = program->window()->legend();
+    qsizetype rows = 0;
+    QString page;
+    for (auto _ : state) {
+        const QList<ReportRecord> records = fetchRecords(program->database(), allRecordsQuery(name));
+        page = buildRecordListPage(name, records, legend);
+        rows = records.size();
+    }
+    if (rows < 3000 || !page.contains(QString::number(rows) + u"天"_s))
+        state.SkipWithError("the page does not list ten years of days");
+    state.counters["rows"] = double(rows);
+    state.counters["pageKiB"] = double(page.size() * 2) / 1024.0;
+}
+
+// What no report can undercut: the same rows in the same order, three columns read.
+void bareAllRecordsQuery(benchmark::State& state, const DataSet& data)
+{
+    ProgramSession* program = readerSession(state, data);
+    if (!program)
+        return;
+    const QByteArray name = reportedName(*program).toUtf8();
+    sqlite3* db = program->database().handle();
+    sqlite3_stmt* query = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT mydate, myinfo, beizhu FROM who WHERE myname = ? ORDER BY mydate DESC, id DESC",
+                           -1, &query, nullptr) != SQLITE_OK) {
+        state.SkipWithError(sqlite3_errmsg(db));
+        return;
+    }
+    qint64 rows = 0;
+    for (auto _ : state) {
+        sqlite3_bind_text(query, 1, name.constData(), int(name.size()), SQLITE_STATIC);
+        rows = 0;
+        qint64 bytes = 0;
+        while (sqlite3_step(query) == SQLITE_ROW) {
+            for (int column = 0; column < 3; ++column) {
+                benchmark::DoNotOptimize(sqlite3_column_text(query, column));
+                bytes += sqlite3_column_bytes(query, column);
+            }
+            ++rows;
+        }
+        sqlite3_reset(query);
+        benchmark::DoNotOptimize(bytes);
+    }
+    sqlite3_finalize(query);
+    if (rows < 3000)
+        state.SkipWithError("the query does not return ten years of days");
+    state.counters["rows"] = double(rows);
+}
+
+// The whole button's work without the view: fetch, page, GB18030 file "temp.htm".
+void reportFile(benchmark::State& state, const DataSet& data)
+{
+    ProgramSession* program = readerSession(state, data);
+    if (!program)
+        return;
+    const QString name = reportedName(*program);
+    QString shown;
+    ReportBuilder builder(program->context(), program->window()->legend(),
+                          [&shown](const QString& path) { shown = path; });
+    bool written = false;
+    for (auto _ : state)
+        written = builder.buildRecordListReport(name, allRecordsQuery(name), false);
+    if (!written || shown.isEmpty())
+        state.SkipWithError("the report file was not written");
+}
+
+void reportViewLayout(benchmark::State& state, const DataSet& data)
+{
+    ProgramSession* program = readerSession(state, data);
+    if (!program)
+        return;
+    const QString name = reportedName(*program);
+    QString path;
+    ReportBuilder builder(program->context(), program->window()->legend(),
+                          [&path](const QString& shown) { path = shown; });
+    writeReportImages(program->context().dataFolder);
+    if (!builder.buildRecordListReport(name, allRecordsQuery(name), false)) {
+        state.SkipWithError("the report file was not written");
+        return;
+    }
+    // The view at its place in the statistics window as the form draws it.
+    ReportView view;
+    view.resize(854, 473);
+    view.show();
+    QCoreApplication::processEvents();
+    QSizeF size;
+    for (auto _ : state) {
+        view.showPage(path);
+        size = view.document()->size(); // lays out the whole page
+        QCoreApplication::processEvents(); // and shows its first screen
+    }
+    const int rows = tableRows(*view.document());
+    if (rows < 3000 || size.height() < rows * 10.0)
+        state.SkipWithError("the view does not hold the ten-year page");
+    state.counters["rows"] = rows;
+    state.counters["heightPx"] = size.height();
+}
+
+// The user's path: "统计表" on the main window, then "所有记录" in the statistics
+// window, until the page is laid out and shown.
+void allRecordsButton(benchmark::State& state, const DataSet& data)
+{
+    ProgramSession* program = readerSession(state, data);
+    if (!program)
+        return;
+    MainWindow* window = program->window();
+    window->setSelectedName(reportedName(*program));
+    window->findChild<QAbstractButton*>(u"按钮2"_s)->click();
+    auto* statistics = window->findChild<StatisticsWindow*>(u"StatisticsWindow"_s);
+    if (!statistics) {
+        state.SkipWithError("the statistics window did not open");
+        return;
+    }
+    auto* allRecords = statistics->findChild<PictureButton*>(u"超级按钮7"_s);
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        allRecords->click();
+        benchmark::DoNotOptimize(statistics->reportView()->document()->size());
+        QCoreApplication::processEvents();
+    }
+    const int rows = tableRows(*statistics->reportView()->document());
+    if (rows < 3000)
+        state.SkipWithError("the statistics window does not show ten years of days");
+    state.counters["rows"] = rows;
+    statistics->close();
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+void registerReportBenchmarks(const QList<DataSet>& sets)
+{
+    for (const DataSet& data : sets) {
+        benchmark::RegisterBenchmark(benchmarkName("ReportPageText", data).c_str(),
+                                     [data](benchmark::State& state) { reportPageText(state, data); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark(benchmarkName("BareAllRecordsQuery", data).c_str(),
+                                     [data](benchmark::State& state) { bareAllRecordsQuery(state, data); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark(benchmarkName("ReportFile", data).c_str(),
+                                     [data](benchmark::State& state) { reportFile(state, data); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark(benchmarkName("ReportViewLayout", data).c_str(),
+                                     [data](benchmark::State& state) { reportViewLayout(state, data); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark(benchmarkName("AllRecordsButton", data).c_str(),
+                                     [data](benchmark::State& state) { allRecordsButton(state, data); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    }
+}
+
+} // namespace velmora::bench

@@ -1,0 +1,140 @@
+#include "benchsession.h"
+
+#include "app/clock.h"
+#include "app/mainwindow.h"
+#include "app/shell.h"
+#include "roster/namelist.h"
+#include "store/folders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <map>
+#include <tuple>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace velmora::bench {
+
+std::string benchmarkName(const std::string& suite, const DataSet& data)
+{
+    return suite + '/' + data.label.toStdString();
+}
+
+QString dataFolder()
+{
+    const QString fromEnvironment = qEnvironmentVariable("VELMORA_BENCH_DATA");
+    return QDir(fromEnvironment.isEmpty() ? u"bench-data"_s : fromEnvironment).absolutePath();
+}
+
+QList<DataSet> availableDataSets()
+{
+    QList<DataSet> sets;
+    for (const QString& label : {u"household"_s, u"agency"_s}) {
+        const QString path = dataFolder() + u'/' + label + u".dat"_s;
+        if (QFileInfo::exists(path))
+            sets.append({label, path});
+    }
+    return sets;
+}
+
+QString programPath()
+{
+    return QString::fromUtf8(VELMORA_PROGRAM_PATH);
+}
+
+QString peakRssProbePath()
+{
+    return QString::fromUtf8(VELMORA_PEAKRSS_PATH);
+}
+
+bool linkOrCopy(const QString& from, const QString& to)
+{
+    QFile::remove(to);
+    if (::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+        return true;
+    return QFile::copy(from, to);
+}
+
+qint64 procStatusKb(const QString& statusText, const QString& field)
+{
+    const QRegularExpression line(u"^"_s + QRegularExpression::escape(field) + u":\\s*(\\d+)\\s*kB"_s,
+                                  QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch match = line.match(statusText);
+    return match.hasMatch() ? match.captured(1).toLongLong() : -1;
+}
+
+ProgramSession::ProgramSession(const DataSet& data, FileUse use, bool withWindow)
+    : m_root(dataFolder() + u"/run-XXXXXX"_s), m_clock(std::make_unique<SystemClock>())
+{
+    if (!m_root.isValid()) {
+        m_error = u"cannot make a folder in "_s + dataFolder();
+        return;
+    }
+    const QString root = m_root.path() + u'/';
+    for (const QString& folder : {u"program"_s, u"home-data"_s, u"tmp"_s, u"Desktop"_s})
+        QDir(root).mkpath(folder);
+    const SystemFolders folders{root + u"program"_s, root + u"home-data"_s, root + u"tmp"_s, root + u"Desktop"_s};
+    const QString file = databaseFilePath(folders);
+    const bool placed = use == FileUse::Shared ? linkOrCopy(data.path, file) : QFile::copy(data.path, file);
+    if (!placed) {
+        m_error = u"cannot place "_s + data.path + u" at "_s + file;
+        return;
+    }
+    m_shell = std::make_unique<Shell>(folders, m_dialogs, *m_clock);
+    if (!m_shell->start()) {
+        m_error = m_dialogs.messages().join(u'\n');
+        return;
+    }
+    m_names = namesOf(readNameList(m_shell->database()));
+    if (withWindow) {
+        m_window = std::make_unique<MainWindow>(m_shell->context());
+        m_window->show();
+        m_window->initialize();
+        if (!m_window->isUnlocked())
+            m_error = u"the main window stayed locked"_s;
+    }
+}
+
+ProgramSession::~ProgramSession()
+{
+    m_window.reset();
+    m_shell.reset();
+}
+
+AppContext& ProgramSession::context()
+{
+    return m_shell->context();
+}
+
+Database& ProgramSession::database()
+{
+    return m_shell->database();
+}
+
+namespace {
+using SessionKey = std::tuple<QString, ProgramSession::FileUse, bool>;
+std::map<SessionKey, std::unique_ptr<ProgramSession>>& sessions()
+{
+    static std::map<SessionKey, std::unique_ptr<ProgramSession>> all;
+    return all;
+}
+} // namespace
+
+ProgramSession& session(const DataSet& data, ProgramSession::FileUse use, bool withWindow)
+{
+    auto& slot = sessions()[{data.path, use, withWindow}];
+    if (!slot)
+        slot = std::make_unique<ProgramSession>(data, use, withWindow);
+    return *slot;
+}
+
+void endSessions()
+{
+    sessions().clear();
+}
+
+} // namespace velmora::bench

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "benchsession.h"
+
+// Each suite registers its benchmarks once per generated file that exists.
+namespace velmora::bench {
+
+void registerCalendarBenchmarks(const QList<DataSet>& sets);
+void registerMarkingBenchmarks(const QList<DataSet>& sets);
+void registerReportBenchmarks(const QList<DataSet>& sets);
+void registerProcessBenchmarks(const QList<DataSet>& sets);
+
+} // namespace velmora::bench
