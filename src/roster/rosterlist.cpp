@@ -25,17 +25,17 @@ int selectedRow(const QListWidget* list)
     return selected.isEmpty() ? -1 : list->row(selected.first());
 }
 
-ListClickWatcher::ListClickWatcher(QListWidget* list) : QObject(list), m_list(list)
+ListClickWatcher::ListClickWatcher(QListWidget* list) : QObject(list), m_list(list), m_viewport(list->viewport())
 {
-    list->viewport()->installEventFilter(this);
+    m_viewport->installEventFilter(this);
 }
 
 bool ListClickWatcher::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != m_list->viewport() || !m_list->isEnabled())
-        return false;
     const auto type = event->type();
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease)
+        return false;
+    if (watched != m_viewport || !m_list->isEnabled())
         return false;
     const auto* mouse = static_cast<QMouseEvent*>(event);
     if (mouse->button() != Qt::LeftButton)

@@ -31,6 +31,7 @@ protected:
 
 private:
     QListWidget* m_list;
+    QObject* m_viewport; // kept, since the list may be half destroyed when its viewport's last events arrive
     bool m_pressed = false;
 };
 

@@ -1,5 +1,6 @@
 // A child process for the crash and concurrency tests: it marks days and writes
-// notes on one database and reports each change on stdout once it has returned.
+// notes on one database and reports each change on stdout once it has returned
+// (after a first line "ready" once the database is open).
 //
 //   attendanceworker <database> <seed> <operations> [<first day>]
 //
@@ -40,6 +41,8 @@ int main(int argc, char* argv[])
     }
     Legend legend;
     applyLegendRows(database, legend);
+    std::printf("ready\n");
+    std::fflush(stdout);
 
     for (int i = 0; i < operations && !failed; ++i) {
         const WorkerOperation op = workerOperation(seed, i, firstDay);

@@ -103,8 +103,10 @@ private slots:
             QProcess worker;
             worker.start(workerPath(), {path, QString::number(kill), u"100000"_s});
             QVERIFY(worker.waitForStarted());
-            // Let it run for a random while, sometimes killing it before its first write.
-            QTest::qWait(int(timing.bounded(15, 90)));
+            // Once it is working, let it run for a random while (sometimes killing
+            // it before its first write), however slow this build is.
+            QVERIFY(worker.waitForReadyRead(60000));
+            QTest::qWait(int(timing.bounded(0, 60)));
             ::kill(pid_t(worker.processId()), SIGKILL);
             QVERIFY(worker.waitForFinished());
             QCOMPARE(worker.exitStatus(), QProcess::CrashExit);
@@ -114,7 +116,7 @@ private slots:
             const QList<QByteArray> lines = worker.readAllStandardOutput().split('\n');
             int acknowledged = 0; // changes that returned before the kill
             for (const QByteArray& line : lines) {
-                if (line.isEmpty())
+                if (line.isEmpty() || line == "ready")
                     continue;
                 QCOMPARE(line.toInt(), acknowledged);
                 ++acknowledged;
