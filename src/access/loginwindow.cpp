@@ -1,5 +1,7 @@
 #include "access/loginwindow.h"
 
+#include "app/formcontrols.h"
+
 #include "access/passwordhash.h"
 #include "app/appcontext.h"
 #include "app/dialogs.h"
@@ -20,22 +22,7 @@ namespace {
 constexpr QSize kClientSize(340, 201);
 const QString kTitle = u"提示"_s;
 
-QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, const QRect& geometry)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setGeometry(geometry);
-    return label;
-}
 
-QPushButton* makeButton(QWidget* parent, const QString& name, const QString& text, const QRect& geometry)
-{
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(name);
-    button->setGeometry(geometry);
-    button->setAutoDefault(false);
-    return button;
-}
 
 QString readStoredPassword(Database& database)
 {
@@ -76,17 +63,17 @@ LoginWindow::LoginWindow(AppContext& context, std::function<void()> unlock, QWid
     picture->setPixmap(QPixmap(u":/images/login.png"_s));
     picture->setGeometry(-6, 20, 86, 96);
 
-    makeLabel(this, u"透明标签1"_s, u"帐号"_s, QRect(88, 30, 39, 24));
-    makeLabel(this, u"透明标签3"_s, u"Admin"_s, QRect(136, 29, 48, 24));
-    makeLabel(this, u"透明标签4"_s, u"(初始密码为864250)"_s, QRect(190, 30, 128, 24));
-    makeLabel(this, u"透明标签2"_s, u"密码"_s, QRect(88, 67, 39, 24));
+    formLabel(this, u"透明标签1"_s, u"帐号"_s, QRect(88, 30, 39, 24));
+    formLabel(this, u"透明标签3"_s, u"Admin"_s, QRect(136, 29, 48, 24));
+    formLabel(this, u"透明标签4"_s, u"(初始密码为864250)"_s, QRect(190, 30, 128, 24));
+    formLabel(this, u"透明标签2"_s, u"密码"_s, QRect(88, 67, 39, 24));
 
     m_passwordEdit = new QLineEdit(this);
     m_passwordEdit->setObjectName(u"编辑框2"_s);
     m_passwordEdit->setGeometry(136, 68, 178, 23);
     m_passwordEdit->setEchoMode(QLineEdit::Password);
 
-    makeLabel(this, u"透明标签5"_s, u"提示:如果密码设置为864250,则软件打开时不需要登陆"_s, QRect(28, 108, 304, 16));
+    formLabel(this, u"透明标签5"_s, u"提示:如果密码设置为864250,则软件打开时不需要登陆"_s, QRect(28, 108, 304, 16));
 
     auto* line = new QFrame(this);
     line->setObjectName(u"进度条1"_s);
@@ -94,9 +81,9 @@ LoginWindow::LoginWindow(AppContext& context, std::function<void()> unlock, QWid
     line->setFrameShadow(QFrame::Sunken);
     line->setGeometry(1, 131, 500, 2);
 
-    QPushButton* changeButton = makeButton(this, u"按钮3"_s, u"修改密码"_s, QRect(42, 151, 86, 28));
-    QPushButton* loginButton = makeButton(this, u"按钮2"_s, u"登陆"_s, QRect(136, 151, 86, 28));
-    QPushButton* exitButton = makeButton(this, u"按钮1"_s, u"退出"_s, QRect(229, 151, 86, 28));
+    QPushButton* changeButton = formButton(this, u"按钮3"_s, u"修改密码"_s, QRect(42, 151, 86, 28));
+    QPushButton* loginButton = formButton(this, u"按钮2"_s, u"登陆"_s, QRect(136, 151, 86, 28));
+    QPushButton* exitButton = formButton(this, u"按钮1"_s, u"退出"_s, QRect(229, 151, 86, 28));
     // Enter in the password box logs in.
     loginButton->setDefault(true);
 

@@ -1,5 +1,7 @@
 #include "app/mainwindow.h"
 
+#include "app/formcontrols.h"
+
 #include "access/loginwindow.h"
 #include "access/passwordhash.h"
 #include "app/appcontext.h"
@@ -32,23 +34,7 @@ namespace {
 // The form's client area holds every control the user needs.
 constexpr QSize kClientSize(632, 350);
 
-QFrame* makeLine(QWidget* parent, const QString& name, const QRect& geometry, QFrame::Shape shape)
-{
-    auto* line = new QFrame(parent);
-    line->setObjectName(name);
-    line->setFrameShape(shape);
-    line->setFrameShadow(QFrame::Sunken);
-    line->setGeometry(geometry);
-    return line;
-}
 
-QPushButton* makeButton(QWidget* parent, const QString& name, const QString& text, const QRect& geometry)
-{
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(name);
-    button->setGeometry(geometry);
-    return button;
-}
 
 } // namespace
 
@@ -70,14 +56,14 @@ void MainWindow::buildForm()
     m_rosterList->setGeometry(16, 20, 128, 269);
     m_rosterList->setEnabled(false);
 
-    makeLine(this, u"进度条3"_s, QRect(150, 4, 2, 500), QFrame::VLine);
+    formLine(this, u"进度条3"_s, QRect(150, 4, 2, 500), QFrame::VLine);
 
     m_welcomePanel = new WelcomePanel(m_context, this);
     m_welcomePanel->setObjectName(u"外形框1"_s);
     m_welcomePanel->setGeometry(156, 16, 473, 264);
 
-    makeLine(this, u"进度条1"_s, QRect(154, 50, 468, 2), QFrame::HLine);
-    makeLine(this, u"进度条2"_s, QRect(156, 288, 468, 2), QFrame::HLine);
+    formLine(this, u"进度条1"_s, QRect(154, 50, 468, 2), QFrame::HLine);
+    formLine(this, u"进度条2"_s, QRect(156, 288, 468, 2), QFrame::HLine);
 
     m_noteTimer = new QTimer(this);
     m_noteTimer->setObjectName(u"时钟1"_s);
@@ -93,12 +79,12 @@ void MainWindow::buildForm()
     m_monthSpinner->setGeometry(283, 301, 16, 22);
     m_monthSpinner->hide();
 
-    m_loginButton = makeButton(this, u"按钮4"_s, u"登陆(&L)"_s, QRect(342, 302, 120, 27));
-    m_statisticsButton = makeButton(this, u"按钮2"_s, u"统计表"_s, QRect(346, 302, 120, 27));
+    m_loginButton = formButton(this, u"按钮4"_s, u"登陆(&L)"_s, QRect(342, 302, 120, 27));
+    m_statisticsButton = formButton(this, u"按钮2"_s, u"统计表"_s, QRect(346, 302, 120, 27));
     m_statisticsButton->hide();
-    m_closeButton = makeButton(this, u"按钮1"_s, u"关闭(&E)"_s, QRect(482, 302, 120, 27));
+    m_closeButton = formButton(this, u"按钮1"_s, u"关闭(&E)"_s, QRect(482, 302, 120, 27));
     // Placed below the window's lower edge, as the form has it: never seen.
-    m_editNamesButton = makeButton(this, u"按钮3"_s, u"编辑名单"_s, QRect(375, 622, 105, 27));
+    m_editNamesButton = formButton(this, u"按钮3"_s, u"编辑名单"_s, QRect(375, 622, 105, 27));
     m_editNamesButton->hide();
     m_editNamesButton->setEnabled(false);
 

@@ -1,5 +1,7 @@
 #include "report/statisticswindow.h"
 
+#include "app/formcontrols.h"
+
 #include "app/appcontext.h"
 #include "app/clock.h"
 #include "app/dialogs.h"
@@ -38,21 +40,7 @@ const QString kCurrentPeriodPicture = u":/images/period-current.gif"_s;
 const QString kOtherPeriodPicture = u":/images/period-other.gif"_s;
 const QString kActionPicture = u":/images/action-button.gif"_s;
 
-QPushButton* makeButton(QWidget* parent, const QString& name, const QString& text, const QRect& geometry)
-{
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(name);
-    button->setGeometry(geometry);
-    return button;
-}
 
-QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, const QRect& geometry)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setGeometry(geometry);
-    return label;
-}
 
 QDateEdit* makeDateBox(QWidget* parent, const QString& name, const QRect& geometry)
 {
@@ -122,14 +110,14 @@ void StatisticsWindow::buildForm()
     decoration->setPictures(u":/images/pic1.gif"_s, u":/images/pic1.gif"_s);
     decoration->setCursor(Qt::ArrowCursor);
 
-    makeLabel(m_panel, u"透明标签4"_s, u"请选择月份"_s, QRect(70, 20, 86, 24));
+    formLabel(m_panel, u"透明标签4"_s, u"请选择月份"_s, QRect(70, 20, 86, 24));
     m_monthList = new QComboBox(m_panel);
     m_monthList->setObjectName(u"组合框1"_s);
     m_monthList->setGeometry(183, 21, 120, 22);
     m_monthSpinner = new SpinnerButtons(m_panel);
     m_monthSpinner->setObjectName(u"调节器1"_s);
     m_monthSpinner->setGeometry(303, 20, 16, 22);
-    m_monthReportButton = makeButton(m_panel, u"按钮2"_s, u"统计"_s, QRect(338, 19, 99, 24));
+    m_monthReportButton = formButton(m_panel, u"按钮2"_s, u"统计"_s, QRect(338, 19, 99, 24));
 
     auto* divider = new QFrame(m_panel);
     divider->setObjectName(u"进度条1"_s);
@@ -137,12 +125,12 @@ void StatisticsWindow::buildForm()
     divider->setFrameShadow(QFrame::Sunken);
     divider->setGeometry(71, 58, 517, 2);
 
-    makeLabel(m_panel, u"透明标签1"_s, u"请选择日期范围"_s, QRect(70, 78, 110, 24));
+    formLabel(m_panel, u"透明标签1"_s, u"请选择日期范围"_s, QRect(70, 78, 110, 24));
     m_rangeStart = makeDateBox(m_panel, u"日期框1"_s, QRect(183, 81, 120, 20));
-    makeLabel(m_panel, u"透明标签2"_s, u"至"_s, QRect(315, 79, 24, 24));
+    formLabel(m_panel, u"透明标签2"_s, u"至"_s, QRect(315, 79, 24, 24));
     m_rangeEnd = makeDateBox(m_panel, u"日期框2"_s, QRect(339, 81, 120, 20));
-    m_rangeReportButton = makeButton(m_panel, u"按钮1"_s, u"统计"_s, QRect(478, 79, 99, 24));
-    m_panelClose = makeLabel(m_panel, u"透明标签3"_s, u"x"_s, QRect(582, 6, 8, 8));
+    m_rangeReportButton = formButton(m_panel, u"按钮1"_s, u"统计"_s, QRect(478, 79, 99, 24));
+    m_panelClose = formLabel(m_panel, u"透明标签3"_s, u"x"_s, QRect(582, 6, 8, 8));
     m_panelClose->setCursor(Qt::PointingHandCursor);
     m_panelClose->installEventFilter(this);
 

@@ -1,5 +1,7 @@
 #include "welcome/welcomepanel.h"
 
+#include "app/formcontrols.h"
+
 #include "app/appcontext.h"
 #include "app/linklabel.h"
 #include "store/settings.h"
@@ -20,33 +22,8 @@ namespace {
 // pixels; the panel neither draws there nor takes clicks there.
 constexpr int kContentTop = 40;
 
-QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, const QRect& geometry)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setGeometry(geometry);
-    return label;
-}
 
-QLabel* makePicture(QWidget* parent, const QString& name, const QString& resource, const QRect& geometry)
-{
-    auto* picture = new QLabel(parent);
-    picture->setObjectName(name);
-    picture->setPixmap(QPixmap(resource));
-    picture->setScaledContents(true);
-    picture->setGeometry(geometry);
-    picture->setAttribute(Qt::WA_TransparentForMouseEvents);
-    return picture;
-}
 
-LinkLabel* makeLink(QWidget* parent, const QString& name, const QString& text, const QRect& geometry)
-{
-    auto* link = new LinkLabel(text, parent);
-    link->setObjectName(name);
-    link->setGeometry(geometry);
-    return link;
-}
 
 } // namespace
 
@@ -70,37 +47,37 @@ WelcomePanel::WelcomePanel(AppContext& context, QWidget* parent)
     headingFont.setStyleStrategy(QFont::ForceOutline);
     headingFont.setPixelSize(24);
     headingFont.setBold(true);
-    QLabel* product = makeLabel(this, u"透明标签8"_s, u"Velmora"_s, QRect(92, 56, 153, 32));
+    QLabel* product = formLabel(this, u"透明标签8"_s, u"Velmora"_s, QRect(92, 56, 153, 32));
     product->setFont(headingFont);
     headingFont.setPixelSize(16);
     headingFont.setBold(false);
-    QLabel* edition = makeLabel(this, u"透明标签11"_s, u"单机版"_s, QRect(259, 59, 80, 32));
+    QLabel* edition = formLabel(this, u"透明标签11"_s, u"单机版"_s, QRect(259, 59, 80, 32));
     edition->setFont(headingFont);
     // Right after the product name, whatever width the font gives it.
     product->resize(qMin(product->sizeHint().width(), 153), product->height());
     edition->move(product->geometry().right() + 10, edition->y());
 
-    makePicture(this, u"图形按钮2"_s, u":/images/welcome-decoration.png"_s, QRect(372, 42, 90, 72));
+    formPicture(this, u"图形按钮2"_s, u":/images/welcome-decoration.png"_s, QRect(372, 42, 90, 72));
 
-    m_welcomeLabel = makeLabel(this, u"透明标签10"_s, QString(), QRect(37, 116, 422, 84));
+    m_welcomeLabel = formLabel(this, u"透明标签10"_s, QString(), QRect(37, 116, 422, 84));
     m_welcomeLabel->setWordWrap(true);
     m_welcomeLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    makePicture(this, u"图片框4"_s, u":/images/icon-names.png"_s, QRect(38, 208, 16, 15));
-    LinkLabel* namesLink = makeLink(this, u"超级链接框4"_s, u"编辑保姆姓名"_s, QRect(56, 204, 80, 24));
-    makePicture(this, u"图片框6"_s, u":/images/icon-password.png"_s, QRect(153, 208, 16, 16));
-    LinkLabel* passwordLink = makeLink(this, u"超级链接框6"_s, u"设置登陆密码"_s, QRect(171, 204, 80, 24));
+    formPicture(this, u"图片框4"_s, u":/images/icon-names.png"_s, QRect(38, 208, 16, 15));
+    LinkLabel* namesLink = placeOnForm(new LinkLabel(u"编辑保姆姓名"_s, this), u"超级链接框4"_s, QRect(56, 204, 80, 24));
+    formPicture(this, u"图片框6"_s, u":/images/icon-password.png"_s, QRect(153, 208, 16, 16));
+    LinkLabel* passwordLink = placeOnForm(new LinkLabel(u"设置登陆密码"_s, this), u"超级链接框6"_s, QRect(171, 204, 80, 24));
 
     // The form's hidden address link; addresses open through the URL opener.
-    makeLink(this, u"超级链接框Q1"_s, QString(), QRect(276, 204, 48, 24))->hide();
+    placeOnForm(new LinkLabel(QString(), this), u"超级链接框Q1"_s, QRect(276, 204, 48, 24))->hide();
 
     // The switched links sit in their own row inside the panel, where they are seen.
-    m_helpIcon = makePicture(this, u"图片框1"_s, u":/images/icon-help.png"_s, QRect(38, 238, 16, 16));
-    m_helpLink = makeLink(this, u"超级链接框1"_s, u"软件使用帮助"_s, QRect(56, 234, 82, 24));
-    m_homeIcon = makePicture(this, u"图片框2"_s, u":/images/icon-home.png"_s, QRect(153, 239, 12, 13));
-    m_homeLink = makeLink(this, u"超级链接框2"_s, u"访问软件主页"_s, QRect(167, 234, 82, 24));
-    m_moreIcon = makePicture(this, u"图片框3"_s, u":/images/icon-more.png"_s, QRect(264, 240, 41, 11));
-    m_moreLink = makeLink(this, u"超级链接框3"_s, u"查看更多软件"_s, QRect(307, 234, 80, 24));
+    m_helpIcon = formPicture(this, u"图片框1"_s, u":/images/icon-help.png"_s, QRect(38, 238, 16, 16));
+    m_helpLink = placeOnForm(new LinkLabel(u"软件使用帮助"_s, this), u"超级链接框1"_s, QRect(56, 234, 82, 24));
+    m_homeIcon = formPicture(this, u"图片框2"_s, u":/images/icon-home.png"_s, QRect(153, 239, 12, 13));
+    m_homeLink = placeOnForm(new LinkLabel(u"访问软件主页"_s, this), u"超级链接框2"_s, QRect(167, 234, 82, 24));
+    m_moreIcon = formPicture(this, u"图片框3"_s, u":/images/icon-more.png"_s, QRect(264, 240, 41, 11));
+    m_moreLink = placeOnForm(new LinkLabel(u"查看更多软件"_s, this), u"超级链接框3"_s, QRect(307, 234, 80, 24));
 
     connect(m_settingsButton, &QToolButton::clicked, this, &WelcomePanel::openSettingsWindow);
     connect(namesLink, &LinkLabel::activated, this, &WelcomePanel::editNamesRequested);

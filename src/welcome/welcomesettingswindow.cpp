@@ -1,5 +1,7 @@
 #include "welcome/welcomesettingswindow.h"
 
+#include "app/formcontrols.h"
+
 #include "app/appcontext.h"
 #include "app/dialogs.h"
 #include "welcome/welcomepanel.h"
@@ -19,40 +21,9 @@ namespace {
 // The form's 520 × 372 outer size, as a client area that holds every control.
 constexpr QSize kClientSize(514, 338);
 
-QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, const QRect& geometry)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setGeometry(geometry);
-    return label;
-}
 
-QLabel* makeIcon(QWidget* parent, const QString& name, const QString& resource, const QRect& geometry)
-{
-    auto* icon = new QLabel(parent);
-    icon->setObjectName(name);
-    icon->setPixmap(QPixmap(resource));
-    icon->setScaledContents(true);
-    icon->setGeometry(geometry);
-    return icon;
-}
 
-QCheckBox* makeCheckBox(QWidget* parent, const QString& name, const QString& text, const QRect& geometry)
-{
-    auto* box = new QCheckBox(text, parent);
-    box->setObjectName(name);
-    box->setGeometry(geometry);
-    return box;
-}
 
-QPushButton* makeButton(QWidget* parent, const QString& name, const QString& text, const QRect& geometry)
-{
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(name);
-    button->setGeometry(geometry);
-    button->setAutoDefault(false);
-    return button;
-}
 
 } // namespace
 
@@ -65,9 +36,9 @@ WelcomeSettingsWindow::WelcomeSettingsWindow(AppContext& context, WelcomePanel* 
     setWindowModality(Qt::ApplicationModal);
     setFixedSize(kClientSize);
 
-    makeIcon(this, u"图片框1"_s, u":/images/settings-text.png"_s, QRect(19, 16, 29, 18));
-    makeLabel(this, u"透明标签1"_s, u"欢迎界面联系方式"_s, QRect(54, 17, 136, 16));
-    makeLabel(this, u"透明标签3"_s, u"(通过自定义设置,让软件打开后显示您公司的信息)"_s, QRect(178, 17, 316, 16));
+    formPicture(this, u"图片框1"_s, u":/images/settings-text.png"_s, QRect(19, 16, 29, 18));
+    formLabel(this, u"透明标签1"_s, u"欢迎界面联系方式"_s, QRect(54, 17, 136, 16));
+    formLabel(this, u"透明标签3"_s, u"(通过自定义设置,让软件打开后显示您公司的信息)"_s, QRect(178, 17, 316, 16));
 
     auto* frame = new QFrame(this);
     frame->setObjectName(u"外形框1"_s);
@@ -79,12 +50,12 @@ WelcomeSettingsWindow::WelcomeSettingsWindow(AppContext& context, WelcomePanel* 
     m_textEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_textEdit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
 
-    makeIcon(this, u"图片框2"_s, u":/images/settings-links.png"_s, QRect(18, 225, 29, 18));
-    makeLabel(this, u"透明标签2"_s, u"欢迎界面其他信息"_s, QRect(53, 227, 136, 16));
+    formPicture(this, u"图片框2"_s, u":/images/settings-links.png"_s, QRect(18, 225, 29, 18));
+    formLabel(this, u"透明标签2"_s, u"欢迎界面其他信息"_s, QRect(53, 227, 136, 16));
     // Wider than the form's boxes, whose captions would be cut off in this font.
-    m_helpBox = makeCheckBox(this, u"选择框1"_s, u"软件使用帮助"_s, QRect(19, 253, 112, 19));
-    m_homeBox = makeCheckBox(this, u"选择框2"_s, u"访问软件主页"_s, QRect(136, 254, 112, 19));
-    m_moreBox = makeCheckBox(this, u"选择框3"_s, u"查看更多软件"_s, QRect(256, 256, 112, 16));
+    m_helpBox = placeOnForm(new QCheckBox(u"软件使用帮助"_s, this), u"选择框1"_s, QRect(19, 253, 112, 19));
+    m_homeBox = placeOnForm(new QCheckBox(u"访问软件主页"_s, this), u"选择框2"_s, QRect(136, 254, 112, 19));
+    m_moreBox = placeOnForm(new QCheckBox(u"查看更多软件"_s, this), u"选择框3"_s, QRect(256, 256, 112, 16));
 
     auto* line = new QFrame(this);
     line->setObjectName(u"进度条1"_s);
@@ -92,8 +63,8 @@ WelcomeSettingsWindow::WelcomeSettingsWindow(AppContext& context, WelcomePanel* 
     line->setFrameShadow(QFrame::Sunken);
     line->setGeometry(1, 285, 520, 2);
 
-    QPushButton* saveButton = makeButton(this, u"按钮1"_s, u"保存(&S)"_s, QRect(287, 300, 96, 24));
-    QPushButton* cancelButton = makeButton(this, u"按钮2"_s, u"取消(&E)"_s, QRect(394, 300, 96, 24));
+    QPushButton* saveButton = formButton(this, u"按钮1"_s, u"保存(&S)"_s, QRect(287, 300, 96, 24));
+    QPushButton* cancelButton = formButton(this, u"按钮2"_s, u"取消(&E)"_s, QRect(394, 300, 96, 24));
     connect(saveButton, &QPushButton::clicked, this, &WelcomeSettingsWindow::save);
     connect(cancelButton, &QPushButton::clicked, this, &WelcomeSettingsWindow::cancel);
 
