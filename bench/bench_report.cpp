@@ -18,8 +18,6 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QTextDocument>
-#include <QTextFrame>
-#include <QTextTable>
 
 #include <sqlcipher/sqlite3.h>
 
@@ -46,15 +44,11 @@ QString reportedName(const ProgramSession& program)
     return program.names().at(program.names().size() / 2);
 }
 
-// The rows of the largest table in the document: the report's one table.
-int tableRows(QTextDocument& document)
+// The days the shown document lists: each record-list row shows its date with
+// "日" and the weekday after it.
+qsizetype shownDays(const QTextDocument& document)
 {
-    int rows = 0;
-    for (auto it = document.rootFrame()->begin(); !it.atEnd(); ++it) {
-        if (auto* table = qobject_cast<QTextTable*>(it.currentFrame()))
-            rows = std::max(rows, table->rows());
-    }
-    return rows;
+    return document.toPlainText().count(u"日(星期"_s);
 }
 
 void reportPageText(benchmark::State& state, const DataSet& data)
@@ -136,8 +130,12 @@ void reportViewLayout(benchmark::State& state, const DataSet& data)
         return;
     const QString name = reportedName(*program);
     QString path;
+    ReportContent content;
     ReportBuilder builder(program->context(), program->window()->legend(),
-                          [&path](const QString& shown) { path = shown; });
+                          [&](const QString& shownPath, const ReportContent& shownContent) {
+                              path = shownPath;
+                              content = shownContent;
+                          });
     writeReportImages(program->context().dataFolder);
     if (!builder.buildRecordListReport(name, allRecordsQuery(name), false)) {
         state.SkipWithError("the report file was not written");
@@ -150,14 +148,14 @@ void reportViewLayout(benchmark::State& state, const DataSet& data)
     QCoreApplication::processEvents();
     QSizeF size;
     for (auto _ : state) {
-        view.showPage(path);
+        view.showReport(path, content); // as the statistics window shows it
         size = view.document()->size(); // lays out the whole page
         QCoreApplication::processEvents(); // and shows its first screen
     }
-    const int rows = tableRows(*view.document());
-    if (rows < 3000 || size.height() < rows * 10.0)
-        state.SkipWithError("the view does not hold the ten-year page");
-    state.counters["rows"] = rows;
+    const qsizetype rows = shownDays(*view.document());
+    if (rows != content.rows.size() || size.height() < rows * 10.0)
+        state.SkipWithError("the view does not show every day of the ten-year page");
+    state.counters["rows"] = double(rows);
     state.counters["heightPx"] = size.height();
 }
 
@@ -183,10 +181,10 @@ void allRecordsButton(benchmark::State& state, const DataSet& data)
         benchmark::DoNotOptimize(statistics->reportView()->document()->size());
         QCoreApplication::processEvents();
     }
-    const int rows = tableRows(*statistics->reportView()->document());
+    const qsizetype rows = shownDays(*statistics->reportView()->document());
     if (rows < 3000)
         state.SkipWithError("the statistics window does not show ten years of days");
-    state.counters["rows"] = rows;
+    state.counters["rows"] = double(rows);
     statistics->close();
     QCoreApplication::processEvents();
 }

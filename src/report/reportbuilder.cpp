@@ -117,11 +117,34 @@ QString noteHtml(const QString& note)
     return text;
 }
 
-void appendRowCells(QString& page, const QString& dateHtml, const QString& statusHtml, int image,
+const std::array<QString, 7>& weekdayNames()
+{
+    static const std::array<QString, 7> names = {u"星期一"_s, u"星期二"_s, u"星期三"_s, u"星期四"_s,
+                                                 u"星期五"_s, u"星期六"_s, u"星期日"_s};
+    return names;
+}
+
+QString weekdayMarkOf(int weekday)
+{
+    if (weekday < 1 || weekday > 7)
+        return {};
+    if (weekday == 7)
+        return u"<font color='#C0C0C0'>(<b>"_s + weekdayNames()[6] + u"</b>)</font>"_s;
+    return u"<font color='#C0C0C0'>("_s + weekdayNames()[size_t(weekday - 1)] + u")</font>"_s;
+}
+
+ReportRow reportRow(const QString& dateText, const ReportRecord* record)
+{
+    return {dateText, isoWeekday(readDate(dateText)), record ? legendStatusOf(record->statusText) : 0,
+            record ? record->note : QString()};
+}
+
+void appendRowCells(QString& page, QStringView dateHtml, QStringView weekdayHtml, QStringView statusHtml, int image,
                     const QString& noteText)
 {
     page += kRowStart;
     page += dateHtml;
+    page += weekdayHtml;
     page += kRowAfterDate;
     page += statusHtml;
     page += kRowAfterStatus;
@@ -131,17 +154,9 @@ void appendRowCells(QString& page, const QString& dateHtml, const QString& statu
     page += kRowEnd;
 }
 
-void appendDataRow(QString& page, const QString& dateText, const ReportRecord* record, const Legend& legend)
-{
-    const int status = record ? legendStatusOf(record->statusText) : 0;
-    const QString statusHtml = status > 0 ? legend.captionOfStatus(status).toHtmlEscaped() : u" "_s;
-    appendRowCells(page, dateText.toHtmlEscaped() + weekdayMark(dateText), statusHtml, status,
-                   record ? noteHtml(record->note) : QString());
-}
-
 void appendFillerRow(QString& page)
 {
-    appendRowCells(page, u" "_s, u" "_s, 0, u" "_s);
+    appendRowCells(page, u" ", {}, u" ", 0, u" "_s);
 }
 
 Tallies talliesOf(const QList<ReportRecord>& records)
@@ -169,52 +184,14 @@ QStringList ascendingDays(const QStringList& dayKeys)
     return sorted;
 }
 
-// The page around its rows: `dates` and `recordOfRow` give the rows in the order
-// they are shown, the first beside the tally cell.
-template <typename RecordOfRow>
-QString assemblePage(const QString& name, const QStringList& dates, RecordOfRow recordOfRow, const Tallies& tallies,
-                     const Legend& legend)
+ReportContent contentFrame(const QString& name, const QList<ReportRecord>& records, const Legend& legend)
 {
-    const QString nameHtml = name.toHtmlEscaped();
-    const qsizetype rowCount = dates.size();
-
-    QString page;
-    page.reserve(4096 + std::max<qsizetype>(rowCount, kMinimumRows) * 420);
-    page += kPageStart;
-    page += nameHtml;
-    page += kTitleEnd;
-    page += nameHtml;
-    page += kHeaderEnd;
-
-    // The first row shares its table row with the tally cell.
-    if (rowCount > 0)
-        appendDataRow(page, dates.constFirst(), recordOfRow(0), legend);
-    page += kTallyCellStart;
-    page += QString::number(rowCount) + u"天"_s;
-    page += kTallyCellTotalEnd;
-    for (int status = 1; status <= Legend::kStatusCount; ++status) {
-        const int count = tallies[size_t(status - 1)];
-        page += u"&nbsp;"_s;
-        page += legend.captionOfStatus(status).toHtmlEscaped();
-        page += u" <b>"_s;
-        page += count > 0 ? u"<font color=red>"_s + QString::number(count) + u"</font>"_s : u"0"_s;
-        page += u"</b><br>"_s;
-    }
-    page += kTallyCellEnd;
-
-    qsizetype furtherRows = 0;
-    for (qsizetype i = 1; i < rowCount; ++i, ++furtherRows) {
-        page += kFurtherRowStart;
-        appendDataRow(page, dates.at(i), recordOfRow(i), legend);
-        page += kFurtherRowEnd;
-    }
-    for (; furtherRows < kMinimumRows; ++furtherRows) {
-        page += kFurtherRowStart;
-        appendFillerRow(page);
-        page += kFurtherRowEnd;
-    }
-    page += kPageEnd;
-    return page;
+    ReportContent content;
+    content.name = name;
+    content.tallies = talliesOf(records);
+    for (int status = 1; status <= Legend::kStatusCount; ++status)
+        content.captions[size_t(status - 1)] = legend.captionOfStatus(status);
+    return content;
 }
 
 QString writeFailedMessage(const QString& path)
@@ -242,18 +219,11 @@ QList<ReportRecord> fetchRecords(Database& database, const Statement& query)
 
 QString weekdayMark(QStringView dateText)
 {
-    static const std::array<QString, 7> names = {u"星期一"_s, u"星期二"_s, u"星期三"_s, u"星期四"_s,
-                                                 u"星期五"_s, u"星期六"_s, u"星期日"_s};
-    const int weekday = isoWeekday(readDate(dateText));
-    if (weekday < 1 || weekday > 7)
-        return {};
-    if (weekday == 7)
-        return u"<font color='#C0C0C0'>(<b>"_s + names[6] + u"</b>)</font>"_s;
-    return u"<font color='#C0C0C0'>("_s + names[size_t(weekday - 1)] + u")</font>"_s;
+    return weekdayMarkOf(isoWeekday(readDate(dateText)));
 }
 
-QString buildDayListPage(const QString& name, const QStringList& dayKeys, const QList<ReportRecord>& records,
-                         const Legend& legend)
+ReportContent dayListContent(const QString& name, const QStringList& dayKeys, const QList<ReportRecord>& records,
+                             const Legend& legend)
 {
     // A day shows its own record only: looked up by its key, the first record of
     // the day in query order.
@@ -264,31 +234,96 @@ QString buildDayListPage(const QString& name, const QStringList& dayKeys, const 
             recordOfDay.insert(record.dayKey, &record);
     }
 
+    ReportContent content = contentFrame(name, records, legend);
     const QStringList days = ascendingDays(dayKeys);
-    QStringList dates;
-    dates.reserve(days.size());
+    content.rows.reserve(days.size());
     for (const QString& key : days)
-        dates.append(displayDateOfKey(key));
-    return assemblePage(
-        name, dates, [&](qsizetype i) { return recordOfDay.value(days.at(i), nullptr); }, talliesOf(records), legend);
+        content.rows.append(reportRow(displayDateOfKey(key), recordOfDay.value(key, nullptr)));
+    return content;
+}
+
+ReportContent recordListContent(const QString& name, const QList<ReportRecord>& records, const Legend& legend)
+{
+    // Each record's date is read once, not at every comparison of the sort.
+    QList<std::pair<QDate, const ReportRecord*>> rows;
+    rows.reserve(records.size());
+    for (const ReportRecord& record : records)
+        rows.append({recordTimeOfKey(record.dayKey).date(), &record});
+    std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+
+    ReportContent content = contentFrame(name, records, legend);
+    content.rows.reserve(rows.size());
+    for (const auto& row : std::as_const(rows))
+        content.rows.append(reportRow(displayDateOfKey(row.second->dayKey) + u"日"_s, row.second));
+    return content;
+}
+
+QString reportPage(const ReportContent& content, qsizetype rowLimit)
+{
+    const QString nameHtml = content.name.toHtmlEscaped();
+    const qsizetype dayCount = content.rows.size();
+    const qsizetype rowCount = rowLimit < 0 ? dayCount : std::min(rowLimit, dayCount);
+    std::array<QString, Legend::kStatusCount> captionHtml;
+    for (size_t i = 0; i < captionHtml.size(); ++i)
+        captionHtml[i] = content.captions[i].toHtmlEscaped();
+    std::array<QString, 8> weekdayHtml; // by weekday number, 0 for none
+    for (int weekday = 0; weekday <= 7; ++weekday)
+        weekdayHtml[size_t(weekday)] = weekdayMarkOf(weekday);
+    auto appendDataRow = [&](QString& page, const ReportRow& row) {
+        const int status = row.status >= 1 && row.status <= Legend::kStatusCount ? row.status : 0;
+        appendRowCells(page, row.date.toHtmlEscaped(), weekdayHtml[size_t(std::clamp(row.weekday, 0, 7))],
+                       status > 0 ? QStringView(captionHtml[size_t(status - 1)]) : QStringView(u" "), status,
+                       noteHtml(row.note));
+    };
+
+    QString page;
+    page.reserve(4096 + std::max<qsizetype>(rowCount, kMinimumRows) * 420);
+    page += kPageStart;
+    page += nameHtml;
+    page += kTitleEnd;
+    page += nameHtml;
+    page += kHeaderEnd;
+
+    // The first row shares its table row with the tally cell.
+    if (rowCount > 0)
+        appendDataRow(page, content.rows.constFirst());
+    page += kTallyCellStart;
+    page += QString::number(dayCount) + u"天"_s;
+    page += kTallyCellTotalEnd;
+    for (int status = 1; status <= Legend::kStatusCount; ++status) {
+        const int count = content.tallies[size_t(status - 1)];
+        page += u"&nbsp;"_s;
+        page += captionHtml[size_t(status - 1)];
+        page += u" <b>"_s;
+        page += count > 0 ? u"<font color=red>"_s + QString::number(count) + u"</font>"_s : u"0"_s;
+        page += u"</b><br>"_s;
+    }
+    page += kTallyCellEnd;
+
+    qsizetype furtherRows = 0;
+    for (qsizetype i = 1; i < rowCount; ++i, ++furtherRows) {
+        page += kFurtherRowStart;
+        appendDataRow(page, content.rows.at(i));
+        page += kFurtherRowEnd;
+    }
+    for (; furtherRows < kMinimumRows; ++furtherRows) {
+        page += kFurtherRowStart;
+        appendFillerRow(page);
+        page += kFurtherRowEnd;
+    }
+    page += kPageEnd;
+    return page;
+}
+
+QString buildDayListPage(const QString& name, const QStringList& dayKeys, const QList<ReportRecord>& records,
+                         const Legend& legend)
+{
+    return reportPage(dayListContent(name, dayKeys, records, legend));
 }
 
 QString buildRecordListPage(const QString& name, const QList<ReportRecord>& records, const Legend& legend)
 {
-    QList<const ReportRecord*> rows;
-    rows.reserve(records.size());
-    for (const ReportRecord& record : records)
-        rows.append(&record);
-    std::stable_sort(rows.begin(), rows.end(), [](const ReportRecord* a, const ReportRecord* b) {
-        return recordTimeOfKey(a->dayKey).date() < recordTimeOfKey(b->dayKey).date();
-    });
-
-    QStringList dates;
-    dates.reserve(rows.size());
-    for (const ReportRecord* record : std::as_const(rows))
-        dates.append(displayDateOfKey(record->dayKey) + u"日"_s);
-    return assemblePage(
-        name, dates, [&](qsizetype i) { return rows.at(i); }, talliesOf(records), legend);
+    return reportPage(recordListContent(name, records, legend));
 }
 
 QString reportFilePath(const QString& dataFolder)
@@ -335,7 +370,16 @@ bool writeReportImages(const QString& dataFolder)
 }
 
 ReportBuilder::ReportBuilder(AppContext& context, const Legend& legend, ShowPage showPage)
-    : m_context(context), m_legend(legend), m_showPage(std::move(showPage))
+    : ReportBuilder(context, legend,
+                    ShowReport([showPage = std::move(showPage)](const QString& path, const ReportContent&) {
+                        if (showPage)
+                            showPage(path);
+                    }))
+{
+}
+
+ReportBuilder::ReportBuilder(AppContext& context, const Legend& legend, ShowReport showReport)
+    : m_context(context), m_legend(legend), m_showReport(std::move(showReport))
 {
 }
 
@@ -347,7 +391,7 @@ QString ReportBuilder::reportFilePath() const
 bool ReportBuilder::buildDayListReport(const QString& name, const QStringList& dayKeys)
 {
     const QList<ReportRecord> records = fetchRecords(m_context.database, dayListQuery(name, dayKeys));
-    return publish(buildDayListPage(name, dayKeys, records, m_legend));
+    return publish(dayListContent(name, dayKeys, records, m_legend));
 }
 
 bool ReportBuilder::buildRecordListReport(const QString& name, const Statement& query, bool tellWhenEmpty)
@@ -358,18 +402,18 @@ bool ReportBuilder::buildRecordListReport(const QString& name, const Statement& 
             m_context.dialogs.inform(u"对不起,查询到 0 个记录"_s, u"提示"_s);
         return false;
     }
-    return publish(buildRecordListPage(name, records, m_legend));
+    return publish(recordListContent(name, records, m_legend));
 }
 
-bool ReportBuilder::publish(const QString& page)
+bool ReportBuilder::publish(const ReportContent& content)
 {
     const QString path = reportFilePath();
-    if (!writeReportPage(path, page)) {
+    if (!writeReportPage(path, reportPage(content))) {
         m_context.dialogs.inform(writeFailedMessage(path), u"提示"_s);
         return false;
     }
-    if (m_showPage)
-        m_showPage(path);
+    if (m_showReport)
+        m_showReport(path, content);
     return true;
 }
 

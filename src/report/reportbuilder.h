@@ -1,10 +1,13 @@
 #pragma once
 
+#include "legend/legend.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 
+#include <array>
 #include <functional>
 
 // The attendance report: one HTML page that lists the days of a period with their
@@ -18,7 +21,6 @@ namespace velmora {
 struct AppContext;
 struct Statement;
 class Database;
-class Legend;
 
 // The three fields of a record of `who` that the report shows.
 struct ReportRecord {
@@ -29,6 +31,37 @@ struct ReportRecord {
 
 // Every record the statement returns, in its order.
 QList<ReportRecord> fetchRecords(Database& database, const Statement& query);
+
+// One row of a report as the page lists it.
+struct ReportRow {
+    QString date;    // the display date: "2012年05月07" (day list) or "2012年05月07日" (record list)
+    int weekday = 0; // of that date text, 1 Monday … 7 Sunday; 0 for a text that is not a date
+    int status = 0;  // the legend status 1..8, 0 for none
+    QString note;    // the record's note; empty without one
+};
+
+// What a report shows: its rows in the order shown (ascending dates), the tallies
+// of the legend statuses and the legend's captions at the time it was built. The
+// page is written from it, and the report view lays out long reports from it.
+struct ReportContent {
+    QString name;
+    QList<ReportRow> rows;
+    std::array<int, Legend::kStatusCount> tallies{};
+    std::array<QString, Legend::kStatusCount> captions;
+};
+
+// The page's tally cell spans this many table rows beside the first days.
+inline constexpr int kTallyRowSpan = 31;
+
+// The content of a day list and of a record list; buildDayListPage and
+// buildRecordListPage below are their pages.
+ReportContent dayListContent(const QString& name, const QStringList& dayKeys, const QList<ReportRecord>& records,
+                             const Legend& legend);
+ReportContent recordListContent(const QString& name, const QList<ReportRecord>& records, const Legend& legend);
+
+// The page of the content. With a row limit, the page lists only the first rows;
+// the tally cell still counts every day.
+QString reportPage(const ReportContent& content, qsizetype rowLimit = -1);
 
 // "<font color='#C0C0C0'>(星期一)</font>" for a display date such as "2012年05月07" or
 // "2012年05月07日"; Sunday's name is bold. Empty for a text that is not a date.
@@ -67,8 +100,12 @@ bool writeReportImages(const QString& dataFolder);
 class ReportBuilder {
 public:
     using ShowPage = std::function<void(const QString& path)>;
+    // For a view that lays the report out from its content rather than by reading
+    // the page back.
+    using ShowReport = std::function<void(const QString& path, const ReportContent& content)>;
 
     ReportBuilder(AppContext& context, const Legend& legend, ShowPage showPage);
+    ReportBuilder(AppContext& context, const Legend& legend, ShowReport showReport);
 
     // Every day of the list gets a row, with or without a record. Returns whether
     // the page was written and shown.
@@ -81,11 +118,11 @@ public:
     QString reportFilePath() const;
 
 private:
-    bool publish(const QString& page);
+    bool publish(const ReportContent& content);
 
     AppContext& m_context;
     const Legend& m_legend;
-    ShowPage m_showPage;
+    ShowReport m_showReport;
 };
 
 } // namespace velmora

@@ -4,6 +4,8 @@
 
 namespace velmora {
 
+struct ReportContent;
+
 // The report view: shows a report page by its path. The page declares "gb2312" but
 // is GB18030, as browsers read that label; Qt would decode the label strictly and
 // garble names written with characters outside GB2312 (镕, 喆, 堃, 昇).
@@ -14,6 +16,10 @@ public:
 
     // Loads the page anew, also when it is the file shown before.
     void showPage(const QString& path);
+    // Shows a report the builder has written to `path`, laid out from its content.
+    // A long report keeps the page's table for the rows beside the tally cell and
+    // shows the further rows as lines at the same places, with the same content.
+    void showReport(const QString& path, const ReportContent& content);
 
     QVariant loadResource(int type, const QUrl& name) override;
 };
