@@ -1,8 +1,8 @@
 // The month grid of one person: the query of the month's records and the update
 // of all 42 day cells, through the CalendarView of a real main window.
 
-#include "benchsuites.h"
 #include "benchsession.h"
+#include "benchsuites.h"
 
 #include "app/mainwindow.h"
 #include "calendar/calendarview.h"

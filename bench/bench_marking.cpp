@@ -2,8 +2,8 @@
 // insert-and-commit, on one connection to a copy of the generated file: the same
 // file, the same pragmas (WAL, synchronous FULL).
 
-#include "benchsuites.h"
 #include "benchsession.h"
+#include "benchsuites.h"
 
 #include "calendar/attendance.h"
 #include "calendar/daykeys.h"
@@ -64,8 +64,8 @@ void markRecordedDay(benchmark::State& state, const DataSet& data)
     }
     const QString lastName = names.at(qsizetype(((k - 1) * 37) % names.size()));
     const QString lastKey = dayKeyOf(yesterday.addDays(-((k - 1) % 3000)));
-    if (countRows(program->database(), "SELECT count(*) FROM who WHERE myname = ? AND mydate = ?",
-                  lastName.toUtf8(), lastKey.toUtf8()) != 1)
+    if (countRows(program->database(), "SELECT count(*) FROM who WHERE myname = ? AND mydate = ?", lastName.toUtf8(),
+                  lastKey.toUtf8()) != 1)
         state.SkipWithError("the marked day has not exactly one record");
     if (!program->dialogs().messages().isEmpty())
         state.SkipWithError(program->dialogs().messages().constLast().toStdString().c_str());
@@ -105,8 +105,8 @@ void bareInsertCommit(benchmark::State& state, const DataSet& data)
         return;
     sqlite3* db = program->database().handle();
     sqlite3_stmt* insert = nullptr;
-    if (sqlite3_prepare_v2(db, "INSERT INTO who (myname, mydate, myinfo, beizhu, mytime) VALUES (?, ?, ?, ?, ?)",
-                           -1, &insert, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(db, "INSERT INTO who (myname, mydate, myinfo, beizhu, mytime) VALUES (?, ?, ?, ?, ?)", -1,
+                           &insert, nullptr) != SQLITE_OK) {
         state.SkipWithError(sqlite3_errmsg(db));
         return;
     }

@@ -1,8 +1,8 @@
 // Whole processes: the program's start-up to its shown, filled main window, and
 // the peak memory of a program with the ten-year report open.
 
-#include "benchsuites.h"
 #include "benchsession.h"
+#include "benchsuites.h"
 
 #include "access/passwordhash.h"
 
@@ -174,7 +174,9 @@ void peakMemory(benchmark::State& state, const DataSet& data)
 
 void registerProcessBenchmarks(const QList<DataSet>& sets)
 {
-    benchmark::RegisterBenchmark("AdminPasswordCheck", adminPasswordCheck)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("AdminPasswordCheck", adminPasswordCheck)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
     for (const DataSet& data : sets) {
         benchmark::RegisterBenchmark(benchmarkName("Startup", data).c_str(),
                                      [data](benchmark::State& state) { startup(state, data); })

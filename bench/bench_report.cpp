@@ -2,8 +2,8 @@
 // the bare query of the same rows, and the report view loading and laying out
 // the page.
 
-#include "benchsuites.h"
 #include "benchsession.h"
+#include "benchsuites.h"
 
 #include "app/appcontext.h"
 #include "app/mainwindow.h"
@@ -148,8 +148,8 @@ void reportViewLayout(benchmark::State& state, const DataSet& data)
     QCoreApplication::processEvents();
     QSizeF size;
     for (auto _ : state) {
-        view.showReport(path, content); // as the statistics window shows it
-        size = view.document()->size(); // lays out the whole page
+        view.showReport(path, content);    // as the statistics window shows it
+        size = view.document()->size();    // lays out the whole page
         QCoreApplication::processEvents(); // and shows its first screen
     }
     const qsizetype rows = shownDays(*view.document());

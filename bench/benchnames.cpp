@@ -13,10 +13,9 @@ template <size_t N> const QString& pick(const std::array<QString, N>& items, std
 }
 
 const std::array<QString, 12> kChinesePieces = {
-    u"今天准时到岗,"_s,       u"下午带孩子去医院复查。"_s, u"请假半天,家里有事"_s,
-    u"买菜报销四十二元;"_s,    u"老人血压正常,"_s,         u"周末加班打扫全屋卫生。"_s,
-    u"王喆代班,"_s,            u"堃堃发烧 38.5℃,"_s,     u"迟到二十分钟(地铁故障)"_s,
-    u"工资已结清。"_s,          u"接送上学放学,"_s,         u"做了晚饭和明天的早餐。"_s,
+    u"今天准时到岗,"_s,          u"下午带孩子去医院复查。"_s, u"请假半天,家里有事"_s, u"买菜报销四十二元;"_s,
+    u"老人血压正常,"_s,          u"周末加班打扫全屋卫生。"_s, u"王喆代班,"_s,         u"堃堃发烧 38.5℃,"_s,
+    u"迟到二十分钟(地铁故障)"_s, u"工资已结清。"_s,           u"接送上学放学,"_s,     u"做了晚饭和明天的早餐。"_s,
 };
 const std::array<QString, 10> kLatinPieces = {
     u"On time. "_s,
@@ -40,8 +39,8 @@ QStringList staffNames(int count)
 {
     static const std::array<QString, 6> surnames = {u"王"_s, u"李"_s, u"张"_s, u"刘"_s, u"陈"_s, u"杨"_s};
     static const std::array<QString, 6> givenNames = {u"秀英"_s, u"喆"_s, u"桂芳"_s, u"镕"_s, u"丽娟"_s, u"昇"_s};
-    static const std::array<QString, 4> latinNames = {u"Anna O'Brien"_s, u"María José Núñez"_s,
-                                                      u"Łucja Kowalska"_s, u"Nguyễn Thị Lan"_s};
+    static const std::array<QString, 4> latinNames = {u"Anna O'Brien"_s, u"María José Núñez"_s, u"Łucja Kowalska"_s,
+                                                      u"Nguyễn Thị Lan"_s};
     static const std::array<QString, 3> otherNames = {u"Ольга Петрова"_s, u"さくら 山田"_s, u"김민지"_s};
     QStringList names;
     names.reserve(count);
@@ -88,8 +87,9 @@ QString randomNote(std::mt19937_64& random)
             break;
         default: {
             const int kind = std::uniform_int_distribution<int>(0, 2)(random);
-            note += kind == 0 ? pick(kChinesePieces, random)
-                              : kind == 1 ? pick(kLatinPieces, random) : pick(kEmoji, random);
+            note += kind == 0   ? pick(kChinesePieces, random)
+                    : kind == 1 ? pick(kLatinPieces, random)
+                                : pick(kEmoji, random);
             break;
         }
         }

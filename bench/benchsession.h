@@ -67,8 +67,7 @@ public:
         m_messages << title;
         return std::nullopt;
     }
-    std::optional<QString> saveFileName(const QString& title, const QString&, const QString&,
-                                        const QString&) override
+    std::optional<QString> saveFileName(const QString& title, const QString&, const QString&, const QString&) override
     {
         m_messages << title;
         return std::nullopt;

@@ -133,8 +133,7 @@ int main(int argc, char* argv[])
     const QCommandLineOption peopleOption(u"people"_s, u"Number of people on the roster."_s, u"N"_s);
     const QCommandLineOption yearsOption(u"years"_s, u"Years of daily records, ending today."_s, u"Y"_s);
     const QCommandLineOption outOption(u"out"_s, u"The database file to write."_s, u"FILE"_s);
-    const QCommandLineOption seedOption(u"seed"_s, u"Seed of the random statuses and notes."_s, u"S"_s,
-                                        u"20120507"_s);
+    const QCommandLineOption seedOption(u"seed"_s, u"Seed of the random statuses and notes."_s, u"S"_s, u"20120507"_s);
     parser.addOptions({peopleOption, yearsOption, outOption, seedOption});
     parser.process(app);
 

@@ -57,8 +57,9 @@ QDateEdit* makeDateBox(QWidget* parent, const QString& name, const QRect& geomet
 StatisticsWindow::StatisticsWindow(AppContext& context, const Legend& legend, NameSource selectedName,
                                    const QDateTime& reportMonth, QWidget* parent)
     : QWidget(parent, Qt::Window), m_context(context), m_selectedName(std::move(selectedName)),
-      m_reportMonth(reportMonth), m_builder(context, legend,
-                [this](const QString& path, const ReportContent& content) { m_view->showReport(path, content); })
+      m_reportMonth(reportMonth), m_builder(context, legend, [this](const QString& path, const ReportContent& content) {
+          m_view->showReport(path, content);
+      })
 {
     setObjectName(u"StatisticsWindow"_s);
     setAttribute(Qt::WA_DeleteOnClose);
