@@ -19,6 +19,10 @@ namespace {
 
 // A second running copy waits this long for the file instead of failing.
 constexpr int kBusyTimeoutMs = 10000;
+constexpr int kPageCacheKiB = 16 * 1024;
+// More texts than the program has; a text built from a long day list is not kept
+// for ever.
+constexpr qsizetype kMaxKeptStatements = 64;
 
 bool execute(sqlite3* db, const QString& sql)
 {
@@ -89,8 +93,40 @@ Database::Database() = default;
 
 Database::~Database()
 {
+    dropStatements();
     if (m_db)
         sqlite3_close_v2(m_db);
+}
+
+sqlite3_stmt* Database::statement(const QString& sql)
+{
+    if (!m_db)
+        return nullptr;
+    if (sqlite3_stmt* kept = m_statements.value(sql))
+        return kept;
+    const QByteArray utf8 = sql.toUtf8();
+    sqlite3_stmt* prepared = nullptr;
+    if (sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &prepared, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(prepared);
+        return nullptr;
+    }
+    if (m_statements.size() >= kMaxKeptStatements)
+        dropStatements();
+    m_statements.insert(sql, prepared);
+    return prepared;
+}
+
+void Database::releaseStatement(sqlite3_stmt* statement)
+{
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+}
+
+void Database::dropStatements()
+{
+    for (sqlite3_stmt* kept : std::as_const(m_statements))
+        sqlite3_finalize(kept);
+    m_statements.clear();
 }
 
 void Database::reportError(const QString& message) const
@@ -168,6 +204,10 @@ bool Database::connect(const QString& path, const QString& key, QString* error)
     // copy readable while this one writes.
     execute(db, u"PRAGMA journal_mode = WAL"_s);
     execute(db, u"PRAGMA synchronous = FULL"_s);
+    // The engine's default 2 MB of pages would not even hold the inner pages of a
+    // file with years of records for many people, so every look-up would read and
+    // decrypt them again. 16 MB keeps them and the shown person's pages.
+    execute(db, u"PRAGMA cache_size = -%1"_s.arg(kPageCacheKiB));
     m_db = db;
     m_path = path;
     return true;

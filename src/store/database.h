@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <functional>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace velmora {
 
@@ -40,10 +42,22 @@ public:
 
     sqlite3* handle() const { return m_db; }
 
+    // The statement of this text, prepared once and kept ready for the next time
+    // the same text runs: the program runs a handful of texts over and over, and
+    // preparing one costs about as much as running it. The caller binds, steps and
+    // hands it back with releaseStatement() before it prepares another. nullptr
+    // when the text does not prepare; the engine's error is on the connection.
+    sqlite3_stmt* statement(const QString& sql);
+    // Resets the statement and clears its bindings, ready for its next use.
+    static void releaseStatement(sqlite3_stmt* statement);
+
 private:
+    void dropStatements();
+
     sqlite3* m_db = nullptr;
     QString m_path;
     ErrorSink m_errorSink;
+    QHash<QString, sqlite3_stmt*> m_statements;
 };
 
 // The engine's text for the last error on a connection.

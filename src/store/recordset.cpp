@@ -10,15 +10,22 @@ using namespace Qt::StringLiterals;
 namespace velmora {
 namespace {
 
+// One run of a statement the database keeps prepared; handed back when done.
 class PreparedStatement {
 public:
-    PreparedStatement(sqlite3* db, const QString& sql)
+    PreparedStatement(Database& database, const QString& sql) : m_stmt(database.statement(sql)) {}
+    ~PreparedStatement() { release(); }
+    // Hands the statement back now: before an error is shown, whose message box
+    // may run other sequences that want the same statement.
+    void release()
     {
-        const QByteArray utf8 = sql.toUtf8();
-        m_ok = db && sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &m_stmt, nullptr) == SQLITE_OK;
+        if (m_stmt)
+            Database::releaseStatement(m_stmt);
+        m_stmt = nullptr;
     }
-    ~PreparedStatement() { sqlite3_finalize(m_stmt); }
-    bool ok() const { return m_ok; }
+    PreparedStatement(const PreparedStatement&) = delete;
+    PreparedStatement& operator=(const PreparedStatement&) = delete;
+    bool ok() const { return m_stmt != nullptr; }
     sqlite3_stmt* get() const { return m_stmt; }
 
     bool bind(int index, const QVariant& value)
@@ -43,7 +50,6 @@ public:
 
 private:
     sqlite3_stmt* m_stmt = nullptr;
-    bool m_ok = false;
 };
 
 QVariant columnValue(sqlite3_stmt* stmt, int column)
@@ -86,12 +92,14 @@ bool Recordset::open(const Statement& statement)
     if (!m_database.isConnected())
         return false; // the failed connection was reported once, at start
     sqlite3* db = m_database.handle();
-    PreparedStatement query(db, statement.sql);
+    PreparedStatement query(m_database, statement.sql);
     bool ok = query.ok();
     for (int i = 0; ok && i < statement.params.size(); ++i)
         ok = query.bind(i + 1, statement.params.at(i));
     if (!ok) {
-        m_database.reportError(engineErrorText(db));
+        const QString error = engineErrorText(db);
+        query.release();
+        m_database.reportError(error);
         return false;
     }
     std::vector<QVariantList> rows;
@@ -105,7 +113,9 @@ bool Recordset::open(const Statement& statement)
         rows.push_back(std::move(row));
     }
     if (rc != SQLITE_DONE) {
-        m_database.reportError(engineErrorText(db));
+        const QString error = engineErrorText(db);
+        query.release();
+        m_database.reportError(error);
         return false;
     }
     m_columns.clear();
@@ -246,14 +256,16 @@ bool Recordset::commitPending()
         values << m_rows[size_t(m_current)].value(columnIndex(u"id"_s));
     }
     sqlite3* db = m_database.handle();
-    PreparedStatement statement(db, sql);
+    PreparedStatement statement(m_database, sql);
     bool ok = statement.ok();
     for (int i = 0; ok && i < values.size(); ++i)
         ok = statement.bind(i + 1, values.at(i));
     ok = ok && sqlite3_step(statement.get()) == SQLITE_DONE;
     if (!ok) {
         // A change that did not reach the file must not look saved.
-        m_database.reportError(u"保存失败,这次修改没有写入数据库:%1"_s.arg(engineErrorText(db)));
+        const QString error = engineErrorText(db);
+        statement.release();
+        m_database.reportError(u"保存失败,这次修改没有写入数据库:%1"_s.arg(error));
         m_pending.clear();
         m_adding = false;
         return false;
