@@ -28,7 +28,12 @@ int selectorIndexOf(QDate month)
     return (month.year() - 2009) * 12 + month.month() - 1;
 }
 
-void monthGridFill(benchmark::State& state, const DataSet& data, bool paint)
+enum class Pattern {
+    OnePerson,    // the person in the middle of the roster, month after month, as the spinner steps
+    AcrossRoster, // another person and another month each time: rows the engine has not read lately
+};
+
+void monthGridFill(benchmark::State& state, const DataSet& data, Pattern pattern, bool paint)
 {
     ProgramSession& program = session(data, ProgramSession::FileUse::Shared, true);
     if (!program.ok()) {
@@ -41,12 +46,11 @@ void monthGridFill(benchmark::State& state, const DataSet& data, bool paint)
     const QDate thisMonth = QDate::currentDate().addDays(1 - QDate::currentDate().day());
     const int lastFullMonth = selectorIndexOf(thisMonth.addMonths(-1));
 
-    // Every fill shows another person's month, as when the user goes through the
-    // roster: the rows are never the ones the engine read last time.
     qint64 k = 0;
     for (auto _ : state) {
         selector->setCurrentIndex(lastFullMonth - int(k % kMonthsWithRecords));
-        window->setSelectedName(names.at(qsizetype((k * 37) % names.size())));
+        const qsizetype person = pattern == Pattern::OnePerson ? names.size() / 2 : (k * 37) % names.size();
+        window->setSelectedName(names.at(person));
         if (paint)
             QCoreApplication::processEvents();
         ++k;
@@ -69,14 +73,23 @@ void monthGridFill(benchmark::State& state, const DataSet& data, bool paint)
 void registerCalendarBenchmarks(const QList<DataSet>& sets)
 {
     for (const DataSet& data : sets) {
-        benchmark::RegisterBenchmark(benchmarkName("MonthGridFill", data).c_str(),
-                                     [data](benchmark::State& state) { monthGridFill(state, data, false); })
-            ->Unit(benchmark::kMicrosecond)
-            ->UseRealTime();
-        benchmark::RegisterBenchmark(benchmarkName("MonthGridFillPainted", data).c_str(),
-                                     [data](benchmark::State& state) { monthGridFill(state, data, true); })
-            ->Unit(benchmark::kMicrosecond)
-            ->UseRealTime();
+        const struct {
+            const char* name;
+            Pattern pattern;
+            bool paint;
+        } variants[] = {
+            {"MonthGridFill", Pattern::OnePerson, false},
+            {"MonthGridFillPainted", Pattern::OnePerson, true},
+            {"MonthGridFillAcrossRoster", Pattern::AcrossRoster, false},
+        };
+        for (const auto& variant : variants) {
+            benchmark::RegisterBenchmark(benchmarkName(variant.name, data).c_str(),
+                                         [data, variant](benchmark::State& state) {
+                                             monthGridFill(state, data, variant.pattern, variant.paint);
+                                         })
+                ->Unit(benchmark::kMicrosecond)
+                ->UseRealTime();
+        }
     }
 }
 

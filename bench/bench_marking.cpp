@@ -110,8 +110,8 @@ void bareInsertCommit(benchmark::State& state, const DataSet& data)
         state.SkipWithError(sqlite3_errmsg(db));
         return;
     }
-    const QByteArray name = program->names().constFirst().toUtf8();
-    // Far beyond the days that the marking benchmarks use.
+    // The person MarkNewDay marks, on days far beyond the ones it uses.
+    const QByteArray name = program->names().at(program->names().size() / 2).toUtf8();
     static QHash<QString, qint64> nextDay;
     qint64& k = nextDay[data.label];
     const QDate first = QDate::currentDate().addYears(100);
@@ -136,6 +136,51 @@ void bareInsertCommit(benchmark::State& state, const DataSet& data)
         state.SkipWithError("not every insert reached the table");
 }
 
+// The least marking a recorded day can cost: one prepared statement that finds
+// the day's record and writes the columns markDay writes, committed. Same days and
+// people as MarkDay.
+void bareUpdateCommit(benchmark::State& state, const DataSet& data)
+{
+    ProgramSession* program = writerSession(state, data);
+    if (!program)
+        return;
+    sqlite3* db = program->database().handle();
+    sqlite3_stmt* update = nullptr;
+    if (sqlite3_prepare_v2(db,
+                           "UPDATE who SET mydate = ?1, myinfo = ?2, myname = ?3, mytime = ?4 "
+                           "WHERE myname = ?3 AND mydate = ?1",
+                           -1, &update, nullptr) != SQLITE_OK) {
+        state.SkipWithError(sqlite3_errmsg(db));
+        return;
+    }
+    const QStringList& names = program->names();
+    const QDate yesterday = QDate::currentDate().addDays(-1);
+    // Other days than MarkDay's, so that neither finds the other's pages read.
+    qint64 k = 1500;
+    int changed = 0;
+    for (auto _ : state) {
+        const QByteArray name = names.at(qsizetype((k * 37) % names.size())).toUtf8();
+        const QDate day = yesterday.addDays(-(k % 3000));
+        const QByteArray key = dayKeyOf(day).toUtf8();
+        const QByteArray time = day.toString(u"yyyy-MM-dd 00:00:00"_s).toUtf8();
+        const QByteArray status = QByteArray::number(k % 8 + 1);
+        sqlite3_bind_text(update, 1, key.constData(), int(key.size()), SQLITE_STATIC);
+        sqlite3_bind_text(update, 2, status.constData(), int(status.size()), SQLITE_STATIC);
+        sqlite3_bind_text(update, 3, name.constData(), int(name.size()), SQLITE_STATIC);
+        sqlite3_bind_text(update, 4, time.constData(), int(time.size()), SQLITE_STATIC);
+        if (sqlite3_step(update) != SQLITE_DONE) {
+            state.SkipWithError(sqlite3_errmsg(db));
+            break;
+        }
+        changed = sqlite3_changes(db);
+        sqlite3_reset(update);
+        ++k;
+    }
+    sqlite3_finalize(update);
+    if (changed != 1 && !state.error_occurred())
+        state.SkipWithError("the update did not find the day's record");
+}
+
 } // namespace
 
 void registerMarkingBenchmarks(const QList<DataSet>& sets)
@@ -147,6 +192,10 @@ void registerMarkingBenchmarks(const QList<DataSet>& sets)
             ->UseRealTime();
         benchmark::RegisterBenchmark(benchmarkName("MarkNewDay", data).c_str(),
                                      [data](benchmark::State& state) { markNewDay(state, data); })
+            ->Unit(benchmark::kMicrosecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark(benchmarkName("BareUpdateCommit", data).c_str(),
+                                     [data](benchmark::State& state) { bareUpdateCommit(state, data); })
             ->Unit(benchmark::kMicrosecond)
             ->UseRealTime();
         benchmark::RegisterBenchmark(benchmarkName("BareInsertCommit", data).c_str(),
