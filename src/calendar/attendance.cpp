@@ -70,7 +70,7 @@ MonthGrid monthGrid(Database& database, const QString& name, int year, int month
     Recordset records(database);
     records.open(monthGridQuery(name, keys));
     for (int i = 0; i < records.recordCount(); ++i, records.moveNext()) {
-        const QDate date = readDate(records.readText(kDate)).date();
+        const QDate date = readDay(records.readText(kDate));
         if (date.year() != year || date.month() != month)
             continue;
         DayCellState& cell = grid.cells[size_t(cellOfDay(year, month, date.day()) - 1)];

@@ -72,6 +72,11 @@ QString monthText(int year, int month)
 
 QDateTime readDate(QStringView text)
 {
+    return wallClock(readDay(text), QTime(0, 0));
+}
+
+QDate readDay(QStringView text)
+{
     qsizetype pos = 0;
     const int year = readNumber(text, pos, 4);
     skipOneOf(text, pos, u"年-./:");
@@ -80,8 +85,8 @@ QDateTime readDate(QStringView text)
     const int day = readNumber(text, pos, 2);
     skipOneOf(text, pos, u"日 -./:");
     if (pos != text.size() || day < 1 || day > daysInMonth(year, month))
-        return earliestDateTime();
-    return wallClock(QDate(year, month, day), QTime(0, 0));
+        return QDate(100, 1, 1); // the day of earliestDateTime()
+    return QDate(year, month, day);
 }
 
 int isoWeekday(const QDateTime& t)

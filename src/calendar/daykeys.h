@@ -29,6 +29,10 @@ QString monthText(int year, int month);
 // separators) into that day at 00:00:00. Never fails outward: a text that is not a
 // valid date between the years 100 and 9999 gives earliestDateTime().
 QDateTime readDate(QStringView text);
+// The day readDate(text) falls on, read without making a local time of it: that
+// asks the system for its time zone every time, which long lists cannot afford.
+// 100-01-01 for a text that is not a date.
+QDate readDay(QStringView text);
 
 // 1 Monday … 7 Sunday; 0 for an invalid date.
 int isoWeekday(const QDateTime& t);

@@ -107,14 +107,44 @@ int legendStatusOf(QStringView statusText)
     return status >= 1 && status <= Legend::kStatusCount ? status : 0;
 }
 
-// A note as page text: escaped, with every one of its lines shown.
-QString noteHtml(const QString& note)
+// Appends text to the page escaped as QString::toHtmlEscaped() does; with line
+// breaks, every line of a note shown, CR LF, CR and LF each making one "<br>".
+// Written straight into the page: a ten-year report has thousands of rows.
+void appendHtml(QString& page, QStringView text, bool lineBreaks)
 {
-    QString text = note.toHtmlEscaped();
-    text.replace(u"\r\n"_s, u"\n"_s);
-    text.replace(u'\r', u'\n');
-    text.replace(u"\n"_s, u"<br>"_s);
-    return text;
+    qsizetype plainFrom = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        QStringView entity;
+        switch (text[i].unicode()) {
+        case u'<':
+            entity = u"&lt;";
+            break;
+        case u'>':
+            entity = u"&gt;";
+            break;
+        case u'&':
+            entity = u"&amp;";
+            break;
+        case u'"':
+            entity = u"&quot;";
+            break;
+        case u'\r':
+        case u'\n':
+            if (lineBreaks)
+                entity = u"<br>";
+            break;
+        default:
+            break;
+        }
+        if (entity.isNull())
+            continue;
+        page += text.mid(plainFrom, i - plainFrom);
+        page += entity;
+        if (lineBreaks && text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+        plainFrom = i + 1;
+    }
+    page += text.mid(plainFrom);
 }
 
 const std::array<QString, 7>& weekdayNames()
@@ -135,28 +165,29 @@ QString weekdayMarkOf(int weekday)
 
 ReportRow reportRow(const QString& dateText, const ReportRecord* record)
 {
-    return {dateText, isoWeekday(readDate(dateText)), record ? legendStatusOf(record->statusText) : 0,
+    return {dateText, isoWeekday(readDay(dateText)), record ? legendStatusOf(record->statusText) : 0,
             record ? record->note : QString()};
 }
 
-void appendRowCells(QString& page, QStringView dateHtml, QStringView weekdayHtml, QStringView statusHtml, int image,
-                    const QString& noteText)
+// The cells of one row; the date and the note are escaped into the page.
+void appendRowCells(QString& page, QStringView date, QStringView weekdayHtml, QStringView statusHtml, int image,
+                    QStringView note)
 {
     page += kRowStart;
-    page += dateHtml;
+    appendHtml(page, date, false);
     page += weekdayHtml;
     page += kRowAfterDate;
     page += statusHtml;
     page += kRowAfterStatus;
-    page += QString::number(image);
+    page += QChar(u'0' + image); // the status picture, 0.bmp … 8.bmp
     page += kRowAfterImage;
-    page += noteText;
+    appendHtml(page, note, true);
     page += kRowEnd;
 }
 
 void appendFillerRow(QString& page)
 {
-    appendRowCells(page, u" ", {}, u" ", 0, u" "_s);
+    appendRowCells(page, u" ", {}, u" ", 0, u" ");
 }
 
 Tallies talliesOf(const QList<ReportRecord>& records)
@@ -175,13 +206,29 @@ QStringList ascendingDays(const QStringList& dayKeys)
     QList<std::pair<QDate, QString>> days;
     days.reserve(dayKeys.size());
     for (const QString& key : dayKeys)
-        days.append({recordTimeOfKey(key).date(), key});
+        days.append({readDay(key), key});
     std::stable_sort(days.begin(), days.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     QStringList sorted;
     sorted.reserve(days.size());
     for (const auto& day : std::as_const(days))
         sorted.append(day.second);
     return sorted;
+}
+
+// A record list's date: the display date of the key with "日", made in one piece.
+QString recordListDate(QStringView key)
+{
+    QString date;
+    date.reserve(key.size() + 1);
+    date += key;
+    const qsizetype first = date.indexOf(u'/');
+    if (first >= 0) {
+        date[first] = u'年';
+        if (const qsizetype second = date.indexOf(u'/', first + 1); second >= 0)
+            date[second] = u'月';
+    }
+    date += u'日';
+    return date;
 }
 
 ReportContent contentFrame(const QString& name, const QList<ReportRecord>& records, const Legend& legend)
@@ -203,23 +250,17 @@ QString writeFailedMessage(const QString& path)
 
 QList<ReportRecord> fetchRecords(Database& database, const Statement& query)
 {
+    // A report only reads: ten years of records need no updatable result.
     QList<ReportRecord> records;
-    Recordset recordset(database);
-    recordset.open(query);
-    const int count = recordset.recordCount();
-    records.reserve(std::max(count, 0));
-    for (int i = 0; i < count; ++i) {
-        records.append(
-            {recordset.readText(u"mydate"_s), recordset.readText(u"myinfo"_s), recordset.readText(u"beizhu"_s)});
-        recordset.moveNext();
-    }
-    recordset.close();
+    readTexts(database, query, {u"mydate"_s, u"myinfo"_s, u"beizhu"_s}, [&records](const QStringList& texts) {
+        records.append({texts[0], texts[1], texts[2]});
+    });
     return records;
 }
 
 QString weekdayMark(QStringView dateText)
 {
-    return weekdayMarkOf(isoWeekday(readDate(dateText)));
+    return weekdayMarkOf(isoWeekday(readDay(dateText)));
 }
 
 ReportContent dayListContent(const QString& name, const QStringList& dayKeys, const QList<ReportRecord>& records,
@@ -248,13 +289,13 @@ ReportContent recordListContent(const QString& name, const QList<ReportRecord>& 
     QList<std::pair<QDate, const ReportRecord*>> rows;
     rows.reserve(records.size());
     for (const ReportRecord& record : records)
-        rows.append({recordTimeOfKey(record.dayKey).date(), &record});
+        rows.append({readDay(record.dayKey), &record});
     std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 
     ReportContent content = contentFrame(name, records, legend);
     content.rows.reserve(rows.size());
     for (const auto& row : std::as_const(rows))
-        content.rows.append(reportRow(displayDateOfKey(row.second->dayKey) + u"日"_s, row.second));
+        content.rows.append(reportRow(recordListDate(row.second->dayKey), row.second));
     return content;
 }
 
@@ -266,15 +307,26 @@ QString reportPage(const ReportContent& content, qsizetype rowLimit)
     std::array<QString, Legend::kStatusCount> captionHtml;
     for (size_t i = 0; i < captionHtml.size(); ++i)
         captionHtml[i] = content.captions[i].toHtmlEscaped();
-    std::array<QString, 8> weekdayHtml; // by weekday number, 0 for none
+    // A row's cells are few fixed pieces around its date and note: the text from
+    // the weekday mark to the date's cell end, and from the status to the note's
+    // start, are made once for each weekday and status.
+    std::array<QString, 8> afterDate; // by weekday number, 0 for none
     for (int weekday = 0; weekday <= 7; ++weekday)
-        weekdayHtml[size_t(weekday)] = weekdayMarkOf(weekday);
+        afterDate[size_t(weekday)] = weekdayMarkOf(weekday) + kRowAfterDate;
+    std::array<QString, Legend::kStatusCount + 1> statusCells; // by status, 0 for none
+    for (int status = 0; status <= Legend::kStatusCount; ++status) {
+        statusCells[size_t(status)] = (status > 0 ? captionHtml[size_t(status - 1)] : u" "_s) + kRowAfterStatus +
+                                      QChar(u'0' + status) + kRowAfterImage;
+    }
     auto appendDataRow = [&](QString& page, const ReportRow& row) {
         const int status = row.status >= 1 && row.status <= Legend::kStatusCount ? row.status : 0;
-        appendRowCells(page, row.date.toHtmlEscaped(), weekdayHtml[size_t(std::clamp(row.weekday, 0, 7))],
-                       status > 0 ? QStringView(captionHtml[size_t(status - 1)]) : QStringView(u" "), status,
-                       noteHtml(row.note));
+        appendHtml(page, row.date, false);
+        page += afterDate[size_t(std::clamp(row.weekday, 0, 7))];
+        page += statusCells[size_t(status)];
+        appendHtml(page, row.note, true);
     };
+    const QString furtherRowStart = kFurtherRowStart + kRowStart;
+    const QString furtherRowEnd = kRowEnd + kFurtherRowEnd;
 
     QString page;
     page.reserve(4096 + std::max<qsizetype>(rowCount, kMinimumRows) * 420);
@@ -285,8 +337,11 @@ QString reportPage(const ReportContent& content, qsizetype rowLimit)
     page += kHeaderEnd;
 
     // The first row shares its table row with the tally cell.
-    if (rowCount > 0)
+    if (rowCount > 0) {
+        page += kRowStart;
         appendDataRow(page, content.rows.constFirst());
+        page += kRowEnd;
+    }
     page += kTallyCellStart;
     page += QString::number(dayCount) + u"天"_s;
     page += kTallyCellTotalEnd;
@@ -302,9 +357,9 @@ QString reportPage(const ReportContent& content, qsizetype rowLimit)
 
     qsizetype furtherRows = 0;
     for (qsizetype i = 1; i < rowCount; ++i, ++furtherRows) {
-        page += kFurtherRowStart;
+        page += furtherRowStart;
         appendDataRow(page, content.rows.at(i));
-        page += kFurtherRowEnd;
+        page += furtherRowEnd;
     }
     for (; furtherRows < kMinimumRows; ++furtherRows) {
         page += kFurtherRowStart;

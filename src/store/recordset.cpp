@@ -67,7 +67,64 @@ QVariant columnValue(sqlite3_stmt* stmt, int column)
     }
 }
 
+// A column's value as readText() gives it.
+QString columnText(sqlite3_stmt* stmt, int column)
+{
+    switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_NULL:
+        return {};
+    case SQLITE_INTEGER:
+        return QString::number(qint64(sqlite3_column_int64(stmt, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(stmt, column)).toString();
+    default:
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)),
+                                 sqlite3_column_bytes(stmt, column));
+    }
+}
+
 } // namespace
+
+bool readTexts(Database& database, const Statement& statement, const QStringList& columns,
+               const std::function<void(const QStringList& texts)>& eachRow)
+{
+    if (!database.isConnected())
+        return false; // the failed connection was reported once, at start
+    sqlite3* db = database.handle();
+    PreparedStatement query(database, statement.sql);
+    bool ok = query.ok();
+    for (int i = 0; ok && i < statement.params.size(); ++i)
+        ok = query.bind(i + 1, statement.params.at(i));
+    if (!ok) {
+        const QString error = engineErrorText(db);
+        query.release();
+        database.reportError(error);
+        return false;
+    }
+    QList<int> indexes;
+    for (const QString& column : columns) {
+        int found = -1;
+        for (int c = 0; found < 0 && c < sqlite3_column_count(query.get()); ++c) {
+            if (QString::fromUtf8(sqlite3_column_name(query.get(), c)).compare(column, Qt::CaseInsensitive) == 0)
+                found = c;
+        }
+        indexes << found;
+    }
+    QStringList texts(columns.size());
+    int rc;
+    while ((rc = sqlite3_step(query.get())) == SQLITE_ROW) {
+        for (qsizetype i = 0; i < indexes.size(); ++i)
+            texts[i] = indexes.at(i) >= 0 ? columnText(query.get(), indexes.at(i)) : QString();
+        eachRow(texts);
+    }
+    if (rc != SQLITE_DONE) {
+        const QString error = engineErrorText(db);
+        query.release();
+        database.reportError(error);
+        return false;
+    }
+    return true;
+}
 
 Recordset::Recordset(Database& database) : m_database(database) {}
 

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <vector>
 
 namespace velmora {
@@ -67,5 +68,14 @@ private:
     bool m_adding = false;
     QHash<int, QVariant> m_pending;
 };
+
+// Reads a statement's rows for a list that is only shown: the texts of the named
+// columns of each row, in the order of `columns`, read as readText() reads them
+// (NULL as an empty text, a column the result lacks as empty), handed to `eachRow`
+// one row after the other. No updatable result is kept, so a long list costs
+// little more than the engine's own reading. A failure is reported as a failed
+// open() is; returns whether every row was read.
+bool readTexts(Database& database, const Statement& statement, const QStringList& columns,
+               const std::function<void(const QStringList& texts)>& eachRow);
 
 } // namespace velmora

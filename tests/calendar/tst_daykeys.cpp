@@ -105,6 +105,7 @@ void TestDayKeys::readDate()
 
     const QDateTime read = velmora::readDate(text);
     QCOMPARE(read, QDateTime(date, QTime(0, 0)));
+    QCOMPARE(velmora::readDay(text), date);
     // Keys written from the result read back to the same value.
     QCOMPARE(velmora::readDate(dayKeyOf(read)), read);
     QCOMPARE(recordTimeOfKey(dayKeyOf(read)), read);
