@@ -19,8 +19,8 @@ using namespace Qt::StringLiterals;
 namespace velmora::bench {
 namespace {
 
-// The selector's items run from January 2009; the generated records cover the
-// ten years up to today, so the 119 months before this one are all full.
+// The selector's items run from January 2009; the generated records cover ten
+// years, so the 119 months before the month of the last record are all full.
 constexpr int kMonthsWithRecords = 119;
 
 int selectorIndexOf(QDate month)
@@ -43,8 +43,8 @@ void monthGridFill(benchmark::State& state, const DataSet& data, Pattern pattern
     MainWindow* window = program.window();
     auto* selector = window->findChild<QComboBox*>(u"组合框1"_s);
     const QStringList& names = program.names();
-    const QDate thisMonth = QDate::currentDate().addDays(1 - QDate::currentDate().day());
-    const int lastFullMonth = selectorIndexOf(thisMonth.addMonths(-1));
+    const QDate lastMonth = program.lastRecordedDay().addDays(1 - program.lastRecordedDay().day());
+    const int lastFullMonth = selectorIndexOf(lastMonth.addMonths(-1));
 
     qint64 k = 0;
     for (auto _ : state) {

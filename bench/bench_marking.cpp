@@ -54,7 +54,7 @@ void markRecordedDay(benchmark::State& state, const DataSet& data)
     Legend legend;
     applyLegendRows(program->database(), legend);
     const QStringList& names = program->names();
-    const QDate yesterday = QDate::currentDate().addDays(-1);
+    const QDate yesterday = program->lastRecordedDay().addDays(-1);
     qint64 k = 0;
     for (auto _ : state) {
         const QString& name = names.at(qsizetype((k * 37) % names.size()));
@@ -83,7 +83,7 @@ void markNewDay(benchmark::State& state, const DataSet& data)
     // Each call of this function goes on after the days the one before marked.
     static QHash<QString, qint64> nextDay;
     qint64& k = nextDay[data.label];
-    const QDate tomorrow = QDate::currentDate().addDays(1);
+    const QDate tomorrow = program->lastRecordedDay().addDays(1);
     QString key;
     for (auto _ : state) {
         key = dayKeyOf(tomorrow.addDays(k));
@@ -114,7 +114,7 @@ void bareInsertCommit(benchmark::State& state, const DataSet& data)
     const QByteArray name = program->names().at(program->names().size() / 2).toUtf8();
     static QHash<QString, qint64> nextDay;
     qint64& k = nextDay[data.label];
-    const QDate first = QDate::currentDate().addYears(100);
+    const QDate first = program->lastRecordedDay().addYears(100);
     const int before = sqlite3_total_changes(db);
     for (auto _ : state) {
         const QDate day = first.addDays(k++);
@@ -154,7 +154,7 @@ void bareUpdateCommit(benchmark::State& state, const DataSet& data)
         return;
     }
     const QStringList& names = program->names();
-    const QDate yesterday = QDate::currentDate().addDays(-1);
+    const QDate yesterday = program->lastRecordedDay().addDays(-1);
     // Other days than MarkDay's, so that neither finds the other's pages read.
     qint64 k = 1500;
     int changed = 0;

@@ -51,7 +51,21 @@ qsizetype shownDays(const QTextDocument& document)
     return document.toPlainText().count(u"日(星期"_s);
 }
 
-void reportPageText(benchmark::State& state, const DataSet& data)
+// Hot: the person's report again, its pages in the connection's cache. First
+// time: the cache is emptied before each run (outside the measured time), as for
+// the first report of a person after the start.
+enum class Cache { Hot, FirstTime };
+
+void emptyPageCache(benchmark::State& state, Cache cache, Database& database)
+{
+    if (cache != Cache::FirstTime)
+        return;
+    state.PauseTiming();
+    sqlite3_db_release_memory(database.handle());
+    state.ResumeTiming();
+}
+
+void reportPageText(benchmark::State& state, const DataSet& data, Cache cache)
 {
     ProgramSession* program = readerSession(state, data);
     if (!program)
@@ -61,6 +75,7 @@ void reportPageText(benchmark::State& state, const DataSet& data)
     qsizetype rows = 0;
     QString page;
     for (auto _ : state) {
+        emptyPageCache(state, cache, program->database());
         const QList<ReportRecord> records = fetchRecords(program->database(), allRecordsQuery(name));
         page = buildRecordListPage(name, records, legend);
         rows = records.size();
@@ -72,7 +87,7 @@ void reportPageText(benchmark::State& state, const DataSet& data)
 }
 
 // What no report can undercut: the same rows in the same order, three columns read.
-void bareAllRecordsQuery(benchmark::State& state, const DataSet& data)
+void bareAllRecordsQuery(benchmark::State& state, const DataSet& data, Cache cache)
 {
     ProgramSession* program = readerSession(state, data);
     if (!program)
@@ -87,6 +102,7 @@ void bareAllRecordsQuery(benchmark::State& state, const DataSet& data)
     }
     qint64 rows = 0;
     for (auto _ : state) {
+        emptyPageCache(state, cache, program->database());
         sqlite3_bind_text(query, 1, name.constData(), int(name.size()), SQLITE_STATIC);
         rows = 0;
         qint64 bytes = 0;
@@ -194,14 +210,17 @@ void allRecordsButton(benchmark::State& state, const DataSet& data)
 void registerReportBenchmarks(const QList<DataSet>& sets)
 {
     for (const DataSet& data : sets) {
-        benchmark::RegisterBenchmark(benchmarkName("ReportPageText", data).c_str(),
-                                     [data](benchmark::State& state) { reportPageText(state, data); })
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
-        benchmark::RegisterBenchmark(benchmarkName("BareAllRecordsQuery", data).c_str(),
-                                     [data](benchmark::State& state) { bareAllRecordsQuery(state, data); })
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
+        for (const auto& [suffix, cache] : {std::pair{"", Cache::Hot}, std::pair{"FirstTime", Cache::FirstTime}}) {
+            benchmark::RegisterBenchmark(benchmarkName(std::string("ReportPageText") + suffix, data).c_str(),
+                                         [data, cache](benchmark::State& state) { reportPageText(state, data, cache); })
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+            benchmark::RegisterBenchmark(
+                benchmarkName(std::string("BareAllRecordsQuery") + suffix, data).c_str(),
+                [data, cache](benchmark::State& state) { bareAllRecordsQuery(state, data, cache); })
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+        }
         benchmark::RegisterBenchmark(benchmarkName("ReportFile", data).c_str(),
                                      [data](benchmark::State& state) { reportFile(state, data); })
             ->Unit(benchmark::kMillisecond)

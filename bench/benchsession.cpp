@@ -4,6 +4,7 @@
 #include "app/mainwindow.h"
 #include "app/shell.h"
 #include "roster/namelist.h"
+#include "store/database.h"
 #include "store/folders.h"
 
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <QRegularExpression>
 
 #include <map>
+#include <sqlcipher/sqlite3.h>
 #include <tuple>
 #include <unistd.h>
 
@@ -67,6 +69,25 @@ qint64 procStatusKb(const QString& statusText, const QString& field)
     return match.hasMatch() ? match.captured(1).toLongLong() : -1;
 }
 
+namespace {
+// The person's newest record time; the index on name and time finds it at once.
+QDate lastDayOf(Database& database, const QString& name)
+{
+    sqlite3_stmt* query = nullptr;
+    QDate day;
+    const QByteArray utf8 = name.toUtf8();
+    if (sqlite3_prepare_v2(database.handle(), "SELECT max(mytime) FROM who WHERE myname = ?", -1, &query, nullptr) ==
+            SQLITE_OK &&
+        sqlite3_bind_text(query, 1, utf8.constData(), int(utf8.size()), SQLITE_STATIC) == SQLITE_OK &&
+        sqlite3_step(query) == SQLITE_ROW && sqlite3_column_type(query, 0) == SQLITE_TEXT) {
+        day = QDate::fromString(
+            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(query, 0))).left(10), u"yyyy-MM-dd"_s);
+    }
+    sqlite3_finalize(query);
+    return day;
+}
+} // namespace
+
 ProgramSession::ProgramSession(const DataSet& data, FileUse use, bool withWindow)
     : m_root(dataFolder() + u"/run-XXXXXX"_s), m_clock(std::make_unique<SystemClock>())
 {
@@ -84,12 +105,28 @@ ProgramSession::ProgramSession(const DataSet& data, FileUse use, bool withWindow
         m_error = u"cannot place "_s + data.path + u" at "_s + file;
         return;
     }
+    // A fresh copy is hundreds of MB of dirty pages: written out now, they do not
+    // slow the commits that the marking benchmarks measure.
+    if (use == FileUse::Copy) {
+        QFile copy(file);
+        if (copy.open(QIODevice::ReadWrite))
+            ::fsync(copy.handle());
+    }
     m_shell = std::make_unique<Shell>(folders, m_dialogs, *m_clock);
     if (!m_shell->start()) {
         m_error = m_dialogs.messages().join(u'\n');
         return;
     }
     m_names = namesOf(readNameList(m_shell->database()));
+    if (m_names.isEmpty()) {
+        m_error = u"the roster of "_s + data.path + u" is empty"_s;
+        return;
+    }
+    m_lastRecordedDay = lastDayOf(m_shell->database(), m_names.at(m_names.size() / 2));
+    if (!m_lastRecordedDay.isValid()) {
+        m_error = u"no records in "_s + data.path;
+        return;
+    }
     if (withWindow) {
         m_window = std::make_unique<MainWindow>(m_shell->context());
         m_window->show();

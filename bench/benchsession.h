@@ -2,6 +2,7 @@
 
 #include "app/dialogs.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -98,6 +99,8 @@ public:
     MainWindow* window() const { return m_window.get(); }
     QuietDialogs& dialogs() { return m_dialogs; }
     const QStringList& names() const { return m_names; } // the roster, in order
+    // The last day the generated records reach (the day the file was made).
+    QDate lastRecordedDay() const { return m_lastRecordedDay; }
     QString root() const { return m_root.path(); }
 
 private:
@@ -107,6 +110,7 @@ private:
     std::unique_ptr<Shell> m_shell;
     std::unique_ptr<MainWindow> m_window;
     QStringList m_names;
+    QDate m_lastRecordedDay;
     QString m_error;
 };
 

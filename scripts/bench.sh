@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Measures Velmora at scale: builds the Release benchmarks, generates the two
+# standard databases once (ten years of daily records for 100 and for 1,000
+# people), runs every Google Benchmark suite on both and prints the table.
+#   VELMORA_BENCH_DATA=DIR         where the generated files live (default: ../bench-data,
+#                                  beside the repository, never inside it)
+#   VELMORA_BENCH_BUILD=DIR        build folder (default: build-bench)
+#   VELMORA_BENCH_REPETITIONS=N    repetitions of each benchmark, medians reported (default 5)
+# Further arguments go to velmora-bench, e.g. --benchmark_filter=MonthGrid.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${VELMORA_BENCH_BUILD:-$root/build-bench}
+data=${VELMORA_BENCH_DATA:-$(dirname "$root")/bench-data}
+repetitions=${VELMORA_BENCH_REPETITIONS:-5}
+
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+echo "== build (Release) in $build"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_BUILD_BENCH=ON "${launcher[@]}" >/dev/null
+cmake --build "$build" -j2 --target velmora velmora-gendata velmora-peakrss velmora-bench
+
+mkdir -p "$data"
+generate() { # label people
+  if [[ ! -f "$data/$1.dat" ]]; then
+    echo "== generating $data/$1.dat: $2 people, ten years"
+    "$build/bench/velmora-gendata" --people "$2" --years 10 --out "$data/$1.dat" 2>"$data/gendata-$1.log"
+  fi
+}
+generate household 100
+generate agency 1000
+
+echo "== benchmarks ($repetitions repetitions, medians)"
+results="$data/results-$(date +%Y%m%d-%H%M%S).json"
+VELMORA_BENCH_DATA="$data" QT_QPA_PLATFORM=offscreen "$build/bench/velmora-bench" \
+  --benchmark_repetitions="$repetitions" --benchmark_enable_random_interleaving=true \
+  --benchmark_report_aggregates_only=true \
+  --benchmark_out="$results" --benchmark_out_format=json "$@"
+echo
+python3 "$root/bench/benchtable.py" "$results"
+echo
+echo "Full results: $results"
