@@ -156,6 +156,13 @@ void appendReportLines(QTextDocument& page, const ReportContent& content, qsizet
     }
     const QTextBlockFormat line = lineFormat(places, contentWidth);
     const QString tab = u"\t"_s;
+    std::array<QString, 6> weekdayMarks; // "(星期一)" … "(星期六)"
+    for (size_t i = 0; i < weekdayMarks.size(); ++i)
+        weekdayMarks[i] = u'(' + weekdays[i] + u')';
+    std::array<QString, Legend::kStatusCount + 1> statusTexts; // the cell between two tabs, by status
+    statusTexts[0] = tab + tab;
+    for (int status = 1; status <= Legend::kStatusCount; ++status)
+        statusTexts[size_t(status)] = tab + content.captions[size_t(status - 1)] + tab;
 
     QTextCursor cursor(&page);
     cursor.movePosition(QTextCursor::End);
@@ -165,18 +172,18 @@ void appendReportLines(QTextDocument& page, const ReportContent& content, qsizet
             cursor.setBlockFormat(line); // the empty paragraph after the table
         else
             cursor.insertBlock(line, plain);
+        // As few pieces as the formats allow: each insertion costs more than its text.
         cursor.insertText(u"\u3000\t\t"_s, plain);
         cursor.insertText(row.date, date);
-        if (row.weekday >= 1 && row.weekday <= 7) {
+        if (row.weekday == 7) {
             cursor.insertText(u"("_s, weekday);
-            cursor.insertText(weekdays[size_t(row.weekday - 1)], row.weekday == 7 ? sunday : weekday);
+            cursor.insertText(weekdays[6], sunday);
             cursor.insertText(u")"_s, weekday);
+        } else if (row.weekday >= 1 && row.weekday <= 6) {
+            cursor.insertText(weekdayMarks[size_t(row.weekday - 1)], weekday);
         }
-        cursor.insertText(tab, plain);
         const int status = row.status >= 1 && row.status <= Legend::kStatusCount ? row.status : 0;
-        if (status > 0)
-            cursor.insertText(content.captions[size_t(status - 1)], plain);
-        cursor.insertText(tab, plain);
+        cursor.insertText(statusTexts[size_t(status)], plain);
         cursor.insertImage(images[size_t(status)]);
         cursor.insertText(tab, plain);
         if (!row.note.isEmpty())
