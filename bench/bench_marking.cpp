@@ -9,6 +9,8 @@
 #include "calendar/daykeys.h"
 #include "legend/legend.h"
 #include "store/database.h"
+#include "store/recordset.h"
+#include "store/statements.h"
 
 #include <QDate>
 
@@ -45,6 +47,75 @@ qint64 countRows(Database& database, const char* sql, const QByteArray& name, co
     return count;
 }
 
+// The recorded days the update benchmarks mark: another person and day each
+// time, with a status other than the stored one, so that every mark writes. The
+// stored status is read outside the measured time; like the month grid shown
+// before a day is marked, that reading brings the record's pages into memory.
+class RecordedDays {
+public:
+    RecordedDays(ProgramSession& program, qint64 first)
+        : m_program(program), m_yesterday(program.lastRecordedDay().addDays(-1)), m_k(first)
+    {
+        sqlite3_prepare_v2(program.database().handle(), "SELECT myinfo FROM who WHERE myname = ? AND mydate = ?", -1,
+                           &m_read, nullptr);
+    }
+    ~RecordedDays() { sqlite3_finalize(m_read); }
+    RecordedDays(const RecordedDays&) = delete;
+    RecordedDays& operator=(const RecordedDays&) = delete;
+
+    struct Day {
+        QString name;
+        QDate date;
+        QString key;
+        int status = 0; // 1..8, not the stored one
+    };
+
+    Day next(benchmark::State& state)
+    {
+        state.PauseTiming();
+        const QStringList& names = m_program.names();
+        Day day;
+        day.name = names.at(qsizetype((m_k * 37) % names.size()));
+        day.date = m_yesterday.addDays(-(m_k % 3000));
+        day.key = dayKeyOf(day.date);
+        const QByteArray name = day.name.toUtf8();
+        const QByteArray key = day.key.toUtf8();
+        sqlite3_bind_text(m_read, 1, name.constData(), int(name.size()), SQLITE_STATIC);
+        sqlite3_bind_text(m_read, 2, key.constData(), int(key.size()), SQLITE_STATIC);
+        const int stored = sqlite3_step(m_read) == SQLITE_ROW ? sqlite3_column_int(m_read, 0) : 0;
+        sqlite3_reset(m_read);
+        day.status = stored % Legend::kStatusCount + 1;
+        ++m_k;
+        state.ResumeTiming();
+        return day;
+    }
+    qint64 position() const { return m_k; }
+
+private:
+    ProgramSession& m_program;
+    QDate m_yesterday;
+    qint64 m_k;
+    sqlite3_stmt* m_read = nullptr;
+};
+
+// Where each update benchmark goes on in the next call, so that days are not
+// marked again with what the call before wrote.
+qint64& nextRecordedDay(const char* benchmark, const DataSet& data, qint64 first)
+{
+    static QHash<QString, qint64> next;
+    const QString key = QString::fromLatin1(benchmark) + data.label;
+    if (!next.contains(key))
+        next.insert(key, first);
+    return next[key];
+}
+
+QString statusOfDay(Database& database, const QString& name, const QString& key)
+{
+    Recordset records(database);
+    records.open(dayMarkQuery(name, key));
+    return records.recordCount() == 1 ? records.readText(u"myinfo"_s) : u"<%1 records>"_s.arg(records.recordCount());
+}
+
 // A day that already has its record: the record is found and written over.
 void markRecordedDay(benchmark::State& state, const DataSet& data)
 {
@@ -53,20 +124,16 @@ void markRecordedDay(benchmark::State& state, const DataSet& data)
         return;
     Legend legend;
     applyLegendRows(program->database(), legend);
-    const QStringList& names = program->names();
-    const QDate yesterday = program->lastRecordedDay().addDays(-1);
-    qint64 k = 0;
+    qint64& next = nextRecordedDay("MarkDay", data, 0);
+    RecordedDays days(*program, next);
+    RecordedDays::Day day;
     for (auto _ : state) {
-        const QString& name = names.at(qsizetype((k * 37) % names.size()));
-        const QString key = dayKeyOf(yesterday.addDays(-(k % 3000)));
-        markDay(program->database(), name, key, legend.entry(int(k % 8) + 1).colour, legend);
-        ++k;
+        day = days.next(state);
+        markDay(program->database(), day.name, day.key, legend.entry(day.status).colour, legend);
     }
-    const QString lastName = names.at(qsizetype(((k - 1) * 37) % names.size()));
-    const QString lastKey = dayKeyOf(yesterday.addDays(-((k - 1) % 3000)));
-    if (countRows(program->database(), "SELECT count(*) FROM who WHERE myname = ? AND mydate = ?", lastName.toUtf8(),
-                  lastKey.toUtf8()) != 1)
-        state.SkipWithError("the marked day has not exactly one record");
+    next = days.position();
+    if (statusOfDay(program->database(), day.name, day.key) != QString::number(day.status))
+        state.SkipWithError("the marked day does not hold its new status");
     if (!program->dialogs().messages().isEmpty())
         state.SkipWithError(program->dialogs().messages().constLast().toStdString().c_str());
 }
@@ -137,8 +204,8 @@ void bareInsertCommit(benchmark::State& state, const DataSet& data)
 }
 
 // The least marking a recorded day can cost: one prepared statement that finds
-// the day's record and writes the columns markDay writes, committed. Same days and
-// people as MarkDay.
+// the day's record and writes its new status, committed. Other days than
+// MarkDay's, chosen and read the same way.
 void bareUpdateCommit(benchmark::State& state, const DataSet& data)
 {
     ProgramSession* program = writerSession(state, data);
@@ -146,39 +213,32 @@ void bareUpdateCommit(benchmark::State& state, const DataSet& data)
         return;
     sqlite3* db = program->database().handle();
     sqlite3_stmt* update = nullptr;
-    if (sqlite3_prepare_v2(db,
-                           "UPDATE who SET mydate = ?1, myinfo = ?2, myname = ?3, mytime = ?4 "
-                           "WHERE myname = ?3 AND mydate = ?1",
-                           -1, &update, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(db, "UPDATE who SET myinfo = ? WHERE myname = ? AND mydate = ?", -1, &update, nullptr) !=
+        SQLITE_OK) {
         state.SkipWithError(sqlite3_errmsg(db));
         return;
     }
-    const QStringList& names = program->names();
-    const QDate yesterday = program->lastRecordedDay().addDays(-1);
-    // Other days than MarkDay's, so that neither finds the other's pages read.
-    qint64 k = 1500;
-    int changed = 0;
+    qint64& next = nextRecordedDay("BareUpdateCommit", data, 1500);
+    RecordedDays days(*program, next);
+    RecordedDays::Day day;
     for (auto _ : state) {
-        const QByteArray name = names.at(qsizetype((k * 37) % names.size())).toUtf8();
-        const QDate day = yesterday.addDays(-(k % 3000));
-        const QByteArray key = dayKeyOf(day).toUtf8();
-        const QByteArray time = day.toString(u"yyyy-MM-dd 00:00:00"_s).toUtf8();
-        const QByteArray status = QByteArray::number(k % 8 + 1);
-        sqlite3_bind_text(update, 1, key.constData(), int(key.size()), SQLITE_STATIC);
-        sqlite3_bind_text(update, 2, status.constData(), int(status.size()), SQLITE_STATIC);
-        sqlite3_bind_text(update, 3, name.constData(), int(name.size()), SQLITE_STATIC);
-        sqlite3_bind_text(update, 4, time.constData(), int(time.size()), SQLITE_STATIC);
+        day = days.next(state);
+        const QByteArray status = QByteArray::number(day.status);
+        const QByteArray name = day.name.toUtf8();
+        const QByteArray key = day.key.toUtf8();
+        sqlite3_bind_text(update, 1, status.constData(), int(status.size()), SQLITE_STATIC);
+        sqlite3_bind_text(update, 2, name.constData(), int(name.size()), SQLITE_STATIC);
+        sqlite3_bind_text(update, 3, key.constData(), int(key.size()), SQLITE_STATIC);
         if (sqlite3_step(update) != SQLITE_DONE) {
             state.SkipWithError(sqlite3_errmsg(db));
             break;
         }
-        changed = sqlite3_changes(db);
         sqlite3_reset(update);
-        ++k;
     }
     sqlite3_finalize(update);
-    if (changed != 1 && !state.error_occurred())
-        state.SkipWithError("the update did not find the day's record");
+    next = days.position();
+    if (!state.error_occurred() && statusOfDay(program->database(), day.name, day.key) != QString::number(day.status))
+        state.SkipWithError("the updated day does not hold its new status");
 }
 
 } // namespace

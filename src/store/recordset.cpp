@@ -294,6 +294,20 @@ bool Recordset::commitPending()
         return true;
     if (m_table.isEmpty() || (!m_adding && m_current < 0))
         return false;
+    if (!m_adding) {
+        // A value the row already holds is not written again: writing a record's
+        // name or day anew would rewrite its index entries for nothing.
+        const QVariantList& row = m_rows[size_t(m_current)];
+        for (auto it = m_pending.begin(); it != m_pending.end();) {
+            const QVariant& held = row.at(it.key());
+            const bool same = it.value().isNull() && held.isNull()
+                                  ? it.value().isValid() == held.isValid()
+                                  : it.value().typeId() == held.typeId() && it.value() == held;
+            it = same ? m_pending.erase(it) : std::next(it);
+        }
+        if (m_pending.isEmpty())
+            return true;
+    }
     QStringList names;
     QVariantList values;
     for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it) {
