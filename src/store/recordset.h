@@ -51,7 +51,10 @@ public:
     void writeNumber(const QString& column, qint64 value);
     void writeDate(const QString& column, const QDateTime& value);
     void addNew();
-    bool update(); // commits the pending changes of the current row
+    // Commits the pending changes of the current row. Values the row already
+    // holds are left out, so a column another copy changed meanwhile and this
+    // sequence did not is kept.
+    bool update();
 
 private:
     bool commitPending();
