@@ -5,6 +5,8 @@
 #include "benchsuites.h"
 
 #include "access/passwordhash.h"
+#include "store/database.h"
+#include "store/options.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -13,6 +15,8 @@
 #include <QTemporaryDir>
 
 #include <map>
+
+#include <sqlcipher/sqlite3.h>
 
 #include <benchmark/benchmark.h>
 
@@ -25,21 +29,37 @@ constexpr int kProcessTimeoutMs = 60000;
 
 // A user's portable copy: the program and its Velmora.dat side by side, and a
 // home of its own, so that nothing of the machine's user is read or written.
+bool forgetPassword(const QString& file)
+{
+    Database database;
+    QString error;
+    return database.connect(file, optionItem(10), &error) &&
+           sqlite3_exec(database.handle(), "UPDATE passset SET mypass = NULL", nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
 struct ProgramCopy {
     QTemporaryDir root{dataFolder() + u"/start-XXXXXX"_s};
     QString program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     QString error;
 
-    explicit ProgramCopy(const DataSet& data)
+    // Without a stored administrator password the start skips the password
+    // check; the file is then a copy, so that the generated one stays as it is.
+    ProgramCopy(const DataSet& data, bool withPassword)
     {
         const QString base = root.path() + u'/';
         QDir(base).mkpath(u"program"_s);
         QDir(base).mkpath(u"home/.local/share"_s);
         QDir(base).mkpath(u"home/.config"_s);
         program = base + u"program/velmora"_s;
-        if (!linkOrCopy(programPath(), program) || !linkOrCopy(data.path, base + u"program/Velmora.dat"_s)) {
+        const QString file = base + u"program/Velmora.dat"_s;
+        if (!linkOrCopy(programPath(), program) ||
+            !(withPassword ? linkOrCopy(data.path, file) : QFile::copy(data.path, file))) {
             error = u"cannot place the program and its file in "_s + base;
+            return;
+        }
+        if (!withPassword && !forgetPassword(file)) {
+            error = u"cannot take the password out of "_s + file;
             return;
         }
         environment.insert(u"HOME"_s, base + u"home"_s);
@@ -51,12 +71,12 @@ struct ProgramCopy {
     }
 };
 
-ProgramCopy& programCopy(const DataSet& data)
+ProgramCopy& programCopy(const DataSet& data, bool withPassword)
 {
-    static std::map<QString, std::unique_ptr<ProgramCopy>> copies;
-    auto& slot = copies[data.path];
+    static std::map<std::pair<QString, bool>, std::unique_ptr<ProgramCopy>> copies;
+    auto& slot = copies[{data.path, withPassword}];
     if (!slot)
-        slot = std::make_unique<ProgramCopy>(data);
+        slot = std::make_unique<ProgramCopy>(data, withPassword);
     return *slot;
 }
 
@@ -99,9 +119,9 @@ Launch launchUntilReady(ProgramCopy& copy)
     return launch;
 }
 
-void startup(benchmark::State& state, const DataSet& data)
+void startup(benchmark::State& state, const DataSet& data, bool withPassword)
 {
-    ProgramCopy& copy = programCopy(data);
+    ProgramCopy& copy = programCopy(data, withPassword);
     if (!copy.error.isEmpty()) {
         state.SkipWithError(copy.error.toStdString().c_str());
         return;
@@ -109,9 +129,9 @@ void startup(benchmark::State& state, const DataSet& data)
     // The first start of a copy writes its settings and pictures; measure the
     // starts after it, as every working day's.
     static QSet<QString> warmed;
-    if (!warmed.contains(data.path)) {
+    if (!warmed.contains(copy.program)) {
         launchUntilReady(copy);
-        warmed.insert(data.path);
+        warmed.insert(copy.program);
     }
     qint64 rssKb = 0;
     for (auto _ : state) {
@@ -179,10 +199,19 @@ void registerProcessBenchmarks(const QList<DataSet>& sets)
         ->UseRealTime();
     for (const DataSet& data : sets) {
         benchmark::RegisterBenchmark(benchmarkName("Startup", data).c_str(),
-                                     [data](benchmark::State& state) { startup(state, data); })
+                                     [data](benchmark::State& state) { startup(state, data, true); })
             ->Unit(benchmark::kMillisecond)
             ->UseManualTime()
             ->Iterations(3);
+        // What the administrator password check adds to the start: the same start
+        // without it (the check does not depend on the file's size).
+        if (data.label == u"household"_s) {
+            benchmark::RegisterBenchmark(benchmarkName("StartupNoPasswordCheck", data).c_str(),
+                                         [data](benchmark::State& state) { startup(state, data, false); })
+                ->Unit(benchmark::kMillisecond)
+                ->UseManualTime()
+                ->Iterations(3);
+        }
         benchmark::RegisterBenchmark(benchmarkName("PeakMemory", data).c_str(),
                                      [data](benchmark::State& state) { peakMemory(state, data); })
             ->Unit(benchmark::kMillisecond)

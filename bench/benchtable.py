@@ -114,10 +114,12 @@ def main():
     time_row("Report view: load the ten-year page and lay it out", "ReportViewLayout", 300.0)
     time_row("所有记录 button end to end (fetch, page, temp.htm, view laid out)", "AllRecordsButton", None)
     time_row("Start-up to the shown, filled main window (whole process)", "Startup", 500.0)
+    time_row("Start-up without the password check (no password stored)", "StartupNoPasswordCheck", None)
     time_row("Administrator password check at start (argon2id, 19 MiB)", "AdminPasswordCheck", None)
     memory_row("Peak RSS: main window", "PeakMemory", "mainWindowPeakMiB", None)
     memory_row("Peak RSS: main window + statistics window with 所有记录", "PeakMemory", "reportPeakMiB", 150)
     memory_row("Peak RSS of the program at start-up (ready line)", "Startup", "startRssMiB", None)
+    memory_row("Peak RSS at start-up without the password check", "StartupNoPasswordCheck", "startRssMiB", None)
 
     # The password check runs once, whatever the file: one figure for both columns.
     check = medians.get("AdminPasswordCheck")
