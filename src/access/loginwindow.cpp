@@ -22,8 +22,6 @@ namespace {
 constexpr QSize kClientSize(340, 201);
 const QString kTitle = u"提示"_s;
 
-
-
 QString readStoredPassword(Database& database)
 {
     Recordset row(database);

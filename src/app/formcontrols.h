@@ -13,8 +13,7 @@ namespace velmora {
 // Windows are forms of named controls at fixed places. These make a control,
 // give it its form name as objectName and put it at its place on the parent.
 
-template <typename Control>
-Control* placeOnForm(Control* control, const QString& objectName, const QRect& geometry)
+template <typename Control> Control* placeOnForm(Control* control, const QString& objectName, const QRect& geometry)
 {
     control->setObjectName(objectName);
     control->setGeometry(geometry);

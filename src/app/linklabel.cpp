@@ -23,8 +23,8 @@ void LinkLabel::setText(const QString& text)
 void LinkLabel::updateLook()
 {
     const QString colour = isEnabled() ? u"#0000CC"_s : u"#808080"_s;
-    QLabel::setText(u"<span style=\"color:%1; text-decoration: underline;\">%2</span>"_s.arg(colour,
-                                                                                            m_text.toHtmlEscaped()));
+    QLabel::setText(
+        u"<span style=\"color:%1; text-decoration: underline;\">%2</span>"_s.arg(colour, m_text.toHtmlEscaped()));
 }
 
 void LinkLabel::changeEvent(QEvent* event)

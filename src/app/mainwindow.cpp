@@ -1,10 +1,9 @@
 #include "app/mainwindow.h"
 
-#include "app/formcontrols.h"
-
 #include "access/loginwindow.h"
 #include "access/passwordhash.h"
 #include "app/appcontext.h"
+#include "app/formcontrols.h"
 #include "app/shell.h"
 #include "app/spinnerbuttons.h"
 #include "app/windowfront.h"
@@ -33,8 +32,6 @@ namespace {
 
 // The form's client area holds every control the user needs.
 constexpr QSize kClientSize(632, 350);
-
-
 
 } // namespace
 
@@ -204,7 +201,8 @@ void MainWindow::openLoginWindow()
 {
     // Modal over the whole program, without a nested event loop: the start-up
     // sequence goes on to the program's own loop, which runs the window.
-    auto* login = new LoginWindow(m_context, [this] { unlockMainWindow(); }, this);
+    auto* login = new LoginWindow(
+        m_context, [this] { unlockMainWindow(); }, this);
     login->show();
 }
 
@@ -218,8 +216,8 @@ void MainWindow::openStatistics()
         return;
     }
     const QDateTime reportMonth = readDate(QString(shownMonthText() + u"1"_s));
-    m_statisticsWindow =
-        new StatisticsWindow(m_context, *m_legend, [this] { return m_selectedName; }, reportMonth, this);
+    m_statisticsWindow = new StatisticsWindow(
+        m_context, *m_legend, [this] { return m_selectedName; }, reportMonth, this);
     m_statisticsWindow->open();
 }
 

@@ -67,18 +67,18 @@ private:
     bool m_unlocked = false;
     QString m_selectedName;
 
-    QListWidget* m_rosterList = nullptr;   // 超级列表框1
-    WelcomePanel* m_welcomePanel = nullptr; // 外形框1
-    QComboBox* m_monthSelector = nullptr;  // 组合框1
-    SpinnerButtons* m_monthSpinner = nullptr; // 调节器1
-    QPushButton* m_loginButton = nullptr;  // 按钮4
-    QPushButton* m_statisticsButton = nullptr; // 按钮2
-    QPushButton* m_closeButton = nullptr;  // 按钮1
-    QPushButton* m_editNamesButton = nullptr; // 按钮3
-    QTimer* m_noteTimer = nullptr;         // 时钟1
+    QListWidget* m_rosterList = nullptr;           // 超级列表框1
+    WelcomePanel* m_welcomePanel = nullptr;        // 外形框1
+    QComboBox* m_monthSelector = nullptr;          // 组合框1
+    SpinnerButtons* m_monthSpinner = nullptr;      // 调节器1
+    QPushButton* m_loginButton = nullptr;          // 按钮4
+    QPushButton* m_statisticsButton = nullptr;     // 按钮2
+    QPushButton* m_closeButton = nullptr;          // 按钮1
+    QPushButton* m_editNamesButton = nullptr;      // 按钮3
+    QTimer* m_noteTimer = nullptr;                 // 时钟1
     QPointer<StatisticsWindow> m_statisticsWindow; // at most one open
-    CalendarView* m_calendar = nullptr;    // weekday headings, day cells, day popup
-    QPointer<NameListEditor> m_nameListEditor; // at most one open
+    CalendarView* m_calendar = nullptr;            // weekday headings, day cells, day popup
+    QPointer<NameListEditor> m_nameListEditor;     // at most one open
 };
 
 } // namespace velmora

@@ -6,10 +6,22 @@ using namespace Qt::StringLiterals;
 
 namespace velmora {
 
-QString productName() { return u"Velmora"_s; }
-QString productVersion() { return u"6.0"_s; }
-QString programTitle() { return productName() + u" v"_s + productVersion(); }
-QString unlockHint() { return u" - 提示:点击姓名查看统计表"_s; }
+QString productName()
+{
+    return u"Velmora"_s;
+}
+QString productVersion()
+{
+    return u"6.0"_s;
+}
+QString programTitle()
+{
+    return productName() + u" v"_s + productVersion();
+}
+QString unlockHint()
+{
+    return u" - 提示:点击姓名查看统计表"_s;
+}
 
 Shell::Shell(const SystemFolders& folders, Dialogs& dialogs, const Clock& clock)
     : m_folders(folders), m_dialogs(dialogs), m_clock(clock)

@@ -10,10 +10,10 @@
 namespace velmora {
 
 // Product identity.
-QString productName();  // "Velmora"
+QString productName();    // "Velmora"
 QString productVersion(); // "6.0"
-QString programTitle(); // "Velmora v6.0"
-QString unlockHint();   // " - 提示:点击姓名查看统计表"
+QString programTitle();   // "Velmora v6.0"
+QString unlockHint();     // " - 提示:点击姓名查看统计表"
 
 // The program's state made at start: the data folder, the settings file and the
 // database connection. Failures are told to the user once, through the dialogs,

@@ -6,11 +6,13 @@
 
 namespace velmora {
 
-ColourPicker::ColourPicker(Dialogs& dialogs, QWidget* parent) : QPushButton(parent), m_dialogs(dialogs) {
+ColourPicker::ColourPicker(Dialogs& dialogs, QWidget* parent) : QPushButton(parent), m_dialogs(dialogs)
+{
     connect(this, &QPushButton::clicked, this, &ColourPicker::chooseColour);
 }
 
-void ColourPicker::setColour(const QColor& colour) {
+void ColourPicker::setColour(const QColor& colour)
+{
     // Stored colours are opaque RGB; keep exactly what will be stored.
     const QColor opaque(colour.rgb());
     if (opaque == m_colour)
@@ -20,13 +22,15 @@ void ColourPicker::setColour(const QColor& colour) {
     emit colourChanged(m_colour);
 }
 
-void ColourPicker::chooseColour() {
+void ColourPicker::chooseColour()
+{
     const std::optional<QColor> chosen = m_dialogs.chooseColor(m_colour);
     if (chosen && chosen->isValid())
         setColour(*chosen);
 }
 
-void ColourPicker::paintEvent(QPaintEvent* event) {
+void ColourPicker::paintEvent(QPaintEvent* event)
+{
     QPushButton::paintEvent(event);
     // The swatch fills the button's face, leaving its bevel visible.
     const QRect swatch = rect().adjusted(4, 4, -5, -5);

@@ -29,7 +29,7 @@ public:
     // loaded, and for statuses whose stored caption fails the length test.
     static std::array<Entry, kStatusCount> initialEntries();
 
-    Entry entry(int status) const;      // status 1..8
+    Entry entry(int status) const; // status 1..8
     void setEntry(int status, const Entry& entry);
     void setEntries(const std::array<Entry, kStatusCount>& entries);
 

@@ -22,7 +22,8 @@ constexpr std::array<int, Legend::kStatusCount> kLefts{163, 218, 273, 328, 384, 
 } // namespace
 
 LegendBar::LegendBar(AppContext& context, Legend& legend, QWidget* window)
-    : QObject(window), m_context(context), m_legend(legend), m_window(window) {
+    : QObject(window), m_context(context), m_legend(legend), m_window(window)
+{
     for (int n = 1; n <= Legend::kStatusCount; ++n) {
         auto* label = new LegendLabel(window);
         label->setObjectName(u"标签Q"_s + QString::number(n));
@@ -42,11 +43,13 @@ LegendBar::LegendBar(AppContext& context, Legend& legend, QWidget* window)
     raiseLabels();
 }
 
-LegendLabel* LegendBar::label(int status) const {
+LegendLabel* LegendBar::label(int status) const
+{
     return status >= 1 && status <= m_labels.size() ? m_labels.at(status - 1) : nullptr;
 }
 
-void LegendBar::openEditor() {
+void LegendBar::openEditor()
+{
     // A closed editor is already on its way to deletion; never show it again.
     if (m_editor && m_editor->isVisible()) {
         bringToFront(m_editor);
@@ -56,7 +59,8 @@ void LegendBar::openEditor() {
     m_editor->show();
 }
 
-bool LegendBar::eventFilter(QObject* watched, QEvent* event) {
+bool LegendBar::eventFilter(QObject* watched, QEvent* event)
+{
     if (watched == m_window && event->type() == QEvent::ChildAdded) {
         QObject* child = static_cast<QChildEvent*>(event)->child();
         if (child->isWidgetType()) {
@@ -69,7 +73,8 @@ bool LegendBar::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-void LegendBar::showLegend() {
+void LegendBar::showLegend()
+{
     for (int n = 1; n <= m_labels.size(); ++n) {
         const Legend::Entry entry = m_legend.entry(n);
         m_labels.at(n - 1)->setCaption(entry.caption);
@@ -77,13 +82,15 @@ void LegendBar::showLegend() {
     }
 }
 
-void LegendBar::watchSibling(QObject* child) {
+void LegendBar::watchSibling(QObject* child)
+{
     // Only widgets stack; the labels themselves need no watching.
     if (child->isWidgetType() && !m_labels.contains(qobject_cast<LegendLabel*>(child)))
         child->installEventFilter(this);
 }
 
-void LegendBar::scheduleRaise() {
+void LegendBar::scheduleRaise()
+{
     // Later, once the new or moved sibling is in its place, and once per burst.
     if (m_raiseScheduled)
         return;
@@ -91,7 +98,8 @@ void LegendBar::scheduleRaise() {
     QMetaObject::invokeMethod(this, &LegendBar::raiseLabels, Qt::QueuedConnection);
 }
 
-void LegendBar::raiseLabels() {
+void LegendBar::raiseLabels()
+{
     m_raiseScheduled = false;
     for (LegendLabel* label : std::as_const(m_labels))
         label->raise();

@@ -46,7 +46,8 @@ constexpr std::array<LineTops, 8> kLineTops{{
 // The caption column holds 50 characters.
 constexpr int kCaptionMaxLength = 50;
 
-QLabel* makeText(QWidget* parent, const QString& text, int left, int top) {
+QLabel* makeText(QWidget* parent, const QString& text, int left, int top)
+{
     auto* label = new QLabel(text, parent);
     label->setGeometry(left, top, 64, 16);
     return label;
@@ -55,7 +56,8 @@ QLabel* makeText(QWidget* parent, const QString& text, int left, int top) {
 } // namespace
 
 LegendEditor::LegendEditor(AppContext& context, Legend& legend, QWidget* owner)
-    : QWidget(owner, Qt::Window), m_context(context), m_legend(legend) {
+    : QWidget(owner, Qt::Window), m_context(context), m_legend(legend)
+{
     setObjectName(u"LegendEditor"_s);
     setWindowTitle(u"编辑考勤图例颜色"_s);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -105,7 +107,8 @@ LegendEditor::LegendEditor(AppContext& context, Legend& legend, QWidget* owner)
     fillLegendEditor();
 }
 
-void LegendEditor::fillLegendEditor() {
+void LegendEditor::fillLegendEditor()
+{
     for (int n = 1; n <= kLines; ++n)
         m_previews[size_t(n - 1)]->setColour(m_legend.entry(n).colour);
     for (int n = 1; n <= kLines; ++n)
@@ -117,7 +120,8 @@ void LegendEditor::fillLegendEditor() {
         m_captionBoxes[size_t(n - 1)]->setText(m_previews[size_t(n - 1)]->caption());
 }
 
-void LegendEditor::saveLegend() {
+void LegendEditor::saveLegend()
+{
     Recordset rows(m_context.database);
     rows.openTable(schema::colorset);
     for (int n = 1; n <= kLines; ++n) {
@@ -139,20 +143,24 @@ void LegendEditor::saveLegend() {
     close();
 }
 
-void LegendEditor::cancel() {
+void LegendEditor::cancel()
+{
     if (m_context.dialogs.ask(u"是否确认退出设置?"_s, u"询问"_s))
         close();
 }
 
-LegendLabel* LegendEditor::preview(int status) const {
+LegendLabel* LegendEditor::preview(int status) const
+{
     return status >= 1 && status <= kLines ? m_previews[size_t(status - 1)] : nullptr;
 }
 
-ColourPicker* LegendEditor::picker(int status) const {
+ColourPicker* LegendEditor::picker(int status) const
+{
     return status >= 1 && status <= kLines ? m_pickers[size_t(status - 1)] : nullptr;
 }
 
-QLineEdit* LegendEditor::captionBox(int status) const {
+QLineEdit* LegendEditor::captionBox(int status) const
+{
     return status >= 1 && status <= kLines ? m_captionBoxes[size_t(status - 1)] : nullptr;
 }
 

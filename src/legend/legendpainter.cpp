@@ -39,9 +39,8 @@ QFont legendFont()
 {
     // One family only: Qt 6.4's QFontInfo::exactMatch() reads past the end of a
     // shorter family list, so a two-entry list would crash whoever asks.
-    static const QString family = QFontDatabase::hasFamily(u"WenQuanYi Bitmap Song"_s)
-                                      ? u"WenQuanYi Bitmap Song"_s
-                                      : u"WenQuanYi Zen Hei"_s;
+    static const QString family =
+        QFontDatabase::hasFamily(u"WenQuanYi Bitmap Song"_s) ? u"WenQuanYi Bitmap Song"_s : u"WenQuanYi Zen Hei"_s;
     QFont font(family);
     font.setPixelSize(12);
     font.setStyleStrategy(QFont::PreferBitmap);

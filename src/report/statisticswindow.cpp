@@ -40,8 +40,6 @@ const QString kCurrentPeriodPicture = u":/images/period-current.gif"_s;
 const QString kOtherPeriodPicture = u":/images/period-other.gif"_s;
 const QString kActionPicture = u":/images/action-button.gif"_s;
 
-
-
 QDateEdit* makeDateBox(QWidget* parent, const QString& name, const QRect& geometry)
 {
     auto* box = new QDateEdit(parent);

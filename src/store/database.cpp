@@ -151,8 +151,8 @@ bool Database::createIfMissing(const QString& path, const QString& key, QString*
     QFile::remove(partial);
     sqlite3* db = nullptr;
     const QByteArray partialUtf8 = partial.toUtf8();
-    bool ok = sqlite3_open_v2(partialUtf8.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) ==
-              SQLITE_OK;
+    bool ok =
+        sqlite3_open_v2(partialUtf8.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
     ok = ok && applyKey(db, key);
     ok = ok && execute(db, u"PRAGMA journal_mode = DELETE"_s) && execute(db, u"BEGIN"_s);
     for (const QString& statement : schema::createStatements()) {

@@ -48,8 +48,7 @@ QString noticeFileName()
 
 QByteArray noticeFileBytes()
 {
-    return encodeGbk(
-        u"本目录为数据保存目录,用户请勿手动修改或删除本目录下任何文件,以免相应的软件运行出错\r\n"_s);
+    return encodeGbk(u"本目录为数据保存目录,用户请勿手动修改或删除本目录下任何文件,以免相应的软件运行出错\r\n"_s);
 }
 
 namespace {
@@ -85,8 +84,8 @@ bool isPortableProgramFolder(const QString& programFolder)
 {
     const QString folder = withTrailingSlash(QDir::cleanPath(programFolder));
     // Folders that a package manager fills are never written, even by root.
-    static const QStringList systemPrefixes = {u"/usr/"_s, u"/bin/"_s, u"/sbin/"_s, u"/opt/"_s,
-                                               u"/snap/"_s, u"/app/"_s};
+    static const QStringList systemPrefixes = {u"/usr/"_s, u"/bin/"_s,  u"/sbin/"_s,
+                                               u"/opt/"_s, u"/snap/"_s, u"/app/"_s};
     for (const QString& prefix : systemPrefixes) {
         if (folder.startsWith(prefix))
             return false;

@@ -42,8 +42,7 @@ public:
             if (value.isNull())
                 return sqlite3_bind_null(m_stmt, index) == SQLITE_OK;
             const QByteArray utf8 = value.toString().toUtf8();
-            return sqlite3_bind_text(m_stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT) ==
-                   SQLITE_OK;
+            return sqlite3_bind_text(m_stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT) == SQLITE_OK;
         }
         }
     }
@@ -317,8 +316,8 @@ bool Recordset::commitPending()
     QString sql;
     if (m_adding) {
         sql = names.isEmpty() ? u"INSERT INTO %1 DEFAULT VALUES"_s.arg(m_table)
-                              : u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(
-                                    m_table, names.join(u','), QStringList(names.size(), u"?"_s).join(u','));
+                              : u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(m_table, names.join(u','),
+                                                                         QStringList(names.size(), u"?"_s).join(u','));
     } else {
         QStringList assignments;
         for (const QString& name : names)

@@ -26,15 +26,39 @@ QString Settings::value(const QString& key, const QString& fallback) const
     return stored.isEmpty() ? fallback : stored;
 }
 
-QString Settings::databasePassword() const { return value(kDatabasePassword, optionItem(10)); }
-QString Settings::helpPageUrl() const { return value(kHelpPage, kDefaultHelpPage); }
-QString Settings::homePageUrl() const { return value(kHomePage, kDefaultHomePage); }
-QString Settings::moreSoftwareUrl() const { return value(kMoreSoftware, kDefaultMoreSoftware); }
+QString Settings::databasePassword() const
+{
+    return value(kDatabasePassword, optionItem(10));
+}
+QString Settings::helpPageUrl() const
+{
+    return value(kHelpPage, kDefaultHelpPage);
+}
+QString Settings::homePageUrl() const
+{
+    return value(kHomePage, kDefaultHomePage);
+}
+QString Settings::moreSoftwareUrl() const
+{
+    return value(kMoreSoftware, kDefaultMoreSoftware);
+}
 
-void Settings::setDatabasePassword(const QString& password) { m_settings.setValue(kDatabasePassword, password); }
-void Settings::setHelpPageUrl(const QString& url) { m_settings.setValue(kHelpPage, url); }
-void Settings::setHomePageUrl(const QString& url) { m_settings.setValue(kHomePage, url); }
-void Settings::setMoreSoftwareUrl(const QString& url) { m_settings.setValue(kMoreSoftware, url); }
+void Settings::setDatabasePassword(const QString& password)
+{
+    m_settings.setValue(kDatabasePassword, password);
+}
+void Settings::setHelpPageUrl(const QString& url)
+{
+    m_settings.setValue(kHelpPage, url);
+}
+void Settings::setHomePageUrl(const QString& url)
+{
+    m_settings.setValue(kHomePage, url);
+}
+void Settings::setMoreSoftwareUrl(const QString& url)
+{
+    m_settings.setValue(kMoreSoftware, url);
+}
 
 bool Settings::writeDefaults()
 {

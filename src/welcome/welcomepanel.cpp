@@ -22,9 +22,6 @@ namespace {
 // pixels; the panel neither draws there nor takes clicks there.
 constexpr int kContentTop = 40;
 
-
-
-
 } // namespace
 
 WelcomePanel::WelcomePanel(AppContext& context, QWidget* parent)
@@ -64,9 +61,11 @@ WelcomePanel::WelcomePanel(AppContext& context, QWidget* parent)
     m_welcomeLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     formPicture(this, u"图片框4"_s, u":/images/icon-names.png"_s, QRect(38, 208, 16, 15));
-    LinkLabel* namesLink = placeOnForm(new LinkLabel(u"编辑保姆姓名"_s, this), u"超级链接框4"_s, QRect(56, 204, 80, 24));
+    LinkLabel* namesLink =
+        placeOnForm(new LinkLabel(u"编辑保姆姓名"_s, this), u"超级链接框4"_s, QRect(56, 204, 80, 24));
     formPicture(this, u"图片框6"_s, u":/images/icon-password.png"_s, QRect(153, 208, 16, 16));
-    LinkLabel* passwordLink = placeOnForm(new LinkLabel(u"设置登陆密码"_s, this), u"超级链接框6"_s, QRect(171, 204, 80, 24));
+    LinkLabel* passwordLink =
+        placeOnForm(new LinkLabel(u"设置登陆密码"_s, this), u"超级链接框6"_s, QRect(171, 204, 80, 24));
 
     // The form's hidden address link; addresses open through the URL opener.
     placeOnForm(new LinkLabel(QString(), this), u"超级链接框Q1"_s, QRect(276, 204, 48, 24))->hide();

@@ -21,10 +21,6 @@ namespace {
 // The form's 520 × 372 outer size, as a client area that holds every control.
 constexpr QSize kClientSize(514, 338);
 
-
-
-
-
 } // namespace
 
 WelcomeSettingsWindow::WelcomeSettingsWindow(AppContext& context, WelcomePanel* panel, QWidget* parent)

@@ -88,8 +88,7 @@ private slots:
         QCOMPARE(app.find(u"按钮4"_s)->isVisible(), !unlocked);
         QCOMPARE(app.find(u"按钮3"_s)->isEnabled(), unlocked);
         QVERIFY(!app.find(u"按钮2"_s)->isVisible());
-        QCOMPARE(app.window->windowTitle(),
-                 unlocked ? u"Velmora v6.0 - 提示:点击姓名查看统计表"_s : u"Velmora v6.0"_s);
+        QCOMPARE(app.window->windowTitle(), unlocked ? u"Velmora v6.0 - 提示:点击姓名查看统计表"_s : u"Velmora v6.0"_s);
     }
 
     void unlockingTwiceChangesNothing()

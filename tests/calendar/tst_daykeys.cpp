@@ -17,8 +17,7 @@ QDateTime at(int year, int month, int day, QTime time = QTime(0, 0))
 // Switches the process to another local time zone for one test and back afterwards.
 class LocalZone {
 public:
-    explicit LocalZone(const QByteArray& zone)
-        : m_hadZone(qEnvironmentVariableIsSet("TZ")), m_old(qgetenv("TZ"))
+    explicit LocalZone(const QByteArray& zone) : m_hadZone(qEnvironmentVariableIsSet("TZ")), m_old(qgetenv("TZ"))
     {
         qputenv("TZ", zone);
         tzset();
@@ -122,20 +121,20 @@ void TestDayKeys::textForms_data()
 
     QTest::newRow("7 May 2012") << at(2012, 5, 7) << u"2012/05/07"_s << u"2012年05月"_s << u"2012-05-07"_s
                                 << u"2012年05月07"_s << 1;
-    QTest::newRow("last second of 2013") << at(2013, 12, 31, QTime(23, 59, 59)) << u"2013/12/31"_s
-                                         << u"2013年12月"_s << u"2013-12-31"_s << u"2013年12月31"_s << 2;
+    QTest::newRow("last second of 2013") << at(2013, 12, 31, QTime(23, 59, 59)) << u"2013/12/31"_s << u"2013年12月"_s
+                                         << u"2013-12-31"_s << u"2013年12月31"_s << 2;
     QTest::newRow("Sunday 1 Jan 2012") << at(2012, 1, 1, QTime(12, 0)) << u"2012/01/01"_s << u"2012年01月"_s
                                        << u"2012-01-01"_s << u"2012年01月01"_s << 7;
-    QTest::newRow("Monday 2 Jan 2012")
-        << at(2012, 1, 2) << u"2012/01/02"_s << u"2012年01月"_s << u"2012-01-02"_s << u"2012年01月02"_s << 1;
+    QTest::newRow("Monday 2 Jan 2012") << at(2012, 1, 2) << u"2012/01/02"_s << u"2012年01月"_s << u"2012-01-02"_s
+                                       << u"2012年01月02"_s << 1;
     QTest::newRow("September") << at(2012, 9, 30) << u"2012/09/30"_s << u"2012年09月"_s << u"2012-09-30"_s
                                << u"2012年09月30"_s << 7;
     QTest::newRow("October") << at(2012, 10, 10) << u"2012/10/10"_s << u"2012年10月"_s << u"2012-10-10"_s
                              << u"2012年10月10"_s << 3;
-    QTest::newRow("leap day") << at(2012, 2, 29, QTime(8, 30)) << u"2012/02/29"_s << u"2012年02月"_s
-                              << u"2012-02-29"_s << u"2012年02月29"_s << 3;
-    QTest::newRow("year 100") << at(100, 1, 1) << u"100/01/01"_s << u"100年01月"_s << u"100-01-01"_s
-                              << u"100年01月01"_s << 5;
+    QTest::newRow("leap day") << at(2012, 2, 29, QTime(8, 30)) << u"2012/02/29"_s << u"2012年02月"_s << u"2012-02-29"_s
+                              << u"2012年02月29"_s << 3;
+    QTest::newRow("year 100") << at(100, 1, 1) << u"100/01/01"_s << u"100年01月"_s << u"100-01-01"_s << u"100年01月01"_s
+                              << 5;
     QTest::newRow("year 9999") << at(9999, 12, 31, QTime(23, 59, 59)) << u"9999/12/31"_s << u"9999年12月"_s
                                << u"9999-12-31"_s << u"9999年12月31"_s << 5;
 }
@@ -234,8 +233,7 @@ void TestDayKeys::daysBetween_data()
     QTest::newRow("half a day") << at(2012, 5, 1) << at(2012, 4, 30, QTime(12, 0)) << 0.5;
     QTest::newRow("backwards") << at(2012, 4, 30, QTime(12, 0)) << at(2012, 5, 1) << -0.5;
     QTest::newRow("equal") << at(2012, 5, 7, QTime(9, 0)) << at(2012, 5, 7, QTime(9, 0)) << 0.0;
-    QTest::newRow("day and a half back")
-        << at(2012, 5, 1, QTime(6, 0)) << at(2012, 5, 2, QTime(18, 0)) << -1.5;
+    QTest::newRow("day and a half back") << at(2012, 5, 1, QTime(6, 0)) << at(2012, 5, 2, QTime(18, 0)) << -1.5;
     QTest::newRow("year over a leap day") << at(2012, 3, 1) << at(2011, 3, 1) << 366.0;
     QTest::newRow("across a year end") << at(2012, 1, 3) << at(2011, 12, 28) << 6.0;
 }

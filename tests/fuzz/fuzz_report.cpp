@@ -55,11 +55,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString dayPage = buildDayListPage(name, dayKeys, records, legend);
     const QString emptyPage = buildRecordListPage(QString(), {}, legend);
     const std::pair<const QString*, int> pages[] = {{&recordPage, int(records.size())},
-                                                     {&dayPage, int(dayKeys.size())}};
+                                                    {&dayPage, int(dayKeys.size())}};
     for (const auto& [page, n] : pages) {
         if (tagCount(*page, "<table") != tagCount(emptyPage, "<table") ||
-            tagCount(*page, "</table") != tagCount(emptyPage, "</table") ||
-            tagCount(*page, "<script") != 0)
+            tagCount(*page, "</table") != tagCount(emptyPage, "</table") || tagCount(*page, "<script") != 0)
             std::abort();
         // One row per record or day, with filler rows up to eight.
         if (n > 0 && tagCount(*page, "<tr") != expectedRows(n))

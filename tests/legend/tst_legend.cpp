@@ -26,7 +26,8 @@ struct LegendStore {
     QStringList errors;
     QString dataFolder = folders.root() + u"data/"_s;
 
-    LegendStore() {
+    LegendStore()
+    {
         db.setErrorSink([this](const QString& e) { errors << e; });
         QString error;
         if (!Database::createIfMissing(folders.databasePath(), kKey, &error) ||
@@ -36,7 +37,8 @@ struct LegendStore {
     }
 };
 
-void storeRow(Database& db, int status, qint64 colour, const QString& caption) {
+void storeRow(Database& db, int status, qint64 colour, const QString& caption)
+{
     Recordset rows(db);
     QVERIFY(rows.openTable(schema::colorset));
     QVERIFY(rows.moveTo(status - 1));
@@ -45,18 +47,21 @@ void storeRow(Database& db, int status, qint64 colour, const QString& caption) {
     QVERIFY(rows.update());
 }
 
-QByteArray fileBytes(const QString& path) {
+QByteArray fileBytes(const QString& path)
+{
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void writeFile(const QString& path, const QByteArray& bytes) {
+void writeFile(const QString& path, const QByteArray& bytes)
+{
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
-QStringList captionsOf(const Legend& legend) {
+QStringList captionsOf(const Legend& legend)
+{
     QStringList captions;
     for (int n = 1; n <= Legend::kStatusCount; ++n)
         captions << legend.captionOfStatus(n);
@@ -71,7 +76,8 @@ const QStringList kBuiltinCaptions{u"正常上班"_s, u"休假"_s,     u"请假"
 class TestLegend : public QObject {
     Q_OBJECT
 private slots:
-    void colourOfStatus_data() {
+    void colourOfStatus_data()
+    {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("status"); // 0: white
         QTest::newRow("0") << u"0"_s << 0;
@@ -86,7 +92,8 @@ private slots:
         QTest::newRow("highest") << u"8"_s << 8;
         QTest::newRow("18 is not 1") << u"18"_s << 0;
     }
-    void colourOfStatus() {
+    void colourOfStatus()
+    {
         QFETCH(QString, text);
         QFETCH(int, status);
         Legend legend;
@@ -97,7 +104,8 @@ private slots:
         QCOMPARE(legend.colourOfStatus(text), expected);
     }
 
-    void statusNumberOf_data() {
+    void statusNumberOf_data()
+    {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("number");
         QTest::newRow("digits") << u"7"_s << 7;
@@ -109,13 +117,15 @@ private slots:
         QTest::newRow("empty") << QString() << 0;
         QTest::newRow("full-width digit is no digit") << u"３"_s << 0;
     }
-    void statusNumberOf() {
+    void statusNumberOf()
+    {
         QFETCH(QString, text);
         QFETCH(int, number);
         QCOMPARE(velmora::statusNumberOf(text), number);
     }
 
-    void statusOfColour_data() {
+    void statusOfColour_data()
+    {
         QTest::addColumn<QColor>("shared"); // the colour given to statuses 2 and 5
         QTest::addColumn<QColor>("asked");
         QTest::addColumn<int>("status");
@@ -124,7 +134,8 @@ private slots:
         QTest::newRow("no status of that colour") << QColor(1, 2, 3) << QColor(1, 2, 4) << 0;
         QTest::newRow("alpha is not part of a colour") << QColor(1, 2, 3) << QColor(1, 2, 3, 100) << 2;
     }
-    void statusOfColour() {
+    void statusOfColour()
+    {
         QFETCH(QColor, shared);
         QFETCH(QColor, asked);
         QFETCH(int, status);
@@ -136,11 +147,12 @@ private slots:
         QCOMPARE(legend.statusOfColour(legend.entry(7).colour), 7);
     }
 
-    void builtinRowsReplaceInitialLegend() {
+    void builtinRowsReplaceInitialLegend()
+    {
         LegendStore store;
         Legend legend;
-        QCOMPARE(captionsOf(legend), (QStringList{u"休假"_s, u"正常上班"_s, u"缺勤"_s, u"上半天"_s,
-                                                  u"普通加班"_s, u"节日加班"_s, u"迟到"_s, u"代班"_s}));
+        QCOMPARE(captionsOf(legend), (QStringList{u"休假"_s, u"正常上班"_s, u"缺勤"_s, u"上半天"_s, u"普通加班"_s,
+                                                  u"节日加班"_s, u"迟到"_s, u"代班"_s}));
         QSignalSpy changed(&legend, &Legend::changed);
         applyLegendRows(store.db, legend);
         QCOMPARE(captionsOf(legend), kBuiltinCaptions);
@@ -150,7 +162,8 @@ private slots:
         QVERIFY(store.errors.isEmpty());
     }
 
-    void lengthTest_data() {
+    void lengthTest_data()
+    {
         QTest::addColumn<QString>("caption");
         QTest::addColumn<bool>("passes");
         QTest::newRow("one Chinese character") << u"班"_s << true;
@@ -158,7 +171,8 @@ private slots:
         QTest::newRow("two ASCII letters") << u"ab"_s << true;
         QTest::newRow("empty") << QString() << false;
     }
-    void lengthTest() {
+    void lengthTest()
+    {
         QFETCH(QString, caption);
         QFETCH(bool, passes);
         QCOMPARE(captionPassesLengthTest(caption), passes);
@@ -179,7 +193,8 @@ private slots:
         QCOMPARE(legend.entry(5).caption, u"代班"_s); // the other rows still load
     }
 
-    void failingRowKeepsEarlierLoad() {
+    void failingRowKeepsEarlierLoad()
+    {
         LegendStore store;
         Legend legend;
         applyLegendRows(store.db, legend);
@@ -195,7 +210,8 @@ private slots:
         QCOMPARE(legend.entry(5).colour, QColor(255, 0, 0));
     }
 
-    void refreshWritesMissingImages() {
+    void refreshWritesMissingImages()
+    {
         LegendStore store;
         Legend legend;
         refreshLegend(store.db, legend, store.dataFolder);
@@ -207,7 +223,8 @@ private slots:
         QCOMPARE(captionsOf(legend), kBuiltinCaptions);
     }
 
-    void refreshKeepsExistingImages() {
+    void refreshKeepsExistingImages()
+    {
         LegendStore store;
         Legend legend;
         refreshLegend(store.db, legend, store.dataFolder);
@@ -228,7 +245,8 @@ private slots:
         QCOMPARE(zeroBytes, encodeBmp24(builtinStatusImage(0)));
     }
 
-    void refreshLoadsLegendWhenImagesCannotBeWritten() {
+    void refreshLoadsLegendWhenImagesCannotBeWritten()
+    {
         LegendStore store;
         const QString missingFolder = store.folders.root() + u"no-such-folder/"_s;
         Legend legend;

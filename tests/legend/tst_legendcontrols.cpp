@@ -14,14 +14,16 @@ Q_DECLARE_METATYPE(Qt::MouseButton)
 class TestLegendControls : public QObject {
     Q_OBJECT
 private slots:
-    void labelSignalsLeftAndRightPress_data() {
+    void labelSignalsLeftAndRightPress_data()
+    {
         QTest::addColumn<Qt::MouseButton>("button");
         QTest::addColumn<bool>("signalled");
         QTest::newRow("left") << Qt::LeftButton << true;
         QTest::newRow("right") << Qt::RightButton << true;
         QTest::newRow("middle") << Qt::MiddleButton << false;
     }
-    void labelSignalsLeftAndRightPress() {
+    void labelSignalsLeftAndRightPress()
+    {
         QFETCH(Qt::MouseButton, button);
         QFETCH(bool, signalled);
         LegendLabel label(u"休假"_s, QColor(255, 255, 128));
@@ -34,7 +36,8 @@ private slots:
             QCOMPARE(pressed.first().first().value<Qt::MouseButton>(), button);
     }
 
-    void labelDrawsAsThePainter_data() {
+    void labelDrawsAsThePainter_data()
+    {
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QColor>("colour");
         QTest::addColumn<QSize>("size");
@@ -42,7 +45,8 @@ private slots:
         QTest::newRow("empty caption") << QString() << QColor(0, 159, 0) << QSize(52, 16);
         QTest::newRow("day popup label") << u"普通加班"_s << QColor(0, 136, 255) << QSize(91, 20);
     }
-    void labelDrawsAsThePainter() {
+    void labelDrawsAsThePainter()
+    {
         QFETCH(QString, caption);
         QFETCH(QColor, colour);
         QFETCH(QSize, size);
@@ -58,7 +62,8 @@ private slots:
         QCOMPARE(label.grab().toImage().convertToFormat(QImage::Format_RGB32), expected);
     }
 
-    void labelKeepsColoursOpaque() {
+    void labelKeepsColoursOpaque()
+    {
         LegendLabel label;
         label.setColour(QColor(10, 20, 30, 40));
         QCOMPARE(label.colour(), QColor(10, 20, 30));
@@ -67,7 +72,8 @@ private slots:
         QCOMPARE(label.colour(), QColor(0, 255, 0));
     }
 
-    void pickerAsksFromCurrentColour() {
+    void pickerAsksFromCurrentColour()
+    {
         ScriptedDialogs dialogs;
         ColourPicker picker(dialogs);
         picker.resize(104, 20);

@@ -29,11 +29,13 @@ const QStringList kBuiltinCaptions{u"正常上班"_s, u"休假"_s,     u"请假"
 const QList<qint64> kBuiltinColours{255, 8454143, 8421631, 12632256, 40704, 16746496, 12615935, 12582847};
 const QList<int> kLefts{163, 218, 273, 328, 384, 439, 493, 547};
 
-LegendLabel* mainLabel(const AppTestFixture& app, int n) {
+LegendLabel* mainLabel(const AppTestFixture& app, int n)
+{
     return app.window->findChild<LegendLabel*>(u"标签Q"_s + QString::number(n), Qt::FindDirectChildrenOnly);
 }
 
-QList<LegendEditor*> editors(const AppTestFixture& app) {
+QList<LegendEditor*> editors(const AppTestFixture& app)
+{
     QList<LegendEditor*> open;
     for (LegendEditor* editor : app.window->findChildren<LegendEditor*>())
         if (editor->isVisible())
@@ -41,13 +43,15 @@ QList<LegendEditor*> editors(const AppTestFixture& app) {
     return open;
 }
 
-LegendEditor* openEditor(AppTestFixture& app) {
+LegendEditor* openEditor(AppTestFixture& app)
+{
     QTest::mousePress(mainLabel(app, 1), Qt::LeftButton, {}, QPoint(5, 5));
     const QList<LegendEditor*> open = editors(app);
     return open.size() == 1 ? open.first() : nullptr;
 }
 
-QPushButton* buttonOf(QWidget* window, const QString& text) {
+QPushButton* buttonOf(QWidget* window, const QString& text)
+{
     for (QPushButton* button : window->findChildren<QPushButton*>())
         if (button->text() == text)
             return button;
@@ -60,7 +64,8 @@ struct Row {
     bool operator==(const Row&) const = default;
 };
 
-QList<Row> storedRows(Database& db) {
+QList<Row> storedRows(Database& db)
+{
     QList<Row> rows;
     Recordset rs(db);
     rs.openTable(schema::colorset);
@@ -69,7 +74,8 @@ QList<Row> storedRows(Database& db) {
     return rows;
 }
 
-void storeRow(Database& db, int status, qint64 colour, const QString& caption) {
+void storeRow(Database& db, int status, qint64 colour, const QString& caption)
+{
     Recordset rows(db);
     QVERIFY(rows.openTable(schema::colorset));
     QVERIFY(rows.moveTo(status - 1));
@@ -78,12 +84,14 @@ void storeRow(Database& db, int status, qint64 colour, const QString& caption) {
     QVERIFY(rows.update());
 }
 
-QByteArray fileBytes(const QString& path) {
+QByteArray fileBytes(const QString& path)
+{
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
-QList<QByteArray> imageFiles(AppTestFixture& app) {
+QList<QByteArray> imageFiles(AppTestFixture& app)
+{
     QList<QByteArray> files;
     for (int n = 0; n <= Legend::kStatusCount; ++n)
         files << fileBytes(legendImageFile(app.context().dataFolder, n));
@@ -91,7 +99,8 @@ QList<QByteArray> imageFiles(AppTestFixture& app) {
 }
 
 // The colour of a pixel of a 52 x 16 status image, y counted from the top.
-QColor bmpPixel(const QByteArray& bytes, int x, int y) {
+QColor bmpPixel(const QByteArray& bytes, int x, int y)
+{
     const qsizetype at = 54 + qsizetype(15 - y) * 156 + x * 3;
     return QColor(quint8(bytes[at + 2]), quint8(bytes[at + 1]), quint8(bytes[at]));
 }
@@ -101,7 +110,8 @@ QColor bmpPixel(const QByteArray& bytes, int x, int y) {
 class TestLegendEditor : public QObject {
     Q_OBJECT
 private slots:
-    void startShowsStoredLegendInFront() {
+    void startShowsStoredLegendInFront()
+    {
         AppTestFixture app;
         app.start();
         for (int n = 1; n <= 8; ++n) {
@@ -120,7 +130,8 @@ private slots:
         QCOMPARE(app.window->legend().captionOfStatus(3), u"请假"_s);
     }
 
-    void legendRowStaysInFront() {
+    void legendRowStaysInFront()
+    {
         AppTestFixture app;
         app.start();
         const QPoint centre = mainLabel(app, 5)->geometry().center();
@@ -133,13 +144,15 @@ private slots:
         QTRY_COMPARE(app.window->childAt(centre), mainLabel(app, 5));
     }
 
-    void pressOpensOneEditor_data() {
+    void pressOpensOneEditor_data()
+    {
         QTest::addColumn<Qt::MouseButton>("first");
         QTest::addColumn<Qt::MouseButton>("second");
         QTest::newRow("left, then right") << Qt::LeftButton << Qt::RightButton;
         QTest::newRow("right, then left") << Qt::RightButton << Qt::LeftButton;
     }
-    void pressOpensOneEditor() {
+    void pressOpensOneEditor()
+    {
         QFETCH(Qt::MouseButton, first);
         QFETCH(Qt::MouseButton, second);
         AppTestFixture app;
@@ -165,7 +178,8 @@ private slots:
         QVERIFY(app.window->isEnabled());
     }
 
-    void editorFormHoldsEveryControl() {
+    void editorFormHoldsEveryControl()
+    {
         AppTestFixture app;
         app.start();
         LegendEditor* editor = openEditor(app);
@@ -202,7 +216,8 @@ private slots:
         QCOMPARE(captionTexts, 8);
     }
 
-    void editorOpensWithWhatMainLabelsShow() {
+    void editorOpensWithWhatMainLabelsShow()
+    {
         AppTestFixture app;
         // Row 4 fails the length test: the main label keeps its initial "上半天".
         app.start([](Database& db) { storeRow(db, 4, 0x123456, u"x"_s); });
@@ -218,7 +233,8 @@ private slots:
         QCOMPARE(editor->preview(4)->colour(), QColor(0, 159, 0));
     }
 
-    void editsShowInPreviewOnly() {
+    void editsShowInPreviewOnly()
+    {
         AppTestFixture app;
         app.start();
         const QList<Row> rowsBefore = storedRows(app.database());
@@ -245,7 +261,8 @@ private slots:
         QCOMPARE(imageFiles(app), imagesBefore);
     }
 
-    void saveWritesRowsImagesAndLegend() {
+    void saveWritesRowsImagesAndLegend()
+    {
         AppTestFixture app;
         app.start();
         const QString folder = app.context().dataFolder;
@@ -303,7 +320,8 @@ private slots:
         QCOMPARE(again->preview(2)->colour(), QColor(10, 20, 30));
     }
 
-    void longCaptionIsCutToColumnWidth() {
+    void longCaptionIsCutToColumnWidth()
+    {
         AppTestFixture app;
         app.start();
         LegendEditor* editor = openEditor(app);
@@ -314,7 +332,8 @@ private slots:
         QCOMPARE(storedRows(app.database()).first().caption, QString(50, u'班'));
     }
 
-    void cancelAsksFirst() {
+    void cancelAsksFirst()
+    {
         AppTestFixture app;
         app.start();
         const QList<Row> rowsBefore = storedRows(app.database());
@@ -345,7 +364,8 @@ private slots:
         QCOMPARE(mainLabel(app, 1)->colour(), QColor(255, 0, 0));
     }
 
-    void closeBoxWritesNothing() {
+    void closeBoxWritesNothing()
+    {
         AppTestFixture app;
         app.start();
         const QList<Row> rowsBefore = storedRows(app.database());

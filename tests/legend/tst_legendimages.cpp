@@ -130,11 +130,11 @@ void TestLegendImages::bmpRowsBottomUpInBlueGreenRed()
     QCOMPARE(bytes.right(3), QByteArray("\x1e\x14\x0a", 3));
     QCOMPARE(bytes.mid(54, 3), QByteArray("\x3c\x32\x28", 3));
 
-    QCOMPARE(bmpPixel(bytes, 0, 0), QColor(Qt::black));           // frame, top-left
-    QCOMPARE(bmpPixel(bytes, 25, 15), QColor(Qt::black));          // frame, bottom
-    QCOMPARE(bmpPixel(bytes, 51, 8), QColor(Qt::black));           // frame, right
-    QCOMPARE(bmpPixel(bytes, 1, 1), QColor(255, 255, 128));        // background
-    QCOMPARE(bmpPixel(bytes, 48, 14), QColor(255, 255, 128));      // background, lower right
+    QCOMPARE(bmpPixel(bytes, 0, 0), QColor(Qt::black));       // frame, top-left
+    QCOMPARE(bmpPixel(bytes, 25, 15), QColor(Qt::black));     // frame, bottom
+    QCOMPARE(bmpPixel(bytes, 51, 8), QColor(Qt::black));      // frame, right
+    QCOMPARE(bmpPixel(bytes, 1, 1), QColor(255, 255, 128));   // background
+    QCOMPARE(bmpPixel(bytes, 48, 14), QColor(255, 255, 128)); // background, lower right
 }
 
 void TestLegendImages::bmpPadsRows_data()
@@ -287,8 +287,7 @@ void TestLegendImages::captionCentredInsideRows2To13()
     QVERIFY2(!ink.isEmpty(), "no caption drawn");
     // Every non-background pixel inside the frame is black: the caption in black.
     QVERIFY(inkBox(image, background.rgb()).isEmpty());
-    QVERIFY2(ink.top() >= 2 && ink.bottom() <= 13,
-             qPrintable(u"ink rows %1..%2"_s.arg(ink.top()).arg(ink.bottom())));
+    QVERIFY2(ink.top() >= 2 && ink.bottom() <= 13, qPrintable(u"ink rows %1..%2"_s.arg(ink.top()).arg(ink.bottom())));
     QVERIFY2(ink.height() >= 10, "glyphs are 12 pixels high, their ink at least 10");
     // A Chinese character is 12 pixels wide: the ink starts at the glyph cell or one
     // pixel into it, and the caption is centred.
@@ -440,19 +439,32 @@ void TestLegendImages::resourcePictures_data()
         const char16_t* name;
         QSize size;
     } pictures[] = {
-        {u"pic1.gif", {51, 45}},          {u"pic2.gif", {14, 14}},
-        {u"pic3.gif", {16, 16}},          {u"pic4.gif", {16, 16}},
-        {u"pic5.gif", {16, 16}},          {u"pic6.gif", {16, 16}},
-        {u"pic7.gif", {300, 10}},         {u"pic8.gif", {300, 10}},
-        {u"pic9.gif", {11, 12}},          {u"20.gif", {10, 11}},
-        {u"blue32_066.gif", {32, 32}},    {u"period-current.gif", {101, 41}},
-        {u"period-other.gif", {101, 41}}, {u"action-button.gif", {60, 41}},
-        {u"person.png", {24, 24}},        {u"popup-clear.png", {13, 12}},
-        {u"popup-note.png", {11, 12}},    {u"welcome-settings.png", {48, 48}},
-        {u"welcome-decoration.png", {90, 72}}, {u"icon-names.png", {16, 15}},
-        {u"icon-password.png", {16, 16}}, {u"icon-help.png", {16, 16}},
-        {u"icon-home.png", {12, 13}},     {u"icon-more.png", {41, 11}},
-        {u"login.png", {86, 96}},         {u"settings-text.png", {29, 18}},
+        {u"pic1.gif", {51, 45}},
+        {u"pic2.gif", {14, 14}},
+        {u"pic3.gif", {16, 16}},
+        {u"pic4.gif", {16, 16}},
+        {u"pic5.gif", {16, 16}},
+        {u"pic6.gif", {16, 16}},
+        {u"pic7.gif", {300, 10}},
+        {u"pic8.gif", {300, 10}},
+        {u"pic9.gif", {11, 12}},
+        {u"20.gif", {10, 11}},
+        {u"blue32_066.gif", {32, 32}},
+        {u"period-current.gif", {101, 41}},
+        {u"period-other.gif", {101, 41}},
+        {u"action-button.gif", {60, 41}},
+        {u"person.png", {24, 24}},
+        {u"popup-clear.png", {13, 12}},
+        {u"popup-note.png", {11, 12}},
+        {u"welcome-settings.png", {48, 48}},
+        {u"welcome-decoration.png", {90, 72}},
+        {u"icon-names.png", {16, 15}},
+        {u"icon-password.png", {16, 16}},
+        {u"icon-help.png", {16, 16}},
+        {u"icon-home.png", {12, 13}},
+        {u"icon-more.png", {41, 11}},
+        {u"login.png", {86, 96}},
+        {u"settings-text.png", {29, 18}},
         {u"settings-links.png", {29, 18}},
     };
     for (const auto& picture : pictures) {

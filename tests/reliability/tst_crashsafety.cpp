@@ -137,11 +137,11 @@ private slots:
                 model = withInFlight;
                 ++inFlightCommitted;
             }
-            QVERIFY2(file.days == model, qPrintable(u"after kill %1 with %2 changes acknowledged"_s.arg(kill).arg(
-                                             acknowledged)));
+            QVERIFY2(file.days == model,
+                     qPrintable(u"after kill %1 with %2 changes acknowledged"_s.arg(kill).arg(acknowledged)));
         }
-        qInfo("%d kills, %d changes acknowledged, %d in-flight changes found committed", kKills,
-              acknowledgedTotal, inFlightCommitted);
+        qInfo("%d kills, %d changes acknowledged, %d in-flight changes found committed", kKills, acknowledgedTotal,
+              inFlightCommitted);
         QVERIFY(acknowledgedTotal > kKills); // the kills really interrupted running work
     }
 

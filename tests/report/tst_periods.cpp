@@ -52,12 +52,10 @@ void TestPeriods::periodDayKeys_data()
         << P::LastWeek << QDate(2012, 1, 2) << 7 << u"2012/01/01"_s << u"2011/12/26"_s;
     QTest::newRow("this week, Wednesday 4 Jan 2012")
         << P::ThisWeek << QDate(2012, 1, 4) << 7 << u"2012/01/08"_s << u"2012/01/02"_s;
-    QTest::newRow("7 days, 3 Jan 2012")
-        << P::Last7Days << QDate(2012, 1, 3) << 7 << u"2012/01/03"_s << u"2011/12/28"_s;
-    QTest::newRow("7 days, 1 Mar 2012")
-        << P::Last7Days << QDate(2012, 3, 1) << 7 << u"2012/03/01"_s << u"2012/02/24"_s;
-    QTest::newRow("30 days, 3 Jan 2012")
-        << P::Last30Days << QDate(2012, 1, 3) << 30 << u"2012/01/03"_s << u"2011/12/05"_s;
+    QTest::newRow("7 days, 3 Jan 2012") << P::Last7Days << QDate(2012, 1, 3) << 7 << u"2012/01/03"_s << u"2011/12/28"_s;
+    QTest::newRow("7 days, 1 Mar 2012") << P::Last7Days << QDate(2012, 3, 1) << 7 << u"2012/03/01"_s << u"2012/02/24"_s;
+    QTest::newRow("30 days, 3 Jan 2012") << P::Last30Days << QDate(2012, 1, 3) << 30 << u"2012/01/03"_s
+                                         << u"2011/12/05"_s;
     QTest::newRow("all records") << P::AllRecords << QDate(2012, 1, 3) << 0 << QString() << QString();
 }
 
@@ -105,8 +103,7 @@ void TestPeriods::inList_data()
     QTest::newRow("this week, Sunday 8 Jan 2012")
         << weekDayKeys(QDate(2012, 1, 8), 0)
         << u"'2012/01/08','2012/01/07','2012/01/06','2012/01/05','2012/01/04','2012/01/03','2012/01/02'"_s;
-    QTest::newRow("two keys") << QStringList{u"2012/05/02"_s, u"2012/05/01"_s}
-                              << u"'2012/05/02','2012/05/01'"_s;
+    QTest::newRow("two keys") << QStringList{u"2012/05/02"_s, u"2012/05/01"_s} << u"'2012/05/02','2012/05/01'"_s;
     QTest::newRow("one key") << QStringList{u"100/01/01"_s} << u"'100/01/01'"_s;
     QTest::newRow("no keys") << QStringList() << QString();
 }

@@ -70,8 +70,8 @@ private slots:
                                       << QStringList{u"小张"_s, u"小李"_s};
         QTest::newRow("two equal names") << u"小张\r\n小张\r\n"_s << u"小张\r\n小张\r\n"_s
                                          << QStringList{u"小张"_s, u"小张"_s};
-        QTest::newRow("last without CR LF") << u"小张\r\n小李"_s << u"小张\r\n小李"_s
-                                            << QStringList{u"小张"_s, u"小李"_s};
+        QTest::newRow("last without CR LF")
+            << u"小张\r\n小李"_s << u"小张\r\n小李"_s << QStringList{u"小张"_s, u"小李"_s};
         QTest::newRow("lone LF is part of a name") << u"a\nb\r\n"_s << u"a\nb\r\n"_s << QStringList{u"a\nb"_s};
         QTest::newRow("empty") << QString() << u"\r\n"_s << QStringList{};
     }

@@ -83,10 +83,7 @@ struct Editor {
     QPushButton* down = nullptr;
     QPushButton* close = nullptr;
 
-    QPushButton* button(const char* name) const
-    {
-        return window->findChild<QPushButton*>(QString::fromUtf8(name));
-    }
+    QPushButton* button(const char* name) const { return window->findChild<QPushButton*>(QString::fromUtf8(name)); }
     // 删除, 修改, 上移, 下移
     QList<bool> moveButtonStates() const
     {

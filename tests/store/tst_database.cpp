@@ -112,8 +112,7 @@ private slots:
                  (QVariantList{u"colorset"_s, u"namess"_s, u"otherss"_s, u"passset"_s, u"who"_s}));
         QCOMPARE(rawColumn(t.db, u"SELECT colors || ':' || biaoti FROM colorset ORDER BY id"_s),
                  (QVariantList{u"255:正常上班"_s, u"8454143:休假"_s, u"8421631:请假"_s, u"12632256:缺勤"_s,
-                               u"40704:代班"_s, u"16746496:普通加班"_s, u"12615935:节日加班"_s,
-                               u"12582847:迟到"_s}));
+                               u"40704:代班"_s, u"16746496:普通加班"_s, u"12615935:节日加班"_s, u"12582847:迟到"_s}));
         QCOMPARE(rawColumn(t.db, u"SELECT namelists FROM namess"_s), QVariantList{u"小张"_s});
         QCOMPARE(rawColumn(t.db, u"SELECT set1 || set2 || set3 FROM otherss"_s), QVariantList{u"111"_s});
         QCOMPARE(rawColumn(t.db, u"SELECT count(*) FROM otherss WHERE length(jieshao) > 0"_s), QVariantList{u"1"_s});

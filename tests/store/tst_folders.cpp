@@ -38,7 +38,8 @@ private slots:
         QVERIFY(!bytes.startsWith("\xEF\xBB\xBF"));
         QVERIFY(bytes.endsWith("\r\n"));
         QVERIFY(bytes.startsWith("\xB1\xBE")); // 本 in GBK
-        QCOMPARE(decodeGb18030(bytes), u"本目录为数据保存目录,用户请勿手动修改或删除本目录下任何文件,以免相应的软件运行出错\r\n"_s);
+        QCOMPARE(decodeGb18030(bytes),
+                 u"本目录为数据保存目录,用户请勿手动修改或删除本目录下任何文件,以免相应的软件运行出错\r\n"_s);
     }
 
     void freshDataFolderAndRewrittenNotice()

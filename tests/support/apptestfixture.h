@@ -23,8 +23,7 @@ public:
 
     // Starts the shell; `beforeWindow` may change the database first (for
     // example to store a password); then makes and initializes the window.
-    template <typename F = void (*)(Database&)>
-    void start(F beforeWindow = [](Database&) {})
+    template <typename F = void (*)(Database&)> void start(F beforeWindow = [](Database&) {})
     {
         shell.start();
         beforeWindow(shell.database());
