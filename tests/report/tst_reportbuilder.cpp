@@ -9,6 +9,7 @@
 #include "store/schema.h"
 #include "store/statements.h"
 #include "store/textencoding.h"
+#include "testdatabase.h"
 #include "testfolders.h"
 
 #include <QFile>
@@ -75,20 +76,6 @@ QString firstTableRowOf(const QString& page)
     const qsizetype start = page.indexOf(u"<hr size=\"1\">"_s);
     const qsizetype tally = page.indexOf(u"rowspan=\"31\""_s, start);
     return page.mid(start, tally - start);
-}
-
-void addRecord(Database& db, const QString& name, const QString& key, const QString& status, const QString& note = {})
-{
-    Recordset rs(db);
-    rs.openTable(schema::who);
-    rs.addNew();
-    rs.writeText(u"myname"_s, name);
-    rs.writeText(u"mydate"_s, key);
-    rs.writeText(u"myinfo"_s, status);
-    rs.writeText(u"beizhu"_s, note);
-    rs.writeDate(u"mytime"_s, recordTimeOfKey(key));
-    QVERIFY(rs.update());
-    rs.close();
 }
 
 QByteArray fileBytes(const QString& path)
@@ -387,9 +374,9 @@ private slots:
     void builderWritesAndShowsThePersonsMonth()
     {
         BuilderFixture f;
-        addRecord(f.shell.database(), u"小张"_s, u"2012/05/07"_s, u"6"_s, u"加班到九点"_s);
-        addRecord(f.shell.database(), u"小李"_s, u"2012/05/08"_s, u"4"_s, u"别人的记录"_s);
-        addRecord(f.shell.database(), u"小张"_s, u"2012/04/30"_s, u"1"_s);
+        addTestRecord(f.shell.database(), u"小张"_s, u"2012/05/07"_s, u"6"_s, u"加班到九点"_s);
+        addTestRecord(f.shell.database(), u"小李"_s, u"2012/05/08"_s, u"4"_s, u"别人的记录"_s);
+        addTestRecord(f.shell.database(), u"小张"_s, u"2012/04/30"_s, u"1"_s);
         ReportBuilder builder = f.builder();
         QVERIFY(builder.buildDayListReport(u"小张"_s, monthDayKeys(2012, 5)));
         QCOMPARE(f.shown, QStringList{f.pageFile()});
@@ -413,7 +400,7 @@ private slots:
         BuilderFixture f;
         // Stored out of order, so that neither id nor insertion decides.
         for (const QString& key : {u"2012/05/03"_s, u"2012/05/15"_s, u"2012/05/01"_s, u"2012/05/16"_s})
-            addRecord(f.shell.database(), u"小张"_s, key, u"2"_s, key);
+            addTestRecord(f.shell.database(), u"小张"_s, key, u"2"_s, key);
         ReportBuilder builder = f.builder();
         QVERIFY(builder.buildRecordListReport(u"小张"_s,
                                               dateRangeQuery(u"小张"_s, QDate(2012, 5, 1), QDate(2012, 5, 15)), true));
@@ -442,7 +429,7 @@ private slots:
     {
         QFETCH(bool, tellWhenEmpty);
         BuilderFixture f;
-        addRecord(f.shell.database(), u"小李"_s, u"2012/05/03"_s, u"1"_s);
+        addTestRecord(f.shell.database(), u"小李"_s, u"2012/05/03"_s, u"1"_s);
         ReportBuilder builder = f.builder();
         QVERIFY(builder.buildDayListReport(u"小张"_s, monthDayKeys(2012, 5)));
         const QByteArray before = fileBytes(f.pageFile());

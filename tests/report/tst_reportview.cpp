@@ -8,6 +8,7 @@
 #include "store/schema.h"
 #include "store/statements.h"
 #include "store/textencoding.h"
+#include "testdatabase.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFile>
@@ -25,20 +26,6 @@ namespace {
 
 constexpr int kDays = 45; // more than the rows beside the tally cell
 
-void addRecord(Database& db, const QString& name, const QString& key, const QString& status, const QString& note)
-{
-    Recordset rs(db);
-    rs.openTable(schema::who);
-    rs.addNew();
-    rs.writeText(u"myname"_s, name);
-    rs.writeText(u"mydate"_s, key);
-    rs.writeText(u"myinfo"_s, status);
-    rs.writeText(u"beizhu"_s, note);
-    rs.writeDate(u"mytime"_s, recordTimeOfKey(key));
-    QVERIFY(rs.update());
-    rs.close();
-}
-
 QString noteOfDay(int day)
 {
     if (day % 5 == 0)
@@ -51,7 +38,7 @@ void addDays(Database& db)
 {
     for (int day = 0; day < kDays; ++day) {
         const QDate date = QDate(2012, 3, 1).addDays(day);
-        addRecord(db, u"小张"_s, dayKeyOf(date), QString::number(day % 9), noteOfDay(day));
+        addTestRecord(db, u"小张"_s, dayKeyOf(date), QString::number(day % 9), noteOfDay(day));
     }
 }
 

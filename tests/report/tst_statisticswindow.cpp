@@ -10,6 +10,7 @@
 #include "store/recordset.h"
 #include "store/schema.h"
 #include "store/textencoding.h"
+#include "testdatabase.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -33,20 +34,6 @@ namespace {
 
 const QString kCurrent = u":/images/period-current.gif"_s;
 const QString kOther = u":/images/period-other.gif"_s;
-
-void addRecord(Database& db, const QString& name, const QString& key, const QString& status, const QString& note = {})
-{
-    Recordset rs(db);
-    rs.openTable(schema::who);
-    rs.addNew();
-    rs.writeText(u"myname"_s, name);
-    rs.writeText(u"mydate"_s, key);
-    rs.writeText(u"myinfo"_s, status);
-    rs.writeText(u"beizhu"_s, note);
-    rs.writeDate(u"mytime"_s, recordTimeOfKey(key));
-    QVERIFY(rs.update());
-    rs.close();
-}
 
 QByteArray fileBytes(const QString& path)
 {
@@ -128,7 +115,7 @@ private slots:
         const int april = selector->findText(u"2012年04月"_s);
         QVERIFY(april >= 0);
         selector->setCurrentIndex(april);
-        addRecord(app.database(), u"小张"_s, u"2012/04/18"_s, u"6"_s, u"值夜班"_s);
+        addTestRecord(app.database(), u"小张"_s, u"2012/04/18"_s, u"6"_s, u"值夜班"_s);
 
         StatisticsWindow* window = openFor(app, u"小张"_s);
         QVERIFY(window);
@@ -221,7 +208,7 @@ private slots:
         app.start();
         // 镕 and 喆 are not in GB2312; 𠀀 is not even in GBK.
         const QString name = u"朱镕喆𠀀"_s;
-        addRecord(app.database(), name, u"2012/05/07"_s, u"1"_s, u"堃昇"_s);
+        addTestRecord(app.database(), name, u"2012/05/07"_s, u"1"_s, u"堃昇"_s);
         StatisticsWindow* window = openFor(app, name);
         QCOMPARE(window->reportView()->document()->metaInformation(QTextDocument::DocumentTitle),
                  name + u" - 统计信息"_s);
@@ -232,7 +219,7 @@ private slots:
     {
         AppTestFixture app;
         app.start();
-        addRecord(app.database(), u"小张"_s, u"2012/05/07"_s, u"1"_s);
+        addTestRecord(app.database(), u"小张"_s, u"2012/05/07"_s, u"1"_s);
         StatisticsWindow* window = openFor(app, u"小张"_s);
         // Laying the page out loads its pictures.
         auto shownImage = [window] {
@@ -295,7 +282,7 @@ private slots:
     {
         AppTestFixture app;
         app.start();
-        addRecord(app.database(), u"小李"_s, u"2012/05/03"_s, u"1"_s);
+        addTestRecord(app.database(), u"小李"_s, u"2012/05/03"_s, u"1"_s);
         StatisticsWindow* window = openFor(app, u"小张"_s);
         const QByteArray page = fileBytes(pageFile(app));
         const QString text = shownText(window);
@@ -306,7 +293,7 @@ private slots:
         QCOMPARE(currentPeriodButton(window), 5);
         QVERIFY(app.dialogs.shown().isEmpty());
 
-        addRecord(app.database(), u"小张"_s, u"2010/07/01"_s, u"3"_s, u"很久以前"_s);
+        addTestRecord(app.database(), u"小张"_s, u"2010/07/01"_s, u"3"_s, u"很久以前"_s);
         button(window, 7)->click();
         QCOMPARE(currentPeriodButton(window), 7);
         QVERIFY(shownText(window).contains(u"2010年07月01日"_s));
@@ -361,8 +348,8 @@ private slots:
         QFETCH(QString, message);
         AppTestFixture app;
         app.start();
-        addRecord(app.database(), u"小张"_s, u"2012/05/02"_s, u"2"_s, u"二号"_s);
-        addRecord(app.database(), u"小张"_s, u"2012/05/04"_s, u"3"_s, u"四号"_s);
+        addTestRecord(app.database(), u"小张"_s, u"2012/05/02"_s, u"2"_s, u"二号"_s);
+        addTestRecord(app.database(), u"小张"_s, u"2012/05/04"_s, u"3"_s, u"四号"_s);
         StatisticsWindow* window = openFor(app, u"小张"_s);
         const QByteArray before = fileBytes(pageFile(app));
 
@@ -408,7 +395,7 @@ private slots:
     {
         AppTestFixture app;
         app.start();
-        addRecord(app.database(), u"小李"_s, u"2012/05/03"_s, u"1"_s, u"小李的备注"_s);
+        addTestRecord(app.database(), u"小李"_s, u"2012/05/03"_s, u"1"_s, u"小李的备注"_s);
         StatisticsWindow* window = openFor(app, u"小张"_s);
         QVERIFY(!shownText(window).contains(u"小李的备注"_s));
         app.window->setSelectedName(u"小李"_s);

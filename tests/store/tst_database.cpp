@@ -3,6 +3,7 @@
 #include "store/recordset.h"
 #include "store/schema.h"
 #include "store/statements.h"
+#include "testdatabase.h"
 #include "testfolders.h"
 
 #include <QFile>
@@ -62,33 +63,6 @@ void makeSqliteFile(const QString& path, const QString& key, const QStringList& 
     sqlite3_close(db);
 }
 
-struct OpenDatabase {
-    TestFolders folders;
-    Database db;
-    QStringList errors;
-    OpenDatabase()
-    {
-        db.setErrorSink([this](const QString& e) { errors << e; });
-        QString error;
-        if (!Database::createIfMissing(folders.databasePath(), kKey, &error) ||
-            !db.connect(folders.databasePath(), kKey, &error))
-            qFatal("cannot open test database: %s", qPrintable(error));
-    }
-};
-
-void addRecord(Database& db, const QString& name, const QString& key, const QString& status, const QString& note)
-{
-    Recordset rs(db);
-    QVERIFY(rs.open(dayMarkQuery(name, key)));
-    rs.addNew();
-    rs.writeText(u"myname"_s, name);
-    rs.writeText(u"mydate"_s, key);
-    rs.writeText(u"myinfo"_s, status);
-    rs.writeText(u"beizhu"_s, note);
-    rs.writeDate(u"mytime"_s, QDateTime(QDate::fromString(key, u"yyyy/MM/dd"_s), QTime(0, 0)));
-    QVERIFY(rs.update());
-}
-
 QStringList datesOf(Database& db, const Statement& statement)
 {
     QStringList dates;
@@ -101,12 +75,12 @@ QStringList datesOf(Database& db, const Statement& statement)
 
 } // namespace
 
-class TestDatabase : public QObject {
+class TestDatabaseFile : public QObject {
     Q_OBJECT
 private slots:
     void firstStartMakesExactlyTheBuiltInRows()
     {
-        OpenDatabase t;
+        TestDatabase t;
         QCOMPARE(rawColumn(t.db, u"SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%' "
                                  u"ORDER BY name"_s),
                  (QVariantList{u"colorset"_s, u"namess"_s, u"otherss"_s, u"passset"_s, u"who"_s}));
@@ -136,7 +110,7 @@ private slots:
         {
             Database db;
             QVERIFY(db.connect(folders.databasePath(), kKey, &error));
-            addRecord(db, u"小张"_s, u"2012/05/07"_s, u"3"_s, u"note"_s);
+            addTestRecord(db, u"小张"_s, u"2012/05/07"_s, u"3"_s, u"note"_s);
         }
         const QByteArray before = fileBytes(folders.databasePath());
         QVERIFY(Database::createIfMissing(folders.databasePath(), kKey, &error));
@@ -210,7 +184,7 @@ private slots:
 
     void emptyTextIsStoredAsNull()
     {
-        OpenDatabase t;
+        TestDatabase t;
         Recordset rs(t.db);
         QVERIFY(rs.openTable(schema::namess));
         rs.writeText(u"namelists"_s, QString());
@@ -224,7 +198,7 @@ private slots:
 
     void recordsetSemantics()
     {
-        OpenDatabase t;
+        TestDatabase t;
         Recordset rs(t.db);
         QCOMPARE(rs.recordCount(), -1);
         QCOMPARE(rs.readNumber(u"colors"_s), 0);
@@ -252,15 +226,15 @@ private slots:
 
     void addNewAndUpdateStoreOneRow()
     {
-        OpenDatabase t;
-        addRecord(t.db, u"小张"_s, u"2012/05/07"_s, u"3"_s, QString());
+        TestDatabase t;
+        addTestRecord(t.db, u"小张"_s, u"2012/05/07"_s, u"3"_s, QString());
         QCOMPARE(rawColumn(t.db, u"SELECT myname||mydate||myinfo||mytime||typeof(beizhu) FROM who"_s),
                  QVariantList{QString(u"小张2012/05/073"_s + u"2012-05-07 00:00:00null"_s)});
     }
 
     void rejectedStatementIsReportedAndYieldsEmptyValues()
     {
-        OpenDatabase t;
+        TestDatabase t;
         Recordset rs(t.db);
         QVERIFY(!rs.open({schema::who, u"SELECT * FROM nowhere"_s, {}}));
         QCOMPARE(t.errors.size(), 1);
@@ -282,9 +256,9 @@ private slots:
     void namesReachOnlyTheirOwnRows()
     {
         QFETCH(QString, name);
-        OpenDatabase t;
-        addRecord(t.db, u"小张"_s, u"2012/05/07"_s, u"1"_s, QString());
-        addRecord(t.db, name, u"2012/05/08"_s, u"2"_s, QString());
+        TestDatabase t;
+        addTestRecord(t.db, u"小张"_s, u"2012/05/07"_s, u"1"_s, QString());
+        addTestRecord(t.db, name, u"2012/05/08"_s, u"2"_s, QString());
         const QString mine = name + u"|2012/05/08"_s;
         QCOMPARE(datesOf(t.db, allRecordsQuery(name)), QStringList{mine});
         QCOMPARE(datesOf(t.db, dayListQuery(name, {u"2012/05/07"_s, u"2012/05/08"_s})), QStringList{mine});
@@ -298,16 +272,16 @@ private slots:
 
     void namesCompareWithoutLetterCase()
     {
-        OpenDatabase t;
-        addRecord(t.db, u"Anna"_s, u"2012/05/07"_s, u"1"_s, QString());
+        TestDatabase t;
+        addTestRecord(t.db, u"Anna"_s, u"2012/05/07"_s, u"1"_s, QString());
         QCOMPARE(datesOf(t.db, dayMarkQuery(u"ANNA"_s, u"2012/05/07"_s)), QStringList{u"Anna|2012/05/07"_s});
     }
 
     void dateRangeIncludesBothEnds()
     {
-        OpenDatabase t;
+        TestDatabase t;
         for (const QString& key : {u"2012/04/30"_s, u"2012/05/01"_s, u"2012/05/15"_s, u"2012/05/16"_s})
-            addRecord(t.db, u"小张"_s, key, u"1"_s, QString());
+            addTestRecord(t.db, u"小张"_s, key, u"1"_s, QString());
         QCOMPARE(datesOf(t.db, dateRangeQuery(u"小张"_s, QDate(2012, 5, 1), QDate(2012, 5, 15))),
                  (QStringList{u"小张|2012/05/15"_s, u"小张|2012/05/01"_s}));
         QCOMPARE(datesOf(t.db, dateRangeQuery(u"小张"_s, QDate(2012, 5, 1), QDate(2012, 5, 1))),
@@ -317,5 +291,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDatabase)
+QTEST_GUILESS_MAIN(TestDatabaseFile)
 #include "tst_database.moc"

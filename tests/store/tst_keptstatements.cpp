@@ -3,7 +3,7 @@
 #include "store/recordset.h"
 #include "store/schema.h"
 #include "store/statements.h"
-#include "testfolders.h"
+#include "testdatabase.h"
 
 #include <QTest>
 
@@ -13,21 +13,6 @@ using namespace Qt::StringLiterals;
 using namespace velmora;
 
 namespace {
-
-struct OpenDatabase {
-    TestFolders folders;
-    Database db;
-    QStringList errors;
-    OpenDatabase()
-    {
-        db.setErrorSink([this](const QString& e) { errors << e; });
-        QString error;
-        const QString key = optionItem(10);
-        if (!Database::createIfMissing(folders.databasePath(), key, &error) ||
-            !db.connect(folders.databasePath(), key, &error))
-            qFatal("cannot open test database: %s", qPrintable(error));
-    }
-};
 
 void markStatus(Database& db, const QString& name, const QString& key, const QString& status)
 {
@@ -58,7 +43,7 @@ class TestKeptStatements : public QObject {
 private slots:
     void aTextIsPreparedOnce()
     {
-        OpenDatabase t;
+        TestDatabase t;
         const QString sql = u"SELECT myinfo FROM who WHERE myname = ?"_s;
         sqlite3_stmt* first = t.db.statement(sql);
         QVERIFY(first);
@@ -71,7 +56,7 @@ private slots:
 
     void keptStatementsRunWithEachSequencesOwnValues()
     {
-        OpenDatabase t;
+        TestDatabase t;
         // The same texts run again and again with other names, days and statuses.
         for (int round = 0; round < 3; ++round) {
             for (const QString& name : {u"小张"_s, u"O'Brien"_s, u"x' or '1'='1"_s}) {
@@ -88,7 +73,7 @@ private slots:
 
     void aFailedWriteHandsItsStatementBackBeforeTheMessage()
     {
-        OpenDatabase t;
+        TestDatabase t;
         markStatus(t.db, u"小张"_s, u"2012/05/07"_s, u"1"_s);
         Recordset rs(t.db);
         QVERIFY(rs.open(dayMarkQuery(u"小张"_s, u"2012/05/07"_s)));
@@ -117,7 +102,7 @@ private slots:
 
     void pageCacheHoldsALargeFilesInnerPages()
     {
-        OpenDatabase t;
+        TestDatabase t;
         sqlite3_stmt* stmt = nullptr;
         QCOMPARE(sqlite3_prepare_v2(t.db.handle(), "PRAGMA cache_size", -1, &stmt, nullptr), SQLITE_OK);
         QCOMPARE(sqlite3_step(stmt), SQLITE_ROW);

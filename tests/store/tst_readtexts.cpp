@@ -3,7 +3,7 @@
 #include "store/recordset.h"
 #include "store/schema.h"
 #include "store/statements.h"
-#include "testfolders.h"
+#include "testdatabase.h"
 
 #include <QTest>
 
@@ -13,22 +13,6 @@ using namespace Qt::StringLiterals;
 using namespace velmora;
 
 namespace {
-
-struct OpenDatabase {
-    TestFolders folders;
-    Database db;
-    QStringList errors;
-    OpenDatabase()
-    {
-        db.setErrorSink([this](const QString& e) { errors << e; });
-        QString error;
-        const QString key = optionItem(10);
-        if (!Database::createIfMissing(folders.databasePath(), key, &error) ||
-            !db.connect(folders.databasePath(), key, &error))
-            qFatal("cannot open test database: %s", qPrintable(error));
-    }
-    void exec(const char* sql) { QCOMPARE(sqlite3_exec(db.handle(), sql, nullptr, nullptr, nullptr), SQLITE_OK); }
-};
 
 // What a Recordset reads from the same statement, row by row.
 QList<QStringList> throughRecordset(Database& db, const Statement& statement, const QStringList& columns)
@@ -59,7 +43,7 @@ class TestReadTexts : public QObject {
 private slots:
     void readsAsReadTextReads()
     {
-        OpenDatabase t;
+        TestDatabase t;
         // Values as other programs may have stored them: numbers, NULL, blanks.
         t.exec("INSERT INTO who (myname, mydate, myinfo, beizhu, mytime) VALUES "
                "('小张', '2012/05/07', '3', '第一行\r\n第二行', '2012-05-07 00:00:00'),"
@@ -79,7 +63,7 @@ private slots:
 
     void aFailedStatementIsReported()
     {
-        OpenDatabase t;
+        TestDatabase t;
         int rows = 0;
         QVERIFY(!readTexts(t.db, {schema::who, u"SELECT * FROM nowhere"_s, {}}, {u"mydate"_s},
                            [&rows](const QStringList&) { ++rows; }));

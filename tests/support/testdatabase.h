@@ -1,0 +1,28 @@
+#pragma once
+
+#include "store/database.h"
+#include "testfolders.h"
+
+#include <QStringList>
+
+namespace velmora {
+
+// A new database with the built-in rows in throw-away folders, connected with
+// the program's key; the engine's errors are collected in `errors`.
+struct TestDatabase {
+    TestDatabase();
+
+    // Runs one statement directly on the file, past the access layer.
+    void exec(const char* sql);
+
+    TestFolders folders;
+    Database db;
+    QStringList errors;
+};
+
+// Stores one attendance record as the program writes it: the day at 00:00:00 as
+// its record time.
+void addTestRecord(Database& db, const QString& name, const QString& dayKey, const QString& status,
+                   const QString& note = {});
+
+} // namespace velmora
