@@ -47,9 +47,27 @@ public:
         }
     }
 
+    bool bindAll(const QVariantList& values)
+    {
+        for (int i = 0; i < values.size(); ++i) {
+            if (!bind(i + 1, values.at(i)))
+                return false;
+        }
+        return true;
+    }
+
 private:
     sqlite3_stmt* m_stmt = nullptr;
 };
+
+// Shows the engine's error for a statement that failed and gives it back first.
+bool reportFailure(Database& database, PreparedStatement& query)
+{
+    const QString error = engineErrorText(database.handle());
+    query.release();
+    database.reportError(error);
+    return false;
+}
 
 QVariant columnValue(sqlite3_stmt* stmt, int column)
 {
@@ -89,17 +107,9 @@ bool readTexts(Database& database, const Statement& statement, const QStringList
 {
     if (!database.isConnected())
         return false; // the failed connection was reported once, at start
-    sqlite3* db = database.handle();
     PreparedStatement query(database, statement.sql);
-    bool ok = query.ok();
-    for (int i = 0; ok && i < statement.params.size(); ++i)
-        ok = query.bind(i + 1, statement.params.at(i));
-    if (!ok) {
-        const QString error = engineErrorText(db);
-        query.release();
-        database.reportError(error);
-        return false;
-    }
+    if (!query.ok() || !query.bindAll(statement.params))
+        return reportFailure(database, query);
     QList<int> indexes;
     for (const QString& column : columns) {
         int found = -1;
@@ -116,12 +126,8 @@ bool readTexts(Database& database, const Statement& statement, const QStringList
             texts[i] = indexes.at(i) >= 0 ? columnText(query.get(), indexes.at(i)) : QString();
         eachRow(texts);
     }
-    if (rc != SQLITE_DONE) {
-        const QString error = engineErrorText(db);
-        query.release();
-        database.reportError(error);
-        return false;
-    }
+    if (rc != SQLITE_DONE)
+        return reportFailure(database, query);
     return true;
 }
 
@@ -147,17 +153,9 @@ bool Recordset::open(const Statement& statement)
     close();
     if (!m_database.isConnected())
         return false; // the failed connection was reported once, at start
-    sqlite3* db = m_database.handle();
     PreparedStatement query(m_database, statement.sql);
-    bool ok = query.ok();
-    for (int i = 0; ok && i < statement.params.size(); ++i)
-        ok = query.bind(i + 1, statement.params.at(i));
-    if (!ok) {
-        const QString error = engineErrorText(db);
-        query.release();
-        m_database.reportError(error);
-        return false;
-    }
+    if (!query.ok() || !query.bindAll(statement.params))
+        return reportFailure(m_database, query);
     std::vector<QVariantList> rows;
     const int columnCount = sqlite3_column_count(query.get());
     int rc;
@@ -168,12 +166,8 @@ bool Recordset::open(const Statement& statement)
             row.append(columnValue(query.get(), c));
         rows.push_back(std::move(row));
     }
-    if (rc != SQLITE_DONE) {
-        const QString error = engineErrorText(db);
-        query.release();
-        m_database.reportError(error);
-        return false;
-    }
+    if (rc != SQLITE_DONE)
+        return reportFailure(m_database, query);
     m_columns.clear();
     for (int c = 0; c < columnCount; ++c)
         m_columns << QString::fromUtf8(sqlite3_column_name(query.get(), c)).toLower();
@@ -327,11 +321,7 @@ bool Recordset::commitPending()
     }
     sqlite3* db = m_database.handle();
     PreparedStatement statement(m_database, sql);
-    bool ok = statement.ok();
-    for (int i = 0; ok && i < values.size(); ++i)
-        ok = statement.bind(i + 1, values.at(i));
-    ok = ok && sqlite3_step(statement.get()) == SQLITE_DONE;
-    if (!ok) {
+    if (!statement.ok() || !statement.bindAll(values) || sqlite3_step(statement.get()) != SQLITE_DONE) {
         // A change that did not reach the file must not look saved.
         const QString error = engineErrorText(db);
         statement.release();
