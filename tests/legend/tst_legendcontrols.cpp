@@ -68,7 +68,7 @@ private slots:
         label.setColour(QColor(10, 20, 30, 40));
         QCOMPARE(label.colour(), QColor(10, 20, 30));
         label.setColour(QColor::fromHsv(120, 255, 255));
-        QCOMPARE(label.colour().spec(), QColor::Rgb);
+        QCOMPARE(label.colour(), label.colour().toRgb()); // kept as plain RGB
         QCOMPARE(label.colour(), QColor(0, 255, 0));
     }
 
