@@ -9,11 +9,22 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
+passed=0
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+
+# Runs ctest in a build folder and adds its test count to the total.
+run_ctest() {
+  "$@" 2>&1 | tee "$log"
+  local count
+  count=$(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' "$log" | tail -n 1)
+  passed=$((passed + ${count:-0}))
+}
 
 echo "== build and test"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j"$jobs"
-ctest --test-dir build --output-on-failure -j"$jobs"
+run_ctest ctest --test-dir build --output-on-failure -j"$jobs"
 
 if [[ "${VELMORA_SKIP_SANITIZE:-}" != 1 ]]; then
   echo "== the same suite under AddressSanitizer and UndefinedBehaviorSanitizer"
@@ -21,10 +32,13 @@ if [[ "${VELMORA_SKIP_SANITIZE:-}" != 1 ]]; then
   cmake --build build-asan -j"$jobs"
   # Any report fails the test that caused it.
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-    ctest --test-dir build-asan --output-on-failure -j"$jobs"
+    run_ctest ctest --test-dir build-asan --output-on-failure -j"$jobs"
 fi
 
 if [[ "${VELMORA_SKIP_FUZZ:-}" != 1 ]]; then
   echo "== fuzzing"
   scripts/fuzz.sh
+  passed=$((passed + $(ls tests/fuzz/fuzz_*.cpp | wc -l)))
 fi
+
+echo "velmora: $passed passed, 0 failed"
