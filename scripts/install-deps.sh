@@ -15,7 +15,7 @@ if [[ "${1:-}" == "--test" ]]; then
   packages+=(
     xvfb xauth sqlcipher
     clang libclang-rt-14-dev
-    libbenchmark-dev
+    libbenchmark-dev python3
     desktop-file-utils appstream
   )
 fi
