@@ -7,9 +7,11 @@
 #include "store/schema.h"
 #include "testfolders.h"
 
+#include "testdatabase.h"
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -36,16 +38,6 @@ struct LegendStore {
         QDir().mkpath(dataFolder);
     }
 };
-
-void storeRow(Database& db, int status, qint64 colour, const QString& caption)
-{
-    Recordset rows(db);
-    QVERIFY(rows.openTable(schema::colorset));
-    QVERIFY(rows.moveTo(status - 1));
-    rows.writeNumber(u"colors"_s, colour);
-    rows.writeText(u"biaoti"_s, caption);
-    QVERIFY(rows.update());
-}
 
 QByteArray fileBytes(const QString& path)
 {
@@ -179,7 +171,7 @@ private slots:
 
         // Through the table: a failing row leaves caption and colour as shown.
         LegendStore store;
-        storeRow(store.db, 4, 0x123456, caption);
+        storeLegendRow(store.db, 4, 0x123456, caption);
         Legend legend;
         const Legend::Entry before = legend.entry(4);
         applyLegendRows(store.db, legend);
@@ -200,8 +192,8 @@ private slots:
         applyLegendRows(store.db, legend);
         QCOMPARE(legend.entry(4).caption, u"缺勤"_s);
 
-        storeRow(store.db, 4, 0x00FF00, u"x"_s);
-        storeRow(store.db, 5, 0x0000FF, u"新班"_s);
+        storeLegendRow(store.db, 4, 0x00FF00, u"x"_s);
+        storeLegendRow(store.db, 5, 0x0000FF, u"新班"_s);
         applyLegendRows(store.db, legend);
         // Row 4 fails: what the first load put there stays, not the initial "上半天".
         QCOMPARE(legend.entry(4).caption, u"缺勤"_s);

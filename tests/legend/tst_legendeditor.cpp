@@ -8,6 +8,7 @@
 #include "legend/wincolour.h"
 #include "store/recordset.h"
 #include "store/schema.h"
+#include "testdatabase.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -72,16 +73,6 @@ QList<Row> storedRows(Database& db)
     for (int i = 0; i < rs.recordCount(); ++i, rs.moveNext())
         rows.append({rs.readNumber(u"colors"_s), rs.readText(u"biaoti"_s)});
     return rows;
-}
-
-void storeRow(Database& db, int status, qint64 colour, const QString& caption)
-{
-    Recordset rows(db);
-    QVERIFY(rows.openTable(schema::colorset));
-    QVERIFY(rows.moveTo(status - 1));
-    rows.writeNumber(u"colors"_s, colour);
-    rows.writeText(u"biaoti"_s, caption);
-    QVERIFY(rows.update());
 }
 
 QByteArray fileBytes(const QString& path)
@@ -220,7 +211,7 @@ private slots:
     {
         AppTestFixture app;
         // Row 4 fails the length test: the main label keeps its initial "上半天".
-        app.start([](Database& db) { storeRow(db, 4, 0x123456, u"x"_s); });
+        app.start([](Database& db) { storeLegendRow(db, 4, 0x123456, u"x"_s); });
         QCOMPARE(mainLabel(app, 4)->caption(), u"上半天"_s);
         LegendEditor* editor = openEditor(app);
         QVERIFY(editor);

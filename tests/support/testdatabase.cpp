@@ -41,4 +41,14 @@ void addTestRecord(Database& db, const QString& name, const QString& dayKey, con
     QVERIFY(rs.update());
 }
 
+void storeLegendRow(Database& db, int status, qint64 colour, const QString& caption)
+{
+    Recordset rows(db);
+    QVERIFY(rows.openTable(schema::colorset));
+    QVERIFY(rows.moveTo(status - 1));
+    rows.writeNumber(u"colors"_s, colour);
+    rows.writeText(u"biaoti"_s, caption);
+    QVERIFY(rows.update());
+}
+
 } // namespace velmora

@@ -25,4 +25,7 @@ struct TestDatabase {
 void addTestRecord(Database& db, const QString& name, const QString& dayKey, const QString& status,
                    const QString& note = {});
 
+// Stores the caption and colour of legend row `status` (1..8) directly.
+void storeLegendRow(Database& db, int status, qint64 colour, const QString& caption);
+
 } // namespace velmora
