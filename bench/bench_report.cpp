@@ -5,7 +5,7 @@
 #include "benchsession.h"
 #include "benchsuites.h"
 
-#include "app/appcontext.h"
+#include "base/appcontext.h"
 #include "app/mainwindow.h"
 #include "legend/legend.h"
 #include "report/picturebutton.h"

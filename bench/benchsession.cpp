@@ -1,6 +1,6 @@
 #include "benchsession.h"
 
-#include "app/clock.h"
+#include "base/clock.h"
 #include "app/mainwindow.h"
 #include "app/shell.h"
 #include "roster/namelist.h"

@@ -13,6 +13,7 @@
 #include "calendar/daykeys.h"
 #include "legend/legend.h"
 #include "roster/namelist.h"
+#include "access/passwordhash.h"
 #include "store/database.h"
 #include "store/options.h"
 
@@ -56,7 +57,7 @@ bool generate(const QString& out, int people, int years, quint64 seed)
 
     const QString key = velmora::optionItem(10);
     QString error;
-    if (!velmora::Database::createIfMissing(partial, key, &error)) {
+    if (!velmora::Database::createIfMissing(partial, key, velmora::hashPassword(velmora::initialAdminPassword()), &error)) {
         err() << "velmora-gendata: " << error << Qt::endl;
         return false;
     }

@@ -1,10 +1,10 @@
 #include "access/loginwindow.h"
 
-#include "app/formcontrols.h"
+#include "widgets/formcontrols.h"
 
 #include "access/passwordhash.h"
-#include "app/appcontext.h"
-#include "app/dialogs.h"
+#include "base/appcontext.h"
+#include "base/dialogs.h"
 #include "store/recordset.h"
 #include "store/schema.h"
 

@@ -1,6 +1,6 @@
-#include "app/clock.h"
+#include "base/clock.h"
 #include "app/mainwindow.h"
-#include "app/qtdialogs.h"
+#include "widgets/qtdialogs.h"
 #include "app/shell.h"
 #include "legend/legendpainter.h"
 

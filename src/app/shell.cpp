@@ -1,23 +1,12 @@
 #include "app/shell.h"
 
-#include "app/dialogs.h"
+#include "access/passwordhash.h"
+#include "base/dialogs.h"
 
 using namespace Qt::StringLiterals;
 
 namespace velmora {
 
-QString productName()
-{
-    return u"Velmora"_s;
-}
-QString productVersion()
-{
-    return u"6.0"_s;
-}
-QString programTitle()
-{
-    return productName() + u" v"_s + productVersion();
-}
 QString unlockHint()
 {
     return u" - 提示:点击姓名查看统计表"_s;
@@ -39,7 +28,7 @@ bool Shell::start()
     const QString path = databaseFilePath(m_folders);
     const QString key = m_settings->databasePassword();
     QString error;
-    if (!Database::createIfMissing(path, key, &error) || !m_database.connect(path, key, &error)) {
+    if (!Database::createIfMissing(path, key, hashPassword(initialAdminPassword()), &error) || !m_database.connect(path, key, &error)) {
         m_dialogs.inform(error + u"\n\n程序可以打开,但不能读取或保存任何考勤记录。"_s, u"数据库错误"_s);
         return false;
     }

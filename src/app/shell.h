@@ -1,6 +1,7 @@
 #pragma once
 
-#include "app/appcontext.h"
+#include "base/appcontext.h"
+#include "base/version.h"
 #include "store/database.h"
 #include "store/folders.h"
 #include "store/settings.h"
@@ -9,11 +10,8 @@
 
 namespace velmora {
 
-// Product identity.
-QString productName();    // "Velmora"
-QString productVersion(); // "6.0"
-QString programTitle();   // "Velmora v6.0"
-QString unlockHint();     // " - 提示:点击姓名查看统计表"
+// What the main window's title adds while the roster is unlocked.
+QString unlockHint(); // " - 提示:点击姓名查看统计表"
 
 // The program's state made at start: the data folder, the settings file and the
 // database connection. Failures are told to the user once, through the dialogs,

@@ -1,6 +1,6 @@
 #include "attendance.h"
 
-#include "app/dialogs.h"
+#include "base/dialogs.h"
 #include "calendar/daykeys.h"
 #include "legend/legend.h"
 #include "store/recordset.h"

@@ -1,8 +1,8 @@
 #include "calendar/calendarview.h"
 
-#include "app/appcontext.h"
-#include "app/clock.h"
-#include "app/spinnerbuttons.h"
+#include "base/appcontext.h"
+#include "base/clock.h"
+#include "widgets/spinnerbuttons.h"
 #include "calendar/daycell.h"
 #include "calendar/daykeys.h"
 #include "calendar/daypopup.h"

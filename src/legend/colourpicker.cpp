@@ -1,6 +1,6 @@
 #include "legend/colourpicker.h"
 
-#include "app/dialogs.h"
+#include "base/dialogs.h"
 
 #include <QPainter>
 

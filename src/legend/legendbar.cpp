@@ -1,6 +1,6 @@
 #include "legend/legendbar.h"
 
-#include "app/windowfront.h"
+#include "widgets/windowfront.h"
 #include "legend/legend.h"
 #include "legend/legendeditor.h"
 #include "legend/legendlabel.h"

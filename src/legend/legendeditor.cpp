@@ -1,7 +1,7 @@
 #include "legend/legendeditor.h"
 
-#include "app/appcontext.h"
-#include "app/dialogs.h"
+#include "base/appcontext.h"
+#include "base/dialogs.h"
 #include "legend/bmpimage.h"
 #include "legend/colourpicker.h"
 #include "legend/legend.h"

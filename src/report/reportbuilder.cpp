@@ -1,7 +1,7 @@
 #include "report/reportbuilder.h"
 
-#include "app/appcontext.h"
-#include "app/dialogs.h"
+#include "base/appcontext.h"
+#include "base/dialogs.h"
 #include "calendar/daykeys.h"
 #include "legend/legend.h"
 #include "store/recordset.h"

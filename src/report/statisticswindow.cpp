@@ -1,11 +1,11 @@
 #include "report/statisticswindow.h"
 
-#include "app/formcontrols.h"
+#include "widgets/formcontrols.h"
 
-#include "app/appcontext.h"
-#include "app/clock.h"
-#include "app/dialogs.h"
-#include "app/spinnerbuttons.h"
+#include "base/appcontext.h"
+#include "base/clock.h"
+#include "base/dialogs.h"
+#include "widgets/spinnerbuttons.h"
 #include "calendar/daykeys.h"
 #include "calendar/monthlist.h"
 #include "legend/bmpimage.h"

@@ -1,6 +1,6 @@
 #include "roster/namelisteditor.h"
 
-#include "app/dialogs.h"
+#include "base/dialogs.h"
 #include "roster/namelist.h"
 #include "roster/rosterlist.h"
 

@@ -136,7 +136,8 @@ void Database::reportError(const QString& message) const
         m_errorSink(message);
 }
 
-bool Database::createIfMissing(const QString& path, const QString& key, QString* error)
+bool Database::createIfMissing(const QString& path, const QString& key, const QString& adminPasswordHash,
+                               QString* error)
 {
     if (QFileInfo::exists(path))
         return true;
@@ -155,7 +156,7 @@ bool Database::createIfMissing(const QString& path, const QString& key, QString*
         sqlite3_open_v2(partialUtf8.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
     ok = ok && applyKey(db, key);
     ok = ok && execute(db, u"PRAGMA journal_mode = DELETE"_s) && execute(db, u"BEGIN"_s);
-    for (const QString& statement : schema::createStatements()) {
+    for (const QString& statement : schema::createStatements(adminPasswordHash)) {
         if (!ok)
             break;
         ok = execute(db, statement);

@@ -25,9 +25,11 @@ public:
     Database& operator=(const Database&) = delete;
 
     // Writes the built-in empty database (the tables and exactly the built-in
-    // rows) when there is no file at the path. The file appears whole or not at
-    // all. Returns false with a message when it could not be written.
-    static bool createIfMissing(const QString& path, const QString& key, QString* error);
+    // rows, the administrator password row holding `adminPasswordHash`) when
+    // there is no file at the path. The file appears whole or not at all.
+    // Returns false with a message when it could not be written.
+    static bool createIfMissing(const QString& path, const QString& key, const QString& adminPasswordHash,
+                                QString* error);
 
     // Opens the file with the key and checks that it holds the five tables with
     // their columns. On failure the connection stays closed, the file is left as

@@ -1,7 +1,5 @@
 #include "schema.h"
 
-#include "access/passwordhash.h"
-
 using namespace Qt::StringLiterals;
 
 namespace velmora::schema {
@@ -48,7 +46,7 @@ QString sqlLiteral(const QString& text)
 }
 } // namespace
 
-QStringList createStatements()
+QStringList createStatements(const QString& adminPasswordHash)
 {
     // Names and day keys compare without regard to letter case. The two indexes
     // serve every look-up the program makes: a person's days by key, and a
@@ -76,7 +74,7 @@ QStringList createStatements()
     statements << u"INSERT INTO namess (namelists) VALUES ('小张')"_s;
     statements << u"INSERT INTO otherss (jieshao, set1, set2, set3) VALUES (%1, 1, 1, 1)"_s.arg(
         sqlLiteral(builtinWelcomeText()));
-    statements << u"INSERT INTO passset (mypass) VALUES (%1)"_s.arg(sqlLiteral(hashPassword(initialAdminPassword())));
+    statements << u"INSERT INTO passset (mypass) VALUES (%1)"_s.arg(sqlLiteral(adminPasswordHash));
     return statements;
 }
 

@@ -16,8 +16,9 @@ QStringList tableNames();
 QStringList columnsOf(const QString& table); // empty for an unknown table
 bool isTableName(const QString& name);
 
-// Statements that build the empty database with its built-in rows.
-QStringList createStatements();
+// Statements that build the empty database with its built-in rows; the
+// administrator password row holds `adminPasswordHash`.
+QStringList createStatements(const QString& adminPasswordHash);
 QString builtinWelcomeText();
 
 } // namespace velmora::schema

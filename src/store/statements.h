@@ -1,6 +1,6 @@
 #pragma once
 
-#include "recordset.h"
+#include "store/recordset.h"
 
 #include <QDate>
 

@@ -1,9 +1,9 @@
 #include "welcome/welcomepanel.h"
 
-#include "app/formcontrols.h"
+#include "widgets/formcontrols.h"
 
-#include "app/appcontext.h"
-#include "app/linklabel.h"
+#include "base/appcontext.h"
+#include "widgets/linklabel.h"
 #include "store/settings.h"
 #include "welcome/welcomesettingswindow.h"
 

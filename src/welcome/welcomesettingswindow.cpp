@@ -1,9 +1,9 @@
 #include "welcome/welcomesettingswindow.h"
 
-#include "app/formcontrols.h"
+#include "widgets/formcontrols.h"
 
-#include "app/appcontext.h"
-#include "app/dialogs.h"
+#include "base/appcontext.h"
+#include "base/dialogs.h"
 #include "welcome/welcomepanel.h"
 #include "welcome/welcomesettings.h"
 

@@ -31,7 +31,7 @@ struct Store {
     {
         db.setErrorSink([this](const QString& e) { errors << e; });
         QString error;
-        if (!Database::createIfMissing(folders.databasePath(), kKey, &error) ||
+        if (!Database::createIfMissing(folders.databasePath(), kKey, builtinAdminPasswordHash(), &error) ||
             !db.connect(folders.databasePath(), kKey, &error))
             qFatal("cannot open test database: %s", qPrintable(error));
         applyLegendRows(db, legend);

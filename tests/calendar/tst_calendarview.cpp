@@ -1,4 +1,4 @@
-#include "app/spinnerbuttons.h"
+#include "widgets/spinnerbuttons.h"
 #include "apptestfixture.h"
 #include "calendar/calendarview.h"
 #include "calendar/daycell.h"

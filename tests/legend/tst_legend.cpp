@@ -32,7 +32,7 @@ struct LegendStore {
     {
         db.setErrorSink([this](const QString& e) { errors << e; });
         QString error;
-        if (!Database::createIfMissing(folders.databasePath(), kKey, &error) ||
+        if (!Database::createIfMissing(folders.databasePath(), kKey, builtinAdminPasswordHash(), &error) ||
             !db.connect(folders.databasePath(), kKey, &error))
             qFatal("cannot open test database: %s", qPrintable(error));
         QDir().mkpath(dataFolder);

@@ -4,6 +4,7 @@
 #include "workeroperations.h"
 
 #include "store/database.h"
+#include "testdatabase.h"
 #include "store/schema.h"
 #include "testfolders.h"
 
@@ -92,7 +93,7 @@ private slots:
         TestFolders folders;
         const QString path = folders.databasePath();
         QString error;
-        QVERIFY(Database::createIfMissing(path, workerDatabaseKey(), &error));
+        QVERIFY(Database::createIfMissing(path, workerDatabaseKey(), builtinAdminPasswordHash(), &error));
         const QString untouched = readFile(path).otherTables;
 
         Days model;
@@ -150,7 +151,7 @@ private slots:
         TestFolders folders;
         const QString path = folders.databasePath();
         QString error;
-        QVERIFY(Database::createIfMissing(path, workerDatabaseKey(), &error));
+        QVERIFY(Database::createIfMissing(path, workerDatabaseKey(), builtinAdminPasswordHash(), &error));
         const int operations = 150;
         QProcess first;
         QProcess second;

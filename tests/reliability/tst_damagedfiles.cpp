@@ -2,6 +2,7 @@
 // folders that cannot be written: it opens its window, says once what is wrong
 // with which file or folder, and never writes over the file.
 #include "apptestfixture.h"
+#include "testdatabase.h"
 #include "store/schema.h"
 
 #include <QFile>
@@ -54,15 +55,15 @@ void makeDamagedFile(const QString& kind, const QString& path)
         writeFile(path, bytes);
     } else if (kind == u"truncated"_s) {
         QString error;
-        Database::createIfMissing(path, u"470586"_s, &error);
+        Database::createIfMissing(path, u"470586"_s, builtinAdminPasswordHash(), &error);
         writeFile(path, fileBytes(path).left(3000));
     } else if (kind == u"another password"_s) {
         QString error;
-        Database::createIfMissing(path, u"someone else's key"_s, &error);
+        Database::createIfMissing(path, u"someone else's key"_s, builtinAdminPasswordHash(), &error);
     } else if (kind == u"plain sqlite"_s) {
-        makeSqliteFile(path, {}, schema::createStatements());
+        makeSqliteFile(path, {}, schema::createStatements(builtinAdminPasswordHash()));
     } else if (kind == u"missing column"_s) {
-        QStringList statements = schema::createStatements();
+        QStringList statements = schema::createStatements(builtinAdminPasswordHash());
         statements.replaceInStrings(u"myinfo TEXT, "_s, QString());
         makeSqliteFile(path, u"470586"_s, statements);
     }

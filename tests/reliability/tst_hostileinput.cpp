@@ -6,6 +6,7 @@
 #include "report/reportbuilder.h"
 #include "roster/namelist.h"
 #include "store/database.h"
+#include "testdatabase.h"
 #include "store/recordset.h"
 #include "store/statements.h"
 #include "store/textencoding.h"
@@ -67,7 +68,7 @@ private slots:
         QStringList errors;
         db.setErrorSink([&](const QString& e) { errors << e; });
         QString error;
-        QVERIFY(Database::createIfMissing(folders.databasePath(), kKey, &error));
+        QVERIFY(Database::createIfMissing(folders.databasePath(), kKey, builtinAdminPasswordHash(), &error));
         QVERIFY(db.connect(folders.databasePath(), kKey, &error));
         Legend legend;
         applyLegendRows(db, legend);

@@ -1,4 +1,4 @@
-#include "app/clock.h"
+#include "fixedclock.h"
 #include "app/shell.h"
 #include "calendar/daykeys.h"
 #include "legend/legend.h"

@@ -1,5 +1,6 @@
 #include "roster/namelist.h"
 #include "store/database.h"
+#include "testdatabase.h"
 #include "store/recordset.h"
 #include "store/schema.h"
 #include "testfolders.h"
@@ -23,7 +24,7 @@ struct OpenDatabase {
     {
         db.setErrorSink([this](const QString& e) { errors << e; });
         QString error;
-        if (!Database::createIfMissing(folders.databasePath(), kKey, &error) ||
+        if (!Database::createIfMissing(folders.databasePath(), kKey, builtinAdminPasswordHash(), &error) ||
             !db.connect(folders.databasePath(), kKey, &error))
             qFatal("cannot open test database: %s", qPrintable(error));
     }

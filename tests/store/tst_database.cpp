@@ -106,14 +106,14 @@ private slots:
     {
         TestFolders folders;
         QString error;
-        QVERIFY(Database::createIfMissing(folders.databasePath(), kKey, &error));
+        QVERIFY(Database::createIfMissing(folders.databasePath(), kKey, builtinAdminPasswordHash(), &error));
         {
             Database db;
             QVERIFY(db.connect(folders.databasePath(), kKey, &error));
             addTestRecord(db, u"小张"_s, u"2012/05/07"_s, u"3"_s, u"note"_s);
         }
         const QByteArray before = fileBytes(folders.databasePath());
-        QVERIFY(Database::createIfMissing(folders.databasePath(), kKey, &error));
+        QVERIFY(Database::createIfMissing(folders.databasePath(), kKey, builtinAdminPasswordHash(), &error));
         QCOMPARE(fileBytes(folders.databasePath()), before);
         Database db;
         QVERIFY(db.connect(folders.databasePath(), kKey, &error));
@@ -145,21 +145,21 @@ private slots:
                 b = char(rng.bounded(256));
             writeRawFile(path, bytes);
         } else if (kind == u"truncated"_s) {
-            QVERIFY(Database::createIfMissing(path, kKey, &error));
+            QVERIFY(Database::createIfMissing(path, kKey, builtinAdminPasswordHash(), &error));
             writeRawFile(path, fileBytes(path).left(1500));
         } else if (kind == u"otherkey"_s) {
-            QVERIFY(Database::createIfMissing(path, u"another password"_s, &error));
+            QVERIFY(Database::createIfMissing(path, u"another password"_s, builtinAdminPasswordHash(), &error));
         } else if (kind == u"plain"_s) {
-            makeSqliteFile(path, {}, schema::createStatements());
+            makeSqliteFile(path, {}, schema::createStatements(builtinAdminPasswordHash()));
         } else if (kind == u"column"_s) {
-            QStringList statements = schema::createStatements();
+            QStringList statements = schema::createStatements(builtinAdminPasswordHash());
             statements.replaceInStrings(u"beizhu TEXT, "_s, QString());
             statements.removeIf([](const QString& s) { return s.startsWith(u"INSERT"_s); });
             makeSqliteFile(path, kKey, statements);
         }
         const QByteArray before = fileBytes(path);
 
-        QVERIFY(Database::createIfMissing(path, kKey, &error)); // the file exists: nothing is written
+        QVERIFY(Database::createIfMissing(path, kKey, builtinAdminPasswordHash(), &error)); // the file exists: nothing is written
         Database db;
         QStringList shown;
         db.setErrorSink([&](const QString& e) { shown << e; });

@@ -1,7 +1,8 @@
-#include "app/dialogs.h"
+#include "base/dialogs.h"
 #include "calendar/attendance.h"
 #include "legend/legend.h"
 #include "store/database.h"
+#include "testdatabase.h"
 #include "store/options.h"
 #include "store/recordset.h"
 #include "store/schema.h"
@@ -25,7 +26,7 @@ struct OpenDatabase {
     {
         db.setErrorSink([this](const QString& e) { errors << e; });
         QString error;
-        if (!Database::createIfMissing(folders.databasePath(), optionItem(10), &error) ||
+        if (!Database::createIfMissing(folders.databasePath(), optionItem(10), builtinAdminPasswordHash(), &error) ||
             !db.connect(folders.databasePath(), optionItem(10), &error))
             qFatal("cannot open test database: %s", qPrintable(error));
         // Which columns each UPDATE names, whatever their values.

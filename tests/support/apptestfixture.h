@@ -4,7 +4,7 @@
 // dialogs, a pinned clock, the shell and the main window, started as the
 // program starts. Link velmora_app to use it.
 
-#include "app/clock.h"
+#include "fixedclock.h"
 #include "app/mainwindow.h"
 #include "app/shell.h"
 #include "scripteddialogs.h"

@@ -1,5 +1,6 @@
 #include "testdatabase.h"
 
+#include "access/passwordhash.h"
 #include "calendar/daykeys.h"
 #include "store/options.h"
 #include "store/recordset.h"
@@ -13,12 +14,19 @@ using namespace Qt::StringLiterals;
 
 namespace velmora {
 
+const QString& builtinAdminPasswordHash()
+{
+    static const QString hash = hashPassword(initialAdminPassword());
+    return hash;
+}
+
+
 TestDatabase::TestDatabase()
 {
     db.setErrorSink([this](const QString& e) { errors << e; });
     QString error;
     const QString key = optionItem(10);
-    if (!Database::createIfMissing(folders.databasePath(), key, &error) ||
+    if (!Database::createIfMissing(folders.databasePath(), key, builtinAdminPasswordHash(), &error) ||
         !db.connect(folders.databasePath(), key, &error))
         qFatal("cannot open test database: %s", qPrintable(error));
 }

@@ -7,6 +7,10 @@
 
 namespace velmora {
 
+// The administrator password row of a new database: the hash of the initial
+// password, made once per test program (hashing takes a few milliseconds).
+const QString& builtinAdminPasswordHash();
+
 // A new database with the built-in rows in throw-away folders, connected with
 // the program's key; the engine's errors are collected in `errors`.
 struct TestDatabase {

@@ -1,4 +1,4 @@
-#include "app/formcontrols.h"
+#include "widgets/formcontrols.h"
 
 #include <QLabel>
 #include <QPixmap>

@@ -1,22 +1,8 @@
 #pragma once
 
-#include <QDateTime>
+#include "base/clock.h"
 
 namespace velmora {
-
-// The one source of "now". Everything that depends on today's date asks a Clock,
-// so that tests can pin any date (month edges, year rollover, leap days).
-class Clock {
-public:
-    virtual ~Clock() = default;
-    virtual QDateTime now() const = 0;
-    QDate today() const { return now().date(); }
-};
-
-class SystemClock final : public Clock {
-public:
-    QDateTime now() const override { return QDateTime::currentDateTime(); }
-};
 
 // A clock that stands still at a chosen moment until told otherwise.
 class FixedClock final : public Clock {

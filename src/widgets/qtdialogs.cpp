@@ -1,4 +1,4 @@
-#include "app/qtdialogs.h"
+#include "widgets/qtdialogs.h"
 
 #include <QColorDialog>
 #include <QFileDialog>

@@ -1,4 +1,4 @@
-#include "app/windowfront.h"
+#include "widgets/windowfront.h"
 
 #include <QWidget>
 
