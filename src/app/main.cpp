@@ -1,10 +1,13 @@
-#include "base/clock.h"
 #include "app/mainwindow.h"
-#include "widgets/qtdialogs.h"
 #include "app/shell.h"
+#include "base/clock.h"
+#include "cli/commandline.h"
+#include "cli/terminal.h"
 #include "legend/legendpainter.h"
+#include "widgets/qtdialogs.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QLoggingCategory>
 #include <QTranslator>
@@ -15,8 +18,36 @@ using namespace Qt::StringLiterals;
 // unless QT_LOGGING_RULES enables "velmora.startup.info".
 Q_LOGGING_CATEGORY(lcStartup, "velmora.startup", QtWarningMsg)
 
+namespace {
+
+// "velmora SUBCOMMAND ...": no windows and no display needed. Pages and PDF files
+// are still drawn with the fonts, so a GUI application on the offscreen platform.
+int runCommandLine(int argc, char* argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(velmora::productName());
+    QGuiApplication::setApplicationVersion(velmora::productVersion());
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    velmora::cli::Console console{out, err, [] { return velmora::cli::readSecretLine(u"管理员密码: "_s); }};
+    velmora::cli::CommandContext context{console, velmora::SystemFolders::fromSystem()};
+    const int code = velmora::cli::runCommandLine(QGuiApplication::arguments().mid(1), context);
+    out.flush();
+    err.flush();
+    return code;
+}
+
+} // namespace
+
 int main(int argc, char* argv[])
 {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    if (velmora::cli::wantsCommandLine(arguments))
+        return runCommandLine(argc, argv);
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(velmora::productName());
     QApplication::setApplicationVersion(velmora::productVersion());

@@ -214,4 +214,33 @@ bool Database::connect(const QString& path, const QString& key, QString* error)
     return true;
 }
 
+bool Database::connectReadOnly(const QString& path, const QString& key, QString* error)
+{
+    if (m_db)
+        return true;
+    const QString nativePath = QDir::toNativeSeparators(path);
+    if (!QFileInfo::exists(path)) {
+        *error = u"找不到数据库文件 %1"_s.arg(nativePath);
+        return false;
+    }
+    sqlite3* db = nullptr;
+    const QByteArray pathUtf8 = path.toUtf8();
+    if (sqlite3_open_v2(pathUtf8.constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        *error = u"无法打开数据库文件 %1:%2"_s.arg(nativePath, engineErrorText(db));
+        sqlite3_close_v2(db);
+        return false;
+    }
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    QString problem;
+    if (!applyKey(db, key) || !verifySchema(db, &problem)) {
+        *error = u"无法打开数据库文件 %1:%2。\n文件未作任何改动。"_s.arg(nativePath, problem);
+        sqlite3_close_v2(db);
+        return false;
+    }
+    execute(db, u"PRAGMA cache_size = -%1"_s.arg(kPageCacheKiB));
+    m_db = db;
+    m_path = path;
+    return true;
+}
+
 } // namespace velmora

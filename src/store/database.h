@@ -35,6 +35,9 @@ public:
     // their columns. On failure the connection stays closed, the file is left as
     // it was, and *error says in Chinese what is wrong with which file.
     bool connect(const QString& path, const QString& key, QString* error);
+    // The same for a reader that never writes: the file is opened read-only, its
+    // journal mode is left as it is, and any write through the connection fails.
+    bool connectReadOnly(const QString& path, const QString& key, QString* error);
     bool isConnected() const { return m_db != nullptr; }
     QString filePath() const { return m_path; }
 

@@ -1,0 +1,133 @@
+#include "cli/commandline.h"
+
+#include "access/passwordhash.h"
+#include "base/version.h"
+#include "store/database.h"
+#include "store/recordset.h"
+#include "store/schema.h"
+#include "store/settings.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace velmora::cli {
+namespace {
+
+QString programHelp()
+{
+    QString text = u"用法: velmora [子命令 [选项...]]\n"
+                   u"不带参数时打开程序窗口;带子命令时不开窗口,做完即退出。\n\n"
+                   u"子命令:\n"_s;
+    for (const Subcommand& command : subcommands())
+        text += u"  %1  %2\n"_s.arg(command.name.leftJustified(10), command.summary);
+    text += u"\n  --help     显示本说明\n"
+            u"  --version  显示版本\n\n"
+            u"每个子命令的选项: velmora 子命令 --help\n"
+            u"退出码: 0 成功;1 数据库无法打开或文件无法写入;2 用法错误。\n"_s;
+    return text;
+}
+
+} // namespace
+
+bool wantsCommandLine(const QStringList& arguments)
+{
+    return !arguments.isEmpty();
+}
+
+int fail(Console& console, int code, const QString& message)
+{
+    console.err << u"velmora: "_s << message << Qt::endl;
+    return code;
+}
+
+int runCommandLine(const QStringList& arguments, CommandContext& context)
+{
+    Console& console = context.console;
+    if (arguments.isEmpty())
+        return fail(console, ExitUsage, u"缺少子命令,见 velmora --help"_s);
+    const QString& first = arguments.first();
+    if (first == u"--help"_s || first == u"-h"_s || first == u"help"_s) {
+        console.out << programHelp();
+        console.out.flush();
+        return ExitSuccess;
+    }
+    if (first == u"--version"_s || first == u"-v"_s) {
+        console.out << programTitle() << Qt::endl;
+        return ExitSuccess;
+    }
+    for (const Subcommand& command : subcommands()) {
+        if (command.name == first)
+            return command.run(arguments.mid(1), context);
+    }
+    if (first.startsWith(u'-'))
+        return fail(console, ExitUsage, u"未知选项 %1,见 velmora --help"_s.arg(first));
+    return fail(console, ExitUsage, u"未知子命令 %1,见 velmora --help"_s.arg(first));
+}
+
+void addDatabaseOption(QCommandLineParser& parser)
+{
+    parser.addOption({u"database"_s, u"使用这个数据库文件(它的 Velmora.ini 在同一文件夹)"_s, u"FILE"_s});
+}
+
+std::optional<int> parseArguments(QCommandLineParser& parser, const QString& name, const QStringList& arguments,
+                                  Console& console)
+{
+    parser.setApplicationDescription(u"velmora %1"_s.arg(name));
+    const QCommandLineOption help = parser.addHelpOption();
+    // The parser takes the program's name as its first argument.
+    if (!parser.parse(QStringList{u"velmora "_s + name} + arguments))
+        return fail(console, ExitUsage, parser.errorText());
+    if (parser.isSet(help)) {
+        console.out << parser.helpText();
+        console.out.flush();
+        return ExitSuccess;
+    }
+    return std::nullopt;
+}
+
+QString databasePathFor(const QCommandLineParser& parser, const CommandContext& context)
+{
+    if (parser.isSet(u"database"_s))
+        return QFileInfo(parser.value(u"database"_s)).absoluteFilePath();
+    return databaseFilePath(context.folders);
+}
+
+bool openDatabase(const QCommandLineParser& parser, CommandContext& context, DatabaseAccess access, Database& database,
+                  int* exitCode)
+{
+    Console& console = context.console;
+    const QString path = databasePathFor(parser, context);
+    const QString iniPath = QFileInfo(path).absolutePath() + u"/Velmora.ini"_s;
+    if (!QFileInfo::exists(path)) {
+        *exitCode = fail(console, ExitFailure, u"找不到数据库文件 %1"_s.arg(QDir::toNativeSeparators(path)));
+        return false;
+    }
+    // Read the key without writing the settings file: a command never changes
+    // what it was not asked to change.
+    const Settings settings(iniPath);
+    QString error;
+    const bool connected = access == DatabaseAccess::ReadOnly
+                               ? database.connectReadOnly(path, settings.databasePassword(), &error)
+                               : database.connect(path, settings.databasePassword(), &error);
+    if (!connected) {
+        *exitCode = fail(console, ExitFailure, error.replace(u'\n', u' '));
+        return false;
+    }
+
+    Recordset row(database);
+    row.openTable(schema::passset);
+    const QString stored = row.readText(u"mypass"_s);
+    row.close();
+    if (loginNeededAtStart(stored)) {
+        const std::optional<QString> typed = console.readPassword ? console.readPassword() : std::nullopt;
+        if (!typed || !passwordMatches(stored, *typed)) {
+            *exitCode = fail(console, ExitFailure, u"管理员密码不对,没有执行"_s);
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace velmora::cli

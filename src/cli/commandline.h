@@ -1,0 +1,84 @@
+#pragma once
+
+#include "store/folders.h"
+
+#include <QCommandLineParser>
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+#include <functional>
+#include <optional>
+
+namespace velmora {
+
+class Database;
+
+namespace cli {
+
+// Exit codes of every subcommand.
+enum ExitCode : int { ExitSuccess = 0, ExitFailure = 1, ExitUsage = 2 };
+
+// What a command talks to: the terminal in the program, strings in tests.
+struct Console {
+    QTextStream& out;
+    QTextStream& err;
+    // Reads the administrator password: without echo from a terminal, else one
+    // line of standard input. Nothing when there is no input left.
+    std::function<std::optional<QString>()> readPassword;
+};
+
+// What a subcommand runs with: the console and the folders by which the
+// database is found when no --database is given.
+struct CommandContext {
+    Console& console;
+    SystemFolders folders;
+};
+
+// One subcommand, "velmora NAME ...". `run` gets the arguments after the
+// subcommand's name and returns an exit code.
+struct Subcommand {
+    QString name;
+    QString summary; // one line for "velmora --help"
+    std::function<int(const QStringList& arguments, CommandContext& context)> run;
+};
+
+// Every subcommand the program knows, in the order "--help" lists them.
+const QList<Subcommand>& subcommands();
+
+// Whether these program arguments (without the program's own path) ask for the
+// command line rather than the windows.
+bool wantsCommandLine(const QStringList& arguments);
+
+// Runs "velmora ARGUMENTS...": --help, --version or a subcommand.
+int runCommandLine(const QStringList& arguments, CommandContext& context);
+
+// ---- Shared by the subcommands ----------------------------------------------
+
+// A parser for "velmora NAME": --help and the options every subcommand that
+// opens the database has (--database FILE).
+void addDatabaseOption(QCommandLineParser& parser);
+
+// Parses `arguments` for subcommand `name`. On a usage error writes one line to
+// the console's error stream and returns ExitUsage; on --help prints the help
+// and returns ExitSuccess; otherwise returns nothing and the command goes on.
+std::optional<int> parseArguments(QCommandLineParser& parser, const QString& name, const QStringList& arguments,
+                                  Console& console);
+
+// Writes "velmora: MESSAGE" as one line to the error stream and returns `code`.
+int fail(Console& console, int code, const QString& message);
+
+enum class DatabaseAccess { ReadOnly, ReadWrite };
+
+// Opens the database for a subcommand: the file named by --database (its
+// "Velmora.ini" beside it), else the one the program uses. Reads the key from the
+// settings, connects, and when an administrator password is set asks for it and
+// refuses without it. Returns nothing and the exit code's message on the error
+// stream when the command cannot go on; the exit code is in *exitCode.
+bool openDatabase(const QCommandLineParser& parser, CommandContext& context, DatabaseAccess access, Database& database,
+                  int* exitCode);
+
+// The database file the command would use.
+QString databasePathFor(const QCommandLineParser& parser, const CommandContext& context);
+
+} // namespace cli
+} // namespace velmora

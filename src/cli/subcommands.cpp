@@ -1,0 +1,14 @@
+#include "cli/commandline.h"
+
+// The table of subcommands. Each subcommand lives in a file of its own and adds
+// one line here.
+
+namespace velmora::cli {
+
+const QList<Subcommand>& subcommands()
+{
+    static const QList<Subcommand> table = {};
+    return table;
+}
+
+} // namespace velmora::cli

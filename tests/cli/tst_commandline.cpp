@@ -1,0 +1,211 @@
+#include "access/passwordhash.h"
+#include "cli/commandline.h"
+#include "store/database.h"
+#include "store/recordset.h"
+#include "store/schema.h"
+#include "testdatabase.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace velmora;
+using namespace velmora::cli;
+
+namespace {
+
+// A console whose streams are strings and whose password answers are queued.
+struct TestConsole {
+    QString outText;
+    QString errText;
+    QTextStream out{&outText};
+    QTextStream err{&errText};
+    QStringList passwords; // answered in turn; nothing once empty
+    int passwordAsks = 0;
+    Console console{out, err, [this]() -> std::optional<QString> {
+                        ++passwordAsks;
+                        if (passwords.isEmpty())
+                            return std::nullopt;
+                        return passwords.takeFirst();
+                    }};
+};
+
+QByteArray fileDigest(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+bool storePassword(Database& db, const QString& stored)
+{
+    Recordset row(db);
+    if (!row.openTable(schema::passset))
+        return false;
+    row.writeText(u"mypass"_s, stored);
+    return row.update();
+}
+
+// Opens the test database as a subcommand would, with these arguments.
+int openAs(TestDatabase& fixture, TestConsole& console, const QStringList& arguments, DatabaseAccess access,
+           Database& target)
+{
+    CommandContext context{console.console, fixture.folders.folders()};
+    QCommandLineParser parser;
+    addDatabaseOption(parser);
+    if (const std::optional<int> early = parseArguments(parser, u"test"_s, arguments, console.console))
+        return *early;
+    int code = ExitSuccess;
+    openDatabase(parser, context, access, target, &code);
+    return code;
+}
+
+} // namespace
+
+class TestCommandLine : public QObject {
+    Q_OBJECT
+
+private slots:
+    void programOptions_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("outContains");
+        QTest::addColumn<QString>("errContains");
+        QTest::newRow("help") << QStringList{u"--help"_s} << 0 << u"velmora 子命令 --help"_s << QString();
+        QTest::newRow("version") << QStringList{u"--version"_s} << 0 << u"Velmora v"_s << QString();
+        QTest::newRow("unknown subcommand")
+            << QStringList{u"frobnicate"_s} << 2 << QString() << u"未知子命令 frobnicate"_s;
+        QTest::newRow("unknown option") << QStringList{u"--frobnicate"_s} << 2 << QString() << u"未知选项"_s;
+    }
+    void programOptions()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, outContains);
+        QFETCH(QString, errContains);
+        TestConsole console;
+        CommandContext context{console.console, {}};
+        QCOMPARE(runCommandLine(arguments, context), exitCode);
+        console.out.flush();
+        console.err.flush();
+        if (!outContains.isEmpty())
+            QVERIFY2(console.outText.contains(outContains), qPrintable(console.outText));
+        if (!errContains.isEmpty()) {
+            QVERIFY2(console.errText.contains(errContains), qPrintable(console.errText));
+            QCOMPARE(console.errText.count(u'\n'), 1); // one clear line
+        }
+    }
+
+    void anUnknownOptionOfASubcommandIsAUsageError()
+    {
+        TestDatabase fixture;
+        TestConsole console;
+        Database reader;
+        QCOMPARE(openAs(fixture, console, {u"--no-such-option"_s}, DatabaseAccess::ReadOnly, reader), int(ExitUsage));
+        QVERIFY(!reader.isConnected());
+    }
+
+    void readsTheProgramsDatabaseWithoutChangingIt()
+    {
+        TestDatabase fixture;
+        addTestRecord(fixture.db, u"小张"_s, u"2026/12/01"_s, u"1"_s);
+        fixture.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+        const QString path = fixture.folders.databasePath();
+        const QByteArray before = fileDigest(path);
+
+        TestConsole console;
+        Database reader;
+        QCOMPARE(openAs(fixture, console, {}, DatabaseAccess::ReadOnly, reader), int(ExitSuccess));
+        QVERIFY(reader.isConnected());
+        QCOMPARE(console.passwordAsks, 0); // the initial password asks for nothing
+        // A reader's connection refuses writes.
+        Recordset rows(reader);
+        QVERIFY(rows.openTable(schema::who));
+        QCOMPARE(rows.recordCount(), 1);
+        rows.writeText(u"myinfo"_s, u"2"_s);
+        QVERIFY(!rows.update());
+        rows.close();
+        QCOMPARE(fileDigest(path), before);
+    }
+
+    void theDatabaseOptionNamesAnotherFile()
+    {
+        TestDatabase fixture;
+        TestConsole console;
+        Database reader;
+        QCOMPARE(openAs(fixture, console, {u"--database"_s, fixture.folders.root() + u"missing.dat"_s},
+                        DatabaseAccess::ReadOnly, reader),
+                 int(ExitFailure));
+        QVERIFY2(console.errText.contains(u"找不到数据库文件"_s), qPrintable(console.errText));
+    }
+
+    void aWrongKeyFailsWithOneLine()
+    {
+        TestDatabase fixture;
+        QFile ini(fixture.folders.root() + u"program/Velmora.ini"_s);
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[database]\npassword=not-the-key\n");
+        ini.close();
+        TestConsole console;
+        Database reader;
+        QCOMPARE(openAs(fixture, console, {}, DatabaseAccess::ReadOnly, reader), int(ExitFailure));
+        console.err.flush();
+        QCOMPARE(console.errText.count(u'\n'), 1);
+        QVERIFY(!reader.isConnected());
+    }
+
+    void aSetAdministratorPasswordIsAskedFor_data()
+    {
+        QTest::addColumn<QStringList>("answers");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("right password") << QStringList{u"secret9"_s} << int(ExitSuccess);
+        QTest::newRow("letters in another case") << QStringList{u"SECRET9"_s} << int(ExitSuccess);
+        QTest::newRow("wrong password") << QStringList{u"secret8"_s} << int(ExitFailure);
+        QTest::newRow("no input") << QStringList{} << int(ExitFailure);
+        QTest::newRow("empty line") << QStringList{QString()} << int(ExitFailure);
+    }
+    void aSetAdministratorPasswordIsAskedFor()
+    {
+        QFETCH(QStringList, answers);
+        QFETCH(int, exitCode);
+        TestDatabase fixture;
+        QVERIFY(storePassword(fixture.db, hashPassword(u"secret9"_s)));
+        TestConsole console;
+        console.passwords = answers;
+        Database reader;
+        QCOMPARE(openAs(fixture, console, {}, DatabaseAccess::ReadOnly, reader), exitCode);
+        QCOMPARE(console.passwordAsks, 1);
+        if (exitCode != ExitSuccess)
+            QVERIFY2(console.errText.contains(u"管理员密码不对"_s), qPrintable(console.errText));
+    }
+
+    // The real program: arguments mean no windows, and the exit codes hold.
+    void theProgramRunsTheCommandLineWithoutADisplay_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("version") << QStringList{u"--version"_s} << 0;
+        QTest::newRow("unknown subcommand") << QStringList{u"nothing-like-this"_s} << 2;
+    }
+    void theProgramRunsTheCommandLineWithoutADisplay()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(u"DISPLAY"_s);
+        environment.remove(u"QT_QPA_PLATFORM"_s);
+        program.setProcessEnvironment(environment);
+        program.start(QString::fromUtf8(VELMORA_PROGRAM), arguments);
+        QVERIFY(program.waitForFinished(30000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), exitCode);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCommandLine)
+#include "tst_commandline.moc"
