@@ -2,7 +2,7 @@
 #include "app/mainwindow.h"
 #include "widgets/qtdialogs.h"
 #include "app/shell.h"
-#include "legend/legendpainter.h"
+#include "app/screenfont.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -27,7 +27,7 @@ int main(int argc, char* argv[])
     if (qtTranslator.load(QLocale(QLocale::Chinese, QLocale::China), u"qtbase"_s, u"_"_s,
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTranslator);
-    QApplication::setFont(velmora::legendFont());
+    velmora::useScreenFont();
 
     velmora::QtDialogs dialogs;
     velmora::SystemClock clock;
