@@ -56,7 +56,8 @@ void DayCell::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), Qt::black);
     const QRect inside = rect().adjusted(1, 1, -1, -1);
     painter.fillRect(inside, m_background);
-    QFont captionFont = font();
+    // The bitmap font pixel for pixel; a scalable one on a high-density screen.
+    QFont captionFont = paintsPixelForPixel(painter) ? font() : scalableFont();
     captionFont.setBold(m_hasNote);
     painter.setFont(captionFont);
     painter.setPen(captionColour());

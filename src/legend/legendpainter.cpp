@@ -47,6 +47,45 @@ QFont legendFont()
     return font;
 }
 
+QFont scalableFont()
+{
+    // WenQuanYi Zen Hei: a dependency already, the same foundry as the bitmap font,
+    // and it covers GB18030's common characters (镕, 喆, 堃, 昇) that names use.
+    QFont font(u"WenQuanYi Zen Hei"_s);
+    font.setPixelSize(12);
+    font.setStyleStrategy(QFont::ForceOutline);
+    return font;
+}
+
+bool paintsPixelForPixel(const QPainter& painter)
+{
+    const QPaintDevice* device = painter.device();
+    if (!device)
+        return false;
+    switch (device->devType()) {
+    case QInternal::Widget:
+    case QInternal::Pixmap:
+    case QInternal::Image:
+        break;
+    default:
+        return false; // printers, PDF, pictures
+    }
+    if (!qFuzzyCompare(device->devicePixelRatio(), 1.0))
+        return false;
+    const QTransform transform = painter.combinedTransform();
+    return transform.type() <= QTransform::TxTranslate;
+}
+
+QFont legendFont(const QPainter& painter)
+{
+    return paintsPixelForPixel(painter) ? legendFont() : scalableFont();
+}
+
+QFont screenFont(qreal devicePixelRatio)
+{
+    return qFuzzyCompare(devicePixelRatio, 1.0) ? legendFont() : scalableFont();
+}
+
 void paintLegendLabel(QPainter& painter, const QRect& rect, const QString& caption, const QColor& background)
 {
     painter.save();
@@ -54,7 +93,7 @@ void paintLegendLabel(QPainter& painter, const QRect& rect, const QString& capti
     const QRect inside = rect.adjusted(1, 1, -1, -1);
     painter.fillRect(inside, background);
     if (!caption.isEmpty() && !inside.isEmpty()) {
-        painter.setFont(legendFont());
+        painter.setFont(legendFont(painter));
         painter.setPen(Qt::black);
         // Without Qt::TextDontClip, drawText clips to the inside of the frame.
         painter.drawText(inside, Qt::AlignCenter | Qt::TextSingleLine, caption);

@@ -5,18 +5,22 @@
 #include "base/appcontext.h"
 #include "base/clock.h"
 #include "base/dialogs.h"
-#include "widgets/spinnerbuttons.h"
 #include "calendar/daykeys.h"
 #include "calendar/monthlist.h"
 #include "legend/bmpimage.h"
 #include "report/picturebutton.h"
+#include "report/reportprint.h"
 #include "report/reportview.h"
 #include "store/folders.h"
 #include "store/statements.h"
+#include "store/textencoding.h"
+#include "widgets/spinnerbuttons.h"
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QMouseEvent>
@@ -278,17 +282,39 @@ void StatisticsWindow::fillMonthList()
 
 void StatisticsWindow::openPrintPreview()
 {
+    // The page as written, with every row: the view may show a long report laid
+    // out otherwise, but the file is the report.
+    const QString path = m_builder.reportFilePath();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_context.dialogs.inform(u"报表无法读取:\n"_s + QDir::toNativeSeparators(path), u"提示"_s);
+        return;
+    }
+    const QString pageHtml = decodeGb18030(file.readAll());
+    const QString pageFolder = QFileInfo(path).absolutePath();
+    file.close();
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(reportPageLayout());
+    // The preview paints again for every change of its settings; an error is told once.
+    bool told = false;
+    const PaintPages paint = [this, pageHtml, pageFolder, &told](QPrinter* target) {
+        QString error;
+        if (!printReportPage(pageHtml, pageFolder, *target, &error) && !told) {
+            told = true;
+            m_context.dialogs.inform(error, u"提示"_s);
+        }
+    };
     if (m_printPreview)
-        m_printPreview(*m_view->document());
+        m_printPreview(printer, paint);
     else
-        showPrintPreviewDialog(*m_view->document());
+        showPrintPreviewDialog(printer, paint);
 }
 
-void StatisticsWindow::showPrintPreviewDialog(QTextDocument& page)
+void StatisticsWindow::showPrintPreviewDialog(QPrinter& printer, const PaintPages& paint)
 {
-    QPrinter printer(QPrinter::HighResolution);
     QPrintPreviewDialog preview(&printer, this);
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [&page](QPrinter* target) { page.print(target); });
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this, paint);
     preview.exec();
 }
 

@@ -1,7 +1,7 @@
-#include "widgets/spinnerbuttons.h"
 #include "apptestfixture.h"
 #include "calendar/daykeys.h"
 #include "legend/bmpimage.h"
+#include "pdfwords.h"
 #include "report/picturebutton.h"
 #include "report/reportbuilder.h"
 #include "report/reportview.h"
@@ -11,6 +11,7 @@
 #include "store/schema.h"
 #include "store/textencoding.h"
 #include "testdatabase.h"
+#include "widgets/spinnerbuttons.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -20,6 +21,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -482,16 +484,48 @@ private slots:
         QVERIFY(app.dialogs.messages().constFirst().contains(u"missing"_s));
     }
 
-    void printAsksForThePreviewOfThePage()
+    void printsTheReportToPdfReadableByPoppler()
+    {
+        AppTestFixture app;
+        app.start();
+        addTestRecord(app.database(), u"小张"_s, u"2012/05/02"_s, u"2"_s, u"二号陪老人看病"_s);
+        addTestRecord(app.database(), u"小张"_s, u"2012/05/04"_s, u"6"_s, u"四号加班到九点"_s);
+        addTestRecord(app.database(), u"小张"_s, u"2012/05/05"_s, u"3"_s, QString());
+        StatisticsWindow* window = openFor(app, u"小张"_s);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(u"report.pdf"_s);
+        int previews = 0;
+        window->setPrintPreview([&](QPrinter& printer, const StatisticsWindow::PaintPages& paint) {
+            ++previews;
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            paint(&printer);
+        });
+        button(window, 9)->click();
+        QCOMPARE(previews, 1);
+        QVERIFY(app.dialogs.shown().isEmpty());
+
+        const PdfText text = readPdfWords(pdf);
+        QVERIFY2(text.error.isEmpty(), qPrintable(text.error));
+        for (const QString& expected : {u"小张"_s, u"总计(31天)"_s, u"休假"_s, u"普通加班"_s, u"请假"_s,
+                                        u"二号陪老人看病"_s, u"四号加班到九点"_s, u"2012年05月01"_s, u"2012年05月31"_s})
+            QVERIFY2(text.contains(expected), qPrintable(expected));
+        const QStringList unreadable = unreadableWords(text);
+        QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(u", "_s)));
+    }
+
+    void unreadablePageIsToldInsteadOfPrinted()
     {
         AppTestFixture app;
         app.start();
         StatisticsWindow* window = openFor(app, u"小张"_s);
-        QStringList previewed;
-        window->setPrintPreview([&](QTextDocument& page) { previewed << page.toPlainText(); });
+        int previews = 0;
+        window->setPrintPreview([&](QPrinter&, const StatisticsWindow::PaintPages&) { ++previews; });
+        QVERIFY(QFile::remove(pageFile(app)));
         button(window, 9)->click();
-        QCOMPARE(previewed.size(), 1);
-        QVERIFY(previewed.constFirst().contains(u"总计(31天)"_s));
+        QCOMPARE(previews, 0);
+        QCOMPARE(app.dialogs.messages().size(), 1);
+        QVERIFY(app.dialogs.messages().constFirst().startsWith(u"报表无法读取"_s));
     }
 
     void printPreviewDialogOpens()
