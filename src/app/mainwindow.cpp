@@ -1,5 +1,6 @@
 #include "app/mainwindow.h"
 
+#include "access/adminpassword.h"
 #include "access/loginwindow.h"
 #include "access/passwordhash.h"
 #include "base/appcontext.h"
@@ -14,8 +15,6 @@
 #include "report/statisticswindow.h"
 #include "roster/namelisteditor.h"
 #include "roster/rosterlist.h"
-#include "store/recordset.h"
-#include "store/schema.h"
 #include "welcome/welcomepanel.h"
 
 #include <QComboBox>
@@ -171,11 +170,7 @@ void MainWindow::setUpWelcome()
 
 void MainWindow::runAdministratorGate()
 {
-    Recordset passwords(m_context.database);
-    passwords.openTable(schema::passset);
-    const QString stored = passwords.readText(u"mypass"_s);
-    passwords.close();
-    if (!loginNeededAtStart(stored)) {
+    if (!loginNeededAtStart(readAdminPassword(m_context.database))) {
         unlockMainWindow();
         return;
     }
