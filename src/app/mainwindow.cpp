@@ -3,11 +3,8 @@
 #include "access/adminpassword.h"
 #include "access/loginwindow.h"
 #include "access/passwordhash.h"
-#include "base/appcontext.h"
-#include "widgets/formcontrols.h"
 #include "app/shell.h"
-#include "widgets/spinnerbuttons.h"
-#include "widgets/windowfront.h"
+#include "base/appcontext.h"
 #include "calendar/calendarview.h"
 #include "calendar/daykeys.h"
 #include "legend/legend.h"
@@ -16,6 +13,9 @@
 #include "roster/namelisteditor.h"
 #include "roster/rosterlist.h"
 #include "welcome/welcomepanel.h"
+#include "widgets/formcontrols.h"
+#include "widgets/spinnerbuttons.h"
+#include "widgets/windowfront.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

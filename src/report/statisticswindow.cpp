@@ -100,8 +100,9 @@ void StatisticsWindow::buildForm()
         int left;
     };
     static constexpr ButtonPlace periodPlaces[] = {
-        {kRangeButton, u"指定时间段", 16},    {kThisMonthButton, u"本月", 115},   {kLastMonthButton, u"上月", 214},
-        {kThisWeekButton, u"本周", 313},      {kLastWeekButton, u"上周", 412},    {kLast7DaysButton, u"最近7天", 511},
+        {kRangeButton, u"指定时间段", 16},     {kThisMonthButton, u"本月", 115},
+        {kLastMonthButton, u"上月", 214},      {kThisWeekButton, u"本周", 313},
+        {kLastWeekButton, u"上周", 412},       {kLast7DaysButton, u"最近7天", 511},
         {kLast30DaysButton, u"最近30天", 610}, {kAllRecordsButton, u"所有记录", 709},
     };
     for (const ButtonPlace& place : periodPlaces) {

@@ -5,7 +5,7 @@
 namespace velmora {
 
 // The items of the built-in option list that the program reads.
-inline constexpr int kDatabaseKeyItem = 10;      // the default database password
+inline constexpr int kDatabaseKeyItem = 10;     // the default database password
 inline constexpr int kAttendanceTableItem = 11; // the attendance table's name
 inline constexpr int kNoteDelayItem = 12;       // the note entry's delay in milliseconds
 

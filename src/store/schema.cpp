@@ -64,8 +64,8 @@ QStringList createStatements(const QString& adminPasswordHash)
         u"CREATE INDEX who_name_time ON who (myname, mytime)"_s,
     };
     for (const BuiltinLegendRow& row : builtinLegendRows) {
-        statements << u"INSERT INTO colorset (colors, biaoti) VALUES (%1, %2)"_s.arg(row.colour).arg(
-            sqlLiteral(row.caption.toString()));
+        statements << u"INSERT INTO colorset (colors, biaoti) VALUES (%1, %2)"_s.arg(row.colour)
+                          .arg(sqlLiteral(row.caption.toString()));
     }
     statements << u"INSERT INTO namess (namelists) VALUES ('小张')"_s;
     statements << u"INSERT INTO otherss (jieshao, set1, set2, set3) VALUES (%1, 1, 1, 1)"_s.arg(

@@ -44,7 +44,8 @@ private slots:
     {
         QTest::addColumn<QByteArray>("sql");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("plain text of an older file") << QByteArray("UPDATE passset SET mypass = '864250'") << u"864250"_s;
+        QTest::newRow("plain text of an older file")
+            << QByteArray("UPDATE passset SET mypass = '864250'") << u"864250"_s;
         QTest::newRow("non-ASCII text") << QByteArray("UPDATE passset SET mypass = '密码Ab'") << u"密码Ab"_s;
         QTest::newRow("NULL reads empty") << QByteArray("UPDATE passset SET mypass = NULL") << QString();
         QTest::newRow("row missing") << QByteArray("DELETE FROM passset") << QString();

@@ -1,8 +1,8 @@
 #include "access/adminpassword.h"
-#include "base/version.h"
 #include "access/loginwindow.h"
 #include "access/passwordhash.h"
 #include "apptestfixture.h"
+#include "base/version.h"
 
 #include <QLabel>
 #include <QLineEdit>

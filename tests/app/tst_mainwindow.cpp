@@ -1,7 +1,7 @@
 #include "access/adminpassword.h"
 #include "access/passwordhash.h"
-#include "base/version.h"
 #include "apptestfixture.h"
+#include "base/version.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -79,7 +79,8 @@ private slots:
         QCOMPARE(app.find(u"按钮3"_s)->isEnabled(), unlocked);
         QVERIFY(!app.find(u"按钮2"_s)->isVisible());
         QCOMPARE(programTitle(), u"Velmora v"_s + productVersion());
-        QCOMPARE(app.window->windowTitle(), unlocked ? programTitle() + u" - 提示:点击姓名查看统计表"_s : programTitle());
+        QCOMPARE(app.window->windowTitle(),
+                 unlocked ? programTitle() + u" - 提示:点击姓名查看统计表"_s : programTitle());
     }
 
     void unlockingTwiceChangesNothing()

@@ -1,4 +1,3 @@
-#include "widgets/spinnerbuttons.h"
 #include "apptestfixture.h"
 #include "calendar/calendarview.h"
 #include "calendar/daycell.h"
@@ -9,6 +8,7 @@
 #include "store/recordset.h"
 #include "store/schema.h"
 #include "testdatabase.h"
+#include "widgets/spinnerbuttons.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -116,22 +116,18 @@ void TestDayKeys::textForms_data()
     QTest::addColumn<QString>("displayDate");
     QTest::addColumn<int>("weekday");
 
-    QTest::newRow("7 May 2012") << at(2012, 5, 7) << u"2012/05/07"_s << u"2012年05月"_s
-                                << u"2012年05月07"_s << 1;
+    QTest::newRow("7 May 2012") << at(2012, 5, 7) << u"2012/05/07"_s << u"2012年05月"_s << u"2012年05月07"_s << 1;
     QTest::newRow("last second of 2013") << at(2013, 12, 31, QTime(23, 59, 59)) << u"2013/12/31"_s << u"2013年12月"_s
                                          << u"2013年12月31"_s << 2;
     QTest::newRow("Sunday 1 Jan 2012") << at(2012, 1, 1, QTime(12, 0)) << u"2012/01/01"_s << u"2012年01月"_s
                                        << u"2012年01月01"_s << 7;
-    QTest::newRow("Monday 2 Jan 2012") << at(2012, 1, 2) << u"2012/01/02"_s << u"2012年01月"_s
-                                       << u"2012年01月02"_s << 1;
-    QTest::newRow("September") << at(2012, 9, 30) << u"2012/09/30"_s << u"2012年09月"_s
-                               << u"2012年09月30"_s << 7;
-    QTest::newRow("October") << at(2012, 10, 10) << u"2012/10/10"_s << u"2012年10月"_s
-                             << u"2012年10月10"_s << 3;
+    QTest::newRow("Monday 2 Jan 2012") << at(2012, 1, 2) << u"2012/01/02"_s << u"2012年01月"_s << u"2012年01月02"_s
+                                       << 1;
+    QTest::newRow("September") << at(2012, 9, 30) << u"2012/09/30"_s << u"2012年09月"_s << u"2012年09月30"_s << 7;
+    QTest::newRow("October") << at(2012, 10, 10) << u"2012/10/10"_s << u"2012年10月"_s << u"2012年10月10"_s << 3;
     QTest::newRow("leap day") << at(2012, 2, 29, QTime(8, 30)) << u"2012/02/29"_s << u"2012年02月"_s
                               << u"2012年02月29"_s << 3;
-    QTest::newRow("year 100") << at(100, 1, 1) << u"100/01/01"_s << u"100年01月"_s << u"100年01月01"_s
-                              << 5;
+    QTest::newRow("year 100") << at(100, 1, 1) << u"100/01/01"_s << u"100年01月"_s << u"100年01月01"_s << 5;
     QTest::newRow("year 9999") << at(9999, 12, 31, QTime(23, 59, 59)) << u"9999/12/31"_s << u"9999年12月"_s
                                << u"9999年12月31"_s << 5;
 }

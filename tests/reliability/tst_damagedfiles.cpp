@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QTest>
 
-
 using namespace Qt::StringLiterals;
 using namespace velmora;
 

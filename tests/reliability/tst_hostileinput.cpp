@@ -67,7 +67,8 @@ private slots:
         QStringList errors;
         db.setErrorSink([&](const QString& e) { errors << e; });
         QString error;
-        QVERIFY(Database::createIfMissing(folders.databasePath(), kTestDatabaseKey, builtinAdminPasswordHash(), &error));
+        QVERIFY(
+            Database::createIfMissing(folders.databasePath(), kTestDatabaseKey, builtinAdminPasswordHash(), &error));
         QVERIFY(db.connect(folders.databasePath(), kTestDatabaseKey, &error));
         Legend legend;
         applyLegendRows(db, legend);

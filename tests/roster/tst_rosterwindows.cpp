@@ -1,11 +1,11 @@
 #include "apptestfixture.h"
-#include "testdatabase.h"
 #include "base/version.h"
 #include "roster/namelist.h"
 #include "roster/namelisteditor.h"
 #include "store/recordset.h"
 #include "store/schema.h"
 #include "store/statements.h"
+#include "testdatabase.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,9 +1,9 @@
 #include "access/passwordhash.h"
+#include "damagedfiles.h"
 #include "store/database.h"
 #include "store/recordset.h"
 #include "store/schema.h"
 #include "store/statements.h"
-#include "damagedfiles.h"
 #include "testdatabase.h"
 #include "testfolders.h"
 
@@ -16,7 +16,6 @@ using namespace Qt::StringLiterals;
 using namespace velmora;
 
 namespace {
-
 
 // Runs one statement directly on the file, bypassing the access layer.
 QVariantList rawColumn(Database& db, const QString& sql)
@@ -78,14 +77,16 @@ private slots:
     {
         TestFolders folders;
         QString error;
-        QVERIFY(Database::createIfMissing(folders.databasePath(), kTestDatabaseKey, builtinAdminPasswordHash(), &error));
+        QVERIFY(
+            Database::createIfMissing(folders.databasePath(), kTestDatabaseKey, builtinAdminPasswordHash(), &error));
         {
             Database db;
             QVERIFY(db.connect(folders.databasePath(), kTestDatabaseKey, &error));
             QVERIFY(addTestRecord(db, u"小张"_s, u"2012/05/07"_s, u"3"_s, u"note"_s));
         }
         const QByteArray before = fileBytes(folders.databasePath());
-        QVERIFY(Database::createIfMissing(folders.databasePath(), kTestDatabaseKey, builtinAdminPasswordHash(), &error));
+        QVERIFY(
+            Database::createIfMissing(folders.databasePath(), kTestDatabaseKey, builtinAdminPasswordHash(), &error));
         QCOMPARE(fileBytes(folders.databasePath()), before);
         Database db;
         QVERIFY(db.connect(folders.databasePath(), kTestDatabaseKey, &error));
@@ -102,7 +103,8 @@ private slots:
         QVERIFY(makeDamagedFile(kind, path));
         const QByteArray before = fileBytes(path);
 
-        QVERIFY(Database::createIfMissing(path, kTestDatabaseKey, builtinAdminPasswordHash(), &error)); // the file exists: nothing is written
+        QVERIFY(Database::createIfMissing(path, kTestDatabaseKey, builtinAdminPasswordHash(),
+                                          &error)); // the file exists: nothing is written
         Database db;
         QStringList shown;
         db.setErrorSink([&](const QString& e) { shown << e; });

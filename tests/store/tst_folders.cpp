@@ -108,7 +108,7 @@ private slots:
         }
         QFile file(ini);
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QVERIFY(file.readAll().contains("password=" + kTestDatabaseKey.toLatin1()));
+        QVERIFY(file.readAll().contains(QByteArray("password=" + kTestDatabaseKey.toLatin1())));
         Settings settings(ini);
         settings.setDatabasePassword(u"another"_s);
         QCOMPARE(Settings(ini).databasePassword(), u"another"_s);

@@ -2,10 +2,10 @@
 #include "calendar/attendance.h"
 #include "legend/legend.h"
 #include "store/database.h"
-#include "testdatabase.h"
 #include "store/recordset.h"
 #include "store/schema.h"
 #include "store/statements.h"
+#include "testdatabase.h"
 #include "testfolders.h"
 
 #include <QTest>
@@ -119,7 +119,8 @@ private slots:
     void anotherCopysChangeToAColumnNotChangedHereStays()
     {
         OpenDatabase t;
-        QVERIFY(t.exec("INSERT INTO who (myname, mydate, myinfo, beizhu) VALUES ('小张', '2012/05/07', '1', '旧备注')"));
+        QVERIFY(
+            t.exec("INSERT INTO who (myname, mydate, myinfo, beizhu) VALUES ('小张', '2012/05/07', '1', '旧备注')"));
         Recordset rs(t.db);
         QVERIFY(rs.open(dayNoteQuery(u"小张"_s, u"2012/05/07"_s)));
         // The other copy changes the note after this result was read.

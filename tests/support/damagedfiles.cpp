@@ -1,8 +1,8 @@
 #include "damagedfiles.h"
 
-#include "testdatabase.h"
 #include "store/database.h"
 #include "store/schema.h"
+#include "testdatabase.h"
 
 #include <QFile>
 #include <QRandomGenerator>

@@ -31,7 +31,7 @@ struct TestDatabase {
 // Stores one attendance record as the program writes it: the day at 00:00:00 as
 // its record time. False when the file refused it.
 [[nodiscard]] bool addTestRecord(Database& db, const QString& name, const QString& dayKey, const QString& status,
-                   const QString& note = {});
+                                 const QString& note = {});
 
 // Stores the caption and colour of legend row `status` (1..8) directly. False
 // when the row is missing or the file refused the change.

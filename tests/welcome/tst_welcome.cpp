@@ -1,6 +1,6 @@
 #include "access/loginwindow.h"
-#include "base/version.h"
 #include "apptestfixture.h"
+#include "base/version.h"
 #include "store/recordset.h"
 #include "store/schema.h"
 #include "welcome/welcomepanel.h"
