@@ -65,7 +65,7 @@ void TestDayKeys::readDate_data()
     QTest::newRow("no final 日") << u"2012年05月1"_s << QDate(2012, 5, 1);
     QTest::newRow("October") << u"2012年10月1日"_s << QDate(2012, 10, 1);
     QTest::newRow("day key") << u"2013/12/25"_s << QDate(2013, 12, 25);
-    QTest::newRow("dashes") << QDate(2012, 5, 7);
+    QTest::newRow("dashes") << u"2012-05-07"_s << QDate(2012, 5, 7);
     QTest::newRow("dots") << u"2012.05.07"_s << QDate(2012, 5, 7);
     QTest::newRow("colons") << u"2012:05:07"_s << QDate(2012, 5, 7);
     QTest::newRow("mixed separators") << u"2012/5-7"_s << QDate(2012, 5, 7);
