@@ -1,12 +1,10 @@
 #include "app/mainwindow.h"
 
+#include "access/adminpassword.h"
 #include "access/loginwindow.h"
 #include "access/passwordhash.h"
-#include "base/appcontext.h"
-#include "widgets/formcontrols.h"
 #include "app/shell.h"
-#include "widgets/spinnerbuttons.h"
-#include "widgets/windowfront.h"
+#include "base/appcontext.h"
 #include "calendar/calendarview.h"
 #include "calendar/daykeys.h"
 #include "legend/legend.h"
@@ -14,9 +12,10 @@
 #include "report/statisticswindow.h"
 #include "roster/namelisteditor.h"
 #include "roster/rosterlist.h"
-#include "store/recordset.h"
-#include "store/schema.h"
 #include "welcome/welcomepanel.h"
+#include "widgets/formcontrols.h"
+#include "widgets/spinnerbuttons.h"
+#include "widgets/windowfront.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -171,11 +170,7 @@ void MainWindow::setUpWelcome()
 
 void MainWindow::runAdministratorGate()
 {
-    Recordset passwords(m_context.database);
-    passwords.openTable(schema::passset);
-    const QString stored = passwords.readText(u"mypass"_s);
-    passwords.close();
-    if (!loginNeededAtStart(stored)) {
+    if (!loginNeededAtStart(readAdminPassword(m_context.database))) {
         unlockMainWindow();
         return;
     }

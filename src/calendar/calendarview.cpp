@@ -25,13 +25,6 @@ constexpr int kColumnStep = 66;
 constexpr int kRowStep = 30;
 constexpr QRect kFirstHeading(163, 62, 56, 16);
 
-const QStringList& weekdayNames()
-{
-    static const QStringList names{u"星期一"_s, u"星期二"_s, u"星期三"_s, u"星期四"_s,
-                                   u"星期五"_s, u"星期六"_s, u"星期日"_s};
-    return names;
-}
-
 } // namespace
 
 CalendarView::CalendarView(QWidget* host, QComboBox* monthSelector, SpinnerButtons* monthSpinner, QTimer* noteTimer,

@@ -1,6 +1,7 @@
 #include "legendpainter.h"
 
 #include "legend/wincolour.h"
+#include "store/schema.h"
 
 #include <QFontDatabase>
 #include <QPainter>
@@ -14,24 +15,6 @@ namespace velmora {
 namespace {
 
 constexpr QSize statusImageSize(52, 16);
-
-struct BuiltinStatus {
-    QStringView caption;
-    qint64 colour; // Windows colour value
-};
-
-// The built-in legend rows. Image 2 takes its row's colour (255, 255, 128), so a
-// report shows the same colour as the calendar for that status.
-constexpr std::array<BuiltinStatus, 8> builtinStatuses{{
-    {u"正常上班", 0x0000FF},
-    {u"休假", 0x80FFFF},
-    {u"请假", 0x8080FF},
-    {u"缺勤", 0xC0C0C0},
-    {u"代班", 0x009F00},
-    {u"普通加班", 0xFF8800},
-    {u"节日加班", 0xC080FF},
-    {u"迟到", 0xBFFFBF},
-}};
 
 } // namespace
 
@@ -119,9 +102,11 @@ QImage builtinStatusImage(int status)
         image.fill(Qt::white);
         return image;
     }
-    if (status < 1 || status > int(builtinStatuses.size()))
+    // Image 2 takes its row's colour (255, 255, 128), so a report shows the same
+    // colour as the calendar for that status.
+    if (status < 1 || status > int(schema::builtinLegendRows.size()))
         return {};
-    const BuiltinStatus& entry = builtinStatuses[size_t(status - 1)];
+    const schema::BuiltinLegendRow& entry = schema::builtinLegendRows[size_t(status - 1)];
     return drawLegendLabel(entry.caption.toString(), colourFromWinValue(entry.colour), statusImageSize);
 }
 

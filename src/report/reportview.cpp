@@ -1,5 +1,6 @@
 #include "report/reportview.h"
 
+#include "calendar/daykeys.h"
 #include "report/reportbuilder.h"
 #include "report/reportprint.h"
 #include "store/textencoding.h"
@@ -113,8 +114,7 @@ QString noteLines(const QString& note)
 void appendReportLines(QTextDocument& page, const ReportContent& content, qsizetype first, const RowPlaces& places,
                        qreal contentWidth)
 {
-    static const std::array<QString, 7> weekdays = {u"星期一"_s, u"星期二"_s, u"星期三"_s, u"星期四"_s,
-                                                    u"星期五"_s, u"星期六"_s, u"星期日"_s};
+    const std::array<QString, 7>& weekdays = weekdayNames();
     QTextCharFormat plain;
     plain.setFontPointSize(kPagePointSize);
     QTextCharFormat date = plain;

@@ -40,6 +40,24 @@ constexpr QSize kDesignedClientSize(886, 561);
 // the range panel.
 constexpr QSize kMinimumClientSize(942, 430);
 
+// The period buttons by their form number ("超级按钮N"), which is not their order
+// on the screen.
+enum PeriodButton : int {
+    kThisMonthButton = 1,
+    kLastMonthButton = 2,
+    kLastWeekButton = 3,
+    kThisWeekButton = 4,
+    kRangeButton = 5, // "指定时间段": also marks a month or range chosen in the panel
+    kLast30DaysButton = 6,
+    kAllRecordsButton = 7,
+    kLast7DaysButton = 8,
+};
+
+PictureButton* periodButton(const std::array<PictureButton*, 8>& buttons, PeriodButton number)
+{
+    return buttons[size_t(number - 1)];
+}
+
 const QString kCurrentPeriodPicture = u":/images/period-current.gif"_s;
 const QString kOtherPeriodPicture = u":/images/period-other.gif"_s;
 const QString kActionPicture = u":/images/action-button.gif"_s;
@@ -86,8 +104,10 @@ void StatisticsWindow::buildForm()
         int left;
     };
     static constexpr ButtonPlace periodPlaces[] = {
-        {5, u"指定时间段", 16}, {1, u"本月", 115},    {2, u"上月", 214},     {4, u"本周", 313},
-        {3, u"上周", 412},      {8, u"最近7天", 511}, {6, u"最近30天", 610}, {7, u"所有记录", 709},
+        {kRangeButton, u"指定时间段", 16},     {kThisMonthButton, u"本月", 115},
+        {kLastMonthButton, u"上月", 214},      {kThisWeekButton, u"本周", 313},
+        {kLastWeekButton, u"上周", 412},       {kLast7DaysButton, u"最近7天", 511},
+        {kLast30DaysButton, u"最近30天", 610}, {kAllRecordsButton, u"所有记录", 709},
     };
     for (const ButtonPlace& place : periodPlaces) {
         m_periodButtons[size_t(place.number - 1)] =
@@ -138,17 +158,19 @@ void StatisticsWindow::buildForm()
     m_panelClose->setCursor(Qt::PointingHandCursor);
     m_panelClose->installEventFilter(this);
 
-    auto periodButton = [this](int number) { return m_periodButtons[size_t(number - 1)]; };
-    const std::pair<int, ReportPeriod> dayListPeriods[] = {
-        {1, ReportPeriod::ThisMonth}, {2, ReportPeriod::LastMonth}, {4, ReportPeriod::ThisWeek},
-        {3, ReportPeriod::LastWeek},  {8, ReportPeriod::Last7Days}, {6, ReportPeriod::Last30Days},
+    const std::pair<PeriodButton, ReportPeriod> dayListPeriods[] = {
+        {kThisMonthButton, ReportPeriod::ThisMonth}, {kLastMonthButton, ReportPeriod::LastMonth},
+        {kThisWeekButton, ReportPeriod::ThisWeek},   {kLastWeekButton, ReportPeriod::LastWeek},
+        {kLast7DaysButton, ReportPeriod::Last7Days}, {kLast30DaysButton, ReportPeriod::Last30Days},
     };
     for (const auto& [number, period] : dayListPeriods) {
-        PictureButton* button = periodButton(number);
+        PictureButton* button = periodButton(m_periodButtons, number);
         connect(button, &PictureButton::clicked, this, [this, button, period] { showDayListPeriod(period, button); });
     }
-    connect(periodButton(7), &PictureButton::clicked, this, &StatisticsWindow::showAllRecords);
-    connect(periodButton(5), &PictureButton::clicked, this, &StatisticsWindow::showRangePanel);
+    connect(periodButton(m_periodButtons, kAllRecordsButton), &PictureButton::clicked, this,
+            &StatisticsWindow::showAllRecords);
+    connect(periodButton(m_periodButtons, kRangeButton), &PictureButton::clicked, this,
+            &StatisticsWindow::showRangePanel);
     connect(m_printButton, &PictureButton::clicked, this, &StatisticsWindow::openPrintPreview);
     connect(m_pictureButton, &PictureButton::clicked, this, &StatisticsWindow::saveReportPicture);
     connect(m_monthReportButton, &QPushButton::clicked, this, &StatisticsWindow::showChosenMonth);
@@ -174,7 +196,7 @@ void StatisticsWindow::open()
     m_rangeEnd->setDate(today);
     writeReportImages(m_context.dataFolder);
     showReportMonth();
-    markCurrentPeriod(m_periodButtons[4]);
+    markCurrentPeriod(periodButton(m_periodButtons, kRangeButton));
     fillMonthList();
 }
 
@@ -226,7 +248,7 @@ void StatisticsWindow::showAllRecords()
     m_panel->hide();
     const QString name = m_selectedName();
     if (m_builder.buildRecordListReport(name, allRecordsQuery(name), false))
-        markCurrentPeriod(m_periodButtons[6]);
+        markCurrentPeriod(periodButton(m_periodButtons, kAllRecordsButton));
 }
 
 void StatisticsWindow::showReportMonth()
@@ -237,7 +259,7 @@ void StatisticsWindow::showReportMonth()
 
 void StatisticsWindow::showRangePanel()
 {
-    markCurrentPeriod(m_periodButtons[4]);
+    markCurrentPeriod(periodButton(m_periodButtons, kRangeButton));
     m_panel->show();
     m_panel->raise();
 }
@@ -247,7 +269,7 @@ void StatisticsWindow::showChosenMonth()
     m_reportMonth = readDate(QString(m_monthList->currentText() + u"1日"_s));
     m_panel->hide();
     showReportMonth();
-    markCurrentPeriod(m_periodButtons[4]);
+    markCurrentPeriod(periodButton(m_periodButtons, kRangeButton));
 }
 
 void StatisticsWindow::showChosenRange()

@@ -17,25 +17,13 @@ using namespace velmora;
 
 namespace {
 
-const QString kKey = u"470586"_s;
 const QColor kWhite(255, 255, 255);
 
 // A fresh built-in database and the legend as the program loads it from there.
-struct Store {
-    TestFolders folders;
-    Database db;
-    QStringList errors;
+struct Store : TestDatabase {
     Legend legend;
 
-    Store()
-    {
-        db.setErrorSink([this](const QString& e) { errors << e; });
-        QString error;
-        if (!Database::createIfMissing(folders.databasePath(), kKey, builtinAdminPasswordHash(), &error) ||
-            !db.connect(folders.databasePath(), kKey, &error))
-            qFatal("cannot open test database: %s", qPrintable(error));
-        applyLegendRows(db, legend);
-    }
+    Store() { applyLegendRows(db, legend); }
 };
 
 // One row of `who` as the file holds it, read past the access layer so that a
@@ -176,14 +164,14 @@ void TestAttendance::grid_showsThePersonsRecords()
 {
     Store s;
     const QString zhang = u"小张"_s;
-    addTestRecord(s.db, zhang, u"2012/05/07"_s, u"3"_s, u"带孩子看病"_s);
-    addTestRecord(s.db, zhang, u"2012/05/08"_s, u"1"_s);
-    addTestRecord(s.db, zhang, u"2012/05/09"_s, u"9"_s, u"x"_s); // no such status: white, but the note counts
-    addTestRecord(s.db, zhang, u"2012/05/10"_s, u"2"_s, u"早退"_s);
-    addTestRecord(s.db, zhang, u"2012/05/10"_s, u"5"_s); // a later record of the day decides
-    addTestRecord(s.db, zhang, u"2012/05/31"_s, u"0"_s, u"月底"_s);
-    addTestRecord(s.db, zhang, u"2012/04/30"_s, u"4"_s, u"上个月"_s); // another month
-    addTestRecord(s.db, u"小李"_s, u"2012/05/11"_s, u"6"_s, u"别人"_s);
+    QVERIFY(addTestRecord(s.db, zhang, u"2012/05/07"_s, u"3"_s, u"带孩子看病"_s));
+    QVERIFY(addTestRecord(s.db, zhang, u"2012/05/08"_s, u"1"_s));
+    QVERIFY(addTestRecord(s.db, zhang, u"2012/05/09"_s, u"9"_s, u"x"_s)); // no such status: white, but the note counts
+    QVERIFY(addTestRecord(s.db, zhang, u"2012/05/10"_s, u"2"_s, u"早退"_s));
+    QVERIFY(addTestRecord(s.db, zhang, u"2012/05/10"_s, u"5"_s)); // a later record of the day decides
+    QVERIFY(addTestRecord(s.db, zhang, u"2012/05/31"_s, u"0"_s, u"月底"_s));
+    QVERIFY(addTestRecord(s.db, zhang, u"2012/04/30"_s, u"4"_s, u"上个月"_s)); // another month
+    QVERIFY(addTestRecord(s.db, u"小李"_s, u"2012/05/11"_s, u"6"_s, u"别人"_s));
 
     const MonthGrid grid = monthGrid(s.db, zhang, 2012, 5, s.legend);
     struct Expected {
@@ -202,7 +190,7 @@ void TestAttendance::grid_showsThePersonsRecords()
     QCOMPARE(grid.cell(8).day, 7);
 
     // The 31st of a month beginning on a Sunday is shown and coloured.
-    addTestRecord(s.db, zhang, u"2012/01/31"_s, u"8"_s, u"n"_s);
+    QVERIFY(addTestRecord(s.db, zhang, u"2012/01/31"_s, u"8"_s, u"n"_s));
     const MonthGrid january = monthGrid(s.db, zhang, 2012, 1, s.legend);
     QCOMPARE(january.cell(37).day, 31);
     QCOMPARE(january.cell(37).background, builtinColour(8));
@@ -290,7 +278,7 @@ void TestAttendance::mark_storesTheStatusFoundByColour()
     Store s;
     if (changedStatus > 0)
         s.legend.setEntry(changedStatus, {u"改"_s + QString::number(changedStatus), changedColour});
-    addTestRecord(s.db, u"小张"_s, u"2012/05/07"_s, u"1"_s, u"原来的备注"_s);
+    QVERIFY(addTestRecord(s.db, u"小张"_s, u"2012/05/07"_s, u"1"_s, u"原来的备注"_s));
 
     markDay(s.db, u"小张"_s, u"2012/05/07"_s, chosen, s.legend);
     const QList<WhoRow> rows = whoRows(s.db);
@@ -346,7 +334,7 @@ void TestAttendance::note_emptyEntryKeepsTheNote()
     QFETCH(std::optional<QString>, answer);
     Store s;
     ScriptedDialogs dialogs;
-    addTestRecord(s.db, u"小张"_s, u"2012/05/07"_s, u"2"_s, u"老备注"_s);
+    QVERIFY(addTestRecord(s.db, u"小张"_s, u"2012/05/07"_s, u"2"_s, u"老备注"_s));
     dialogs.queueInput(answer);
     enterDayNote(s.db, dialogs, u"小张"_s, u"2012/05/07"_s);
 
@@ -422,8 +410,8 @@ void TestAttendance::nameWithApostrophe_touchesThatPersonAlone()
     Store s;
     const QString obrien = u"O'Brien"_s;
     const QString injection = u"x' or '1'='1"_s;
-    addTestRecord(s.db, injection, u"2012/05/07"_s, u"1"_s, u"别人的"_s);
-    addTestRecord(s.db, u"小张"_s, u"2012/05/08"_s, u"1"_s, u"别人的"_s);
+    QVERIFY(addTestRecord(s.db, injection, u"2012/05/07"_s, u"1"_s, u"别人的"_s));
+    QVERIFY(addTestRecord(s.db, u"小张"_s, u"2012/05/08"_s, u"1"_s, u"别人的"_s));
 
     QVERIFY(!monthGrid(s.db, obrien, 2012, 5, s.legend).cell(8).hasNote);
     markDay(s.db, obrien, u"2012/05/07"_s, builtinColour(3), s.legend);

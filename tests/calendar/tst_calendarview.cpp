@@ -1,4 +1,3 @@
-#include "widgets/spinnerbuttons.h"
 #include "apptestfixture.h"
 #include "calendar/calendarview.h"
 #include "calendar/daycell.h"
@@ -8,6 +7,8 @@
 #include "legend/wincolour.h"
 #include "store/recordset.h"
 #include "store/schema.h"
+#include "testdatabase.h"
+#include "widgets/spinnerbuttons.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -39,16 +40,6 @@ QList<WhoRow> whoRows(Database& db)
                      rs.readText(u"beizhu"_s), rs.readText(u"mytime"_s)});
     }
     return rows;
-}
-
-void storeLegendRow(Database& db, int status, qint64 colour, const QString& caption)
-{
-    Recordset rows(db);
-    QVERIFY(rows.openTable(schema::colorset));
-    QVERIFY(rows.moveTo(status - 1));
-    rows.writeNumber(u"colors"_s, colour);
-    rows.writeText(u"biaoti"_s, caption);
-    QVERIFY(rows.update());
 }
 
 const QColor kStatus3 = colourFromWinValue(8421631); // built-in "请假"
@@ -267,8 +258,8 @@ void TestCalendarView::popupLoadsTheStoredLegendAtEachOpening()
     QCOMPARE(popup->statusLabel(2)->caption(), u"休假"_s);
     popup->close();
 
-    storeLegendRow(c.app.database(), 2, 0x123456, u"出差"_s);
-    storeLegendRow(c.app.database(), 4, 0x654321, u"x"_s); // fails the length test: kept
+    QVERIFY(storeLegendRow(c.app.database(), 2, 0x123456, u"出差"_s));
+    QVERIFY(storeLegendRow(c.app.database(), 4, 0x654321, u"x"_s)); // fails the length test: kept
     c.pressCell(8);
     QCOMPARE(popup->statusLabel(2)->caption(), u"出差"_s);
     QCOMPARE(popup->statusLabel(2)->colour(), colourFromWinValue(0x123456));
