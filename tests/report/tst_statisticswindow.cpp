@@ -488,9 +488,9 @@ private slots:
     {
         AppTestFixture app;
         app.start();
-        addTestRecord(app.database(), u"小张"_s, u"2012/05/02"_s, u"2"_s, u"二号陪老人看病"_s);
-        addTestRecord(app.database(), u"小张"_s, u"2012/05/04"_s, u"6"_s, u"四号加班到九点"_s);
-        addTestRecord(app.database(), u"小张"_s, u"2012/05/05"_s, u"3"_s, QString());
+        QVERIFY(addTestRecord(app.database(), u"小张"_s, u"2012/05/02"_s, u"2"_s, u"二号陪老人看病"_s));
+        QVERIFY(addTestRecord(app.database(), u"小张"_s, u"2012/05/04"_s, u"6"_s, u"四号加班到九点"_s));
+        QVERIFY(addTestRecord(app.database(), u"小张"_s, u"2012/05/05"_s, u"3"_s, QString()));
         StatisticsWindow* window = openFor(app, u"小张"_s);
         QTemporaryDir dir;
         const QString pdf = dir.filePath(u"report.pdf"_s);
