@@ -10,6 +10,7 @@
 #include "store/schema.h"
 
 #include <QComboBox>
+#include <QPointer>
 #include <QLabel>
 #include <QScreen>
 #include <QTest>
@@ -263,17 +264,30 @@ void TestCalendarView::clearAndRightPress()
 void TestCalendarView::popupLoadsTheStoredLegendAtEachOpening()
 {
     Chosen c;
-    DayPopup* popup = c.pressCell(8);
-    QCOMPARE(popup->statusLabel(2)->caption(), u"休假"_s);
-    popup->close();
+    QPointer<DayPopup> first = c.pressCell(8);
+    QCOMPARE(first->statusLabel(2)->caption(), u"休假"_s);
+    first->close();
 
     storeLegendRow(c.app.database(), 2, 0x123456, u"出差"_s);
-    storeLegendRow(c.app.database(), 4, 0x654321, u"x"_s); // fails the length test: kept
-    c.pressCell(8);
-    QCOMPARE(popup->statusLabel(2)->caption(), u"出差"_s);
-    QCOMPARE(popup->statusLabel(2)->colour(), colourFromWinValue(0x123456));
-    QCOMPARE(popup->statusLabel(4)->caption(), u"缺勤"_s);
-    QCOMPARE(popup->statusLabel(4)->colour(), colourFromWinValue(12632256));
+    storeLegendRow(c.app.database(), 4, 0x654321, u"外出"_s);
+    DayPopup* second = c.pressCell(8);
+    QCOMPARE(second->statusLabel(2)->caption(), u"出差"_s);
+    QCOMPARE(second->statusLabel(2)->colour(), colourFromWinValue(0x123456));
+    QCOMPARE(second->statusLabel(4)->caption(), u"外出"_s);
+    second->close();
+
+    // A row that fails the length test shows the label's initial caption and
+    // colour, not the one an earlier opening showed: each opening starts anew.
+    storeLegendRow(c.app.database(), 4, 0x111111, u"x"_s);
+    QPointer<DayPopup> third = c.pressCell(9);
+    QVERIFY(third != second);
+    QCOMPARE(third->statusLabel(4)->caption(), u"上半天"_s);
+    QCOMPARE(third->statusLabel(4)->colour(), Legend().entry(4).colour);
+    QVERIFY(third->statusLabel(4)->colour() != colourFromWinValue(0x654321));
+    QCOMPARE(third->statusLabel(2)->caption(), u"出差"_s);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!first); // earlier popups are gone
+    QVERIFY(third);
 }
 
 void TestCalendarView::popupStaysOnTheScreen_data()
@@ -384,7 +398,7 @@ void TestCalendarView::dayCellLook()
     const QColor background = colourFromWinValue(8454143);
     auto picture = [&](bool note) {
         DayCell cell(1);
-        cell.setState({true, 27, background, note});
+        cell.setState({true, 27, background, note, note ? u"备注"_s : QString()});
         return cell.grab().toImage().convertToFormat(QImage::Format_RGB32);
     };
     // Caption pixels: inside the frame, not the background.
