@@ -258,8 +258,10 @@ void CalendarView::cellKey(int k, QKeyEvent* event)
     case Qt::Key_Enter:
     case Qt::Key_Space: {
         DayCell* focused = cell(cellOfDate(m_focusDate));
-        if (focused)
-            openPopup(focused->mapToGlobal(focused->rect().center()));
+        if (!focused)
+            return;
+        m_currentCell = focused->number();
+        openPopup(focused->mapToGlobal(focused->rect().center()));
         return;
     }
     case Qt::Key_0:
@@ -368,10 +370,10 @@ void CalendarView::openPopup(const QPoint& globalPosition)
 void CalendarView::pressOutsidePopup(const QPoint& globalPosition, Qt::MouseButton button,
                                      Qt::KeyboardModifiers modifiers)
 {
-    // Only a press that lands on a day cell of the calendar, not on a window above it.
-    QWidget* under = QApplication::widgetAt(globalPosition);
+    // Only a press that lands on a day cell of the calendar, not on another window.
+    QWidget* top = QApplication::topLevelAt(globalPosition);
     const int k = cellAt(globalPosition);
-    if (k && under == m_cells[size_t(k - 1)])
+    if (k && (!top || top == m_host->window()))
         pressCell(k, button, globalPosition, modifiers);
 }
 
