@@ -22,7 +22,9 @@
 #include <QFrame>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTimer>
+#include <QUndoStack>
 
 using namespace Qt::StringLiterals;
 
@@ -124,14 +126,26 @@ void MainWindow::setUpCalendar()
     m_calendar->fillMonthSelector();
     connect(this, &MainWindow::selectedNameChanged, m_calendar, &CalendarView::showPerson);
     connect(m_noteTimer, &QTimer::timeout, m_calendar, &CalendarView::enterNote);
+
+    // Undo and redo of this run's marks and notes, wherever the focus is in the window.
+    QUndoStack* history = m_calendar->undoStack();
+    auto* undo = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), this);
+    undo->setObjectName(u"undoShortcut"_s);
+    connect(undo, &QShortcut::activated, history, &QUndoStack::undo);
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}) {
+        auto* redo = new QShortcut(keys, this);
+        redo->setObjectName(u"redoShortcut"_s);
+        connect(redo, &QShortcut::activated, history, &QUndoStack::redo);
+    }
 }
 
 void MainWindow::setUpRoster()
 {
     fillNameList(m_rosterList, m_context.database);
-    // Only a mouse click chooses a person; moving through the list with the
-    // keyboard does not.
+    // A click chooses a person, and so does moving through the list with the keyboard.
     connect(new ListClickWatcher(m_rosterList), &ListClickWatcher::clicked, this, &MainWindow::rosterClicked);
+    connect(new ListKeyWatcher(m_rosterList), &ListKeyWatcher::chosen, this, &MainWindow::rosterClicked);
 }
 
 void MainWindow::rosterClicked()

@@ -198,7 +198,7 @@ private slots:
         QCOMPARE(app.window->windowTitle(), programTitle() + u" - 小张"_s);
     }
 
-    void onlyALeftClickChooses()
+    void leftClickAndKeyboardChoose()
     {
         AppTestFixture app;
         QVERIFY(startWithRoster(app, kThreeNames));
@@ -206,21 +206,29 @@ private slots:
         const QString title = app.window->windowTitle();
         QSignalSpy chosen(app.window.get(), &MainWindow::selectedNameChanged);
 
-        roster->setFocus();
-        QTest::keyClick(roster, Qt::Key_Down);
-        QTest::keyClick(roster, Qt::Key_Down);
-        QCOMPARE(roster->selectedItems().size(), 1);
+        // A right press chooses nobody.
         QVERIFY(clickList(roster, 2, Qt::RightButton));
         QCOMPARE(chosen.size(), 0);
         QCOMPARE(app.window->windowTitle(), title);
         QVERIFY(app.find(u"外形框1"_s)->isVisible());
 
+        // Moving through the list with the keyboard shows each person's month.
         QVERIFY(clickList(roster, 0));
+        QCOMPARE(chosen.size(), 1);
+        roster->setFocus();
         QTest::keyClick(roster, Qt::Key_Down);
         QCOMPARE(roster->selectedItems().first()->text(), u"小李"_s);
-        QCOMPARE(app.window->selectedName(), u"小张"_s);
-        QCOMPARE(app.window->windowTitle(), programTitle() + u" - 小张"_s);
-        QCOMPARE(chosen.size(), 1);
+        QCOMPARE(app.window->selectedName(), u"小李"_s);
+        QCOMPARE(app.window->windowTitle(), programTitle() + u" - 小李"_s);
+        QCOMPARE(chosen.size(), 2);
+        QVERIFY(!app.find(u"外形框1"_s)->isVisible());
+        QVERIFY(app.find(u"组合框1"_s)->isVisible());
+        QTest::keyClick(roster, Qt::Key_End);
+        QCOMPARE(app.window->selectedName(), roster->item(roster->count() - 1)->text());
+        QCOMPARE(chosen.size(), 3);
+        // A key that does not move the selection chooses nobody again.
+        QTest::keyClick(roster, Qt::Key_End);
+        QCOMPARE(chosen.size(), 3);
     }
 
     // --- the name list editor ---
