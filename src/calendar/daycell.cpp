@@ -1,5 +1,6 @@
 #include "calendar/daycell.h"
 
+#include "holidays/holidaymark.h"
 #include "legend/legendpainter.h"
 
 #include <QFontDatabase>
@@ -39,6 +40,13 @@ void DayCell::setState(const DayCellState& state)
     update();
 }
 
+void DayCell::setHoliday(const HolidayDay& day)
+{
+    m_holiday = day;
+    setToolTip(day.tooltip());
+    update();
+}
+
 void DayCell::setBackground(const QColor& colour)
 {
     m_background = QColor(colour.rgb());
@@ -66,6 +74,7 @@ void DayCell::paintEvent(QPaintEvent*)
     // number again one pixel to the right, as Windows does for such fonts.
     if (m_hasNote && !QFontDatabase::isSmoothlyScalable(QFontInfo(captionFont).family()))
         painter.drawText(inside.translated(1, 0), flags, caption());
+    paintHolidayMark(painter, inside, m_holiday);
 }
 
 void DayCell::mousePressEvent(QMouseEvent* event)
