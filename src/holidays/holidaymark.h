@@ -8,7 +8,7 @@ class QPainter;
 
 namespace velmora {
 
-// Draws a day's holiday mark, "休" in red or "班" in dark blue, small in the
+// Draws a day's holiday mark, "休" on red or "班" on dark blue, a small badge in the
 // top-right corner of `inside`, leaving the cell's colour and its number as they
 // are. Draws nothing for an ordinary day.
 void paintHolidayMark(QPainter& painter, const QRect& inside, const HolidayDay& day);

@@ -1,6 +1,7 @@
 #include "holidays/holidaysettingswindow.h"
 
 #include "base/appcontext.h"
+#include "base/clock.h"
 #include "base/dialogs.h"
 #include "holidays/holidaystore.h"
 #include "holidays/icsimport.h"

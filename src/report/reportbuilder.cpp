@@ -167,7 +167,7 @@ QString weekdayMarkOf(int weekday)
 ReportRow reportRow(const QString& dateText, const ReportRecord* record)
 {
     return {dateText, isoWeekday(readDay(dateText)), record ? legendStatusOf(record->statusText) : 0,
-            record ? record->note : QString()};
+            record ? record->note : QString(), QString()};
 }
 
 // The cells of one row; the date and the note are escaped into the page.

@@ -176,7 +176,8 @@ private slots:
 
         QVERIFY(HolidayStore(t.db).ensureTable());
         QVERIFY(HolidayStore(t.db).ensureTable()); // a second time is harmless
-        QCOMPARE(userTables(t.db), QStringList(builtIn) << u"holidays"_s);
+        QCOMPARE(userTables(t.db),
+                 (QStringList{u"colorset"_s, u"holidays"_s, u"namess"_s, u"otherss"_s, u"passset"_s, u"who"_s}));
 
         // The file still opens as an attendance file, with the user's day kept.
         QVERIFY(HolidayStore(t.db).put({QDate(2027, 5, 1), HolidayKind::Holiday, u"劳动节"_s}));
