@@ -13,7 +13,7 @@ packages=(
 )
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(
-    xvfb xauth sqlcipher imagemagick
+    xvfb xauth sqlcipher imagemagick xdotool
     clang libclang-rt-14-dev
     libbenchmark-dev python3
     desktop-file-utils appstream

@@ -388,12 +388,16 @@ QString reportPage(const ReportContent& content, qsizetype rowLimit)
 QString buildDayListPage(const QString& name, const QStringList& dayKeys, const QList<ReportRecord>& records,
                          const Legend& legend)
 {
-    return reportPage(dayListContent(name, dayKeys, records, legend));
+    ReportContent content = dayListContent(name, dayKeys, records, legend);
+    markHolidays(content, HolidayCalendar());
+    return reportPage(content);
 }
 
 QString buildRecordListPage(const QString& name, const QList<ReportRecord>& records, const Legend& legend)
 {
-    return reportPage(recordListContent(name, records, legend));
+    ReportContent content = recordListContent(name, records, legend);
+    markHolidays(content, HolidayCalendar());
+    return reportPage(content);
 }
 
 QString reportFilePath(const QString& dataFolder)

@@ -72,7 +72,8 @@ QString reportPage(const ReportContent& content, qsizetype rowLimit = -1);
 // "2012年05月07日"; Sunday's name is bold. Empty for a text that is not a date.
 QString weekdayMark(QStringView dateText);
 
-// The page of a day list: one row per day, dated "2012年05月07". The days may come in
+// The page of a day list: one row per day, dated "2012年05月07", the official
+// holidays named after the weekday (ReportBuilder adds the user's own days). The days may come in
 // any order (the period lists run newest first); the rows are always in ascending
 // date order. Each day shows its own record, if any; every given record with a
 // status from 1 to 8 counts in the tallies.
