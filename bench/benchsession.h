@@ -73,6 +73,11 @@ public:
         m_messages << title;
         return std::nullopt;
     }
+    std::optional<QString> openFileName(const QString& title, const QString&, const QString&) override
+    {
+        m_messages << title;
+        return std::nullopt;
+    }
     std::optional<QColor> chooseColor(const QColor&) override { return std::nullopt; }
 
     const QStringList& messages() const { return m_messages; }

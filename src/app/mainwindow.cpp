@@ -190,6 +190,8 @@ void MainWindow::runAdministratorGate()
     }
     if (QWidget* link = findChild<QWidget*>(u"超级链接框4"_s))
         link->setEnabled(false);
+    if (QWidget* link = findChild<QWidget*>(WelcomePanel::holidaySettingsLinkName()))
+        link->setEnabled(false);
     show();
     openLoginWindow();
 }
@@ -197,6 +199,8 @@ void MainWindow::runAdministratorGate()
 void MainWindow::unlockMainWindow()
 {
     if (QWidget* link = findChild<QWidget*>(u"超级链接框4"_s))
+        link->setEnabled(true);
+    if (QWidget* link = findChild<QWidget*>(WelcomePanel::holidaySettingsLinkName()))
         link->setEnabled(true);
     m_loginButton->hide();
     m_editNamesButton->setEnabled(true);

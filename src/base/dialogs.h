@@ -27,6 +27,9 @@ public:
     // A save-file dialog. Returns the chosen path, or nothing when cancelled.
     virtual std::optional<QString> saveFileName(const QString& title, const QString& suggestedPath,
                                                 const QString& filter, const QString& defaultSuffix) = 0;
+    // An open-file dialog for an existing file. Returns the chosen path, or nothing
+    // when cancelled.
+    virtual std::optional<QString> openFileName(const QString& title, const QString& folder, const QString& filter) = 0;
     // A colour dialog. Returns nothing when cancelled.
     virtual std::optional<QColor> chooseColor(const QColor& initial) = 0;
 };

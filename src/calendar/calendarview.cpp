@@ -7,6 +7,7 @@
 #include "calendar/daykeys.h"
 #include "calendar/daypopup.h"
 #include "calendar/monthlist.h"
+#include "holidays/holidaycalendar.h"
 #include "legend/legend.h"
 #include "store/options.h"
 #include "widgets/spinnerbuttons.h"
@@ -98,8 +99,14 @@ void CalendarView::fillCalendar()
     m_shownMonth = month;
     const MonthGrid grid =
         month.isValid() ? monthGrid(m_context.database, m_name, month.year(), month.month(), m_legend) : MonthGrid{};
-    for (int k = 1; k <= kDayCellCount; ++k)
-        m_cells[size_t(k - 1)]->setState(grid.cell(k));
+    // Read at every fill, so that the user's latest holiday settings show.
+    const HolidayCalendar holidays(m_context.database);
+    for (int k = 1; k <= kDayCellCount; ++k) {
+        const DayCellState& state = grid.cell(k);
+        m_cells[size_t(k - 1)]->setState(state);
+        m_cells[size_t(k - 1)]->setHoliday(state.visible ? holidays.dayOf(QDate(month.year(), month.month(), state.day))
+                                                         : HolidayDay{});
+    }
     setCalendarVisible(m_shown);
     // The keyboard starts on today when the month holds it, else on the 1st.
     if (!cellOfDate(m_focusDate)) {

@@ -1,5 +1,6 @@
 #include "calendar/daycell.h"
 
+#include "holidays/holidaymark.h"
 #include "legend/legendpainter.h"
 
 #include <QFontDatabase>
@@ -47,8 +48,19 @@ void DayCell::setState(const DayCellState& state)
 void DayCell::setNote(const QString& note)
 {
     m_note = note;
-    // Shown as typed: every line, and no markup the note may look like.
-    setToolTip(note.isEmpty() ? QString() : Qt::convertFromPlainText(note, Qt::WhiteSpacePre));
+    updateToolTip();
+}
+
+void DayCell::updateToolTip()
+{
+    // The festival first, then the note as typed: every line, and no markup
+    // either may look like.
+    QStringList lines;
+    if (const QString holiday = m_holiday.tooltip(); !holiday.isEmpty())
+        lines << holiday;
+    if (!m_note.isEmpty())
+        lines << m_note;
+    setToolTip(lines.isEmpty() ? QString() : Qt::convertFromPlainText(lines.join(u'\n'), Qt::WhiteSpacePre));
 }
 
 void DayCell::setToday(bool today)
@@ -64,6 +76,13 @@ void DayCell::setSelected(bool selected)
     if (m_selected == selected)
         return;
     m_selected = selected;
+    update();
+}
+
+void DayCell::setHoliday(const HolidayDay& day)
+{
+    m_holiday = day;
+    updateToolTip();
     update();
 }
 
@@ -113,6 +132,7 @@ void DayCell::paintEvent(QPaintEvent*)
     painter.drawText(inside, flags, caption());
     if (doubleStrike)
         painter.drawText(inside.translated(1, 0), flags, caption());
+    paintHolidayMark(painter, inside, m_holiday);
     paintMarks(painter);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calendar/attendance.h"
+#include "holidays/holidaycalendar.h"
 
 #include <QWidget>
 
@@ -28,6 +29,10 @@ public:
     // Takes the cell's state from a grid fill. Whether it shows is the calendar's
     // choice: only a cell holding a day, and only while a person is chosen.
     void setState(const DayCellState& state);
+    // The day's place in the holiday calendar: a corner mark and the festival as
+    // tooltip, over the status colour and beside the number, which stay as they are.
+    void setHoliday(const HolidayDay& day);
+    const HolidayDay& holiday() const { return m_holiday; }
     // The colour chosen in the day popup, shown before the next fill.
     void setBackground(const QColor& colour);
     // The note shown as the cell's tooltip; the number's look follows the fill.
@@ -66,8 +71,10 @@ private:
     QString m_note;
     bool m_today = false;
     bool m_selected = false;
+    HolidayDay m_holiday;
 
     void paintMarks(QPainter& painter) const;
+    void updateToolTip();
 };
 
 } // namespace velmora

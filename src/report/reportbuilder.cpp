@@ -3,6 +3,7 @@
 #include "base/appcontext.h"
 #include "base/dialogs.h"
 #include "calendar/daykeys.h"
+#include "holidays/holidaycalendar.h"
 #include "legend/legend.h"
 #include "store/recordset.h"
 #include "store/statements.h"
@@ -160,7 +161,7 @@ QString weekdayMarkOf(int weekday)
 ReportRow reportRow(const QString& dateText, const ReportRecord* record)
 {
     return {dateText, isoWeekday(readDay(dateText)), record ? legendStatusOf(record->statusText) : 0,
-            record ? record->note : QString()};
+            record ? record->note : QString(), QString()};
 }
 
 // The cells of one row; the date and the note are escaped into the page.
@@ -252,6 +253,12 @@ QList<ReportRecord> fetchRecords(Database& database, const Statement& query)
     return records;
 }
 
+void markHolidays(ReportContent& content, const HolidayCalendar& calendar)
+{
+    for (ReportRow& row : content.rows)
+        row.holiday = calendar.dayOf(readDay(row.date)).label();
+}
+
 QString weekdayMark(QStringView dateText)
 {
     return weekdayMarkOf(isoWeekday(readDay(dateText)));
@@ -315,7 +322,15 @@ QString reportPage(const ReportContent& content, qsizetype rowLimit)
     auto appendDataRow = [&](QString& page, const ReportRow& row) {
         const int status = row.status >= 1 && row.status <= Legend::kStatusCount ? row.status : 0;
         appendHtml(page, row.date, false);
-        page += afterDate[size_t(std::clamp(row.weekday, 0, 7))];
+        if (row.holiday.isEmpty()) {
+            page += afterDate[size_t(std::clamp(row.weekday, 0, 7))];
+        } else {
+            page += weekdayMarkOf(row.weekday);
+            page += u" <font color='#C00000'>"_s;
+            appendHtml(page, row.holiday, false);
+            page += u"</font>"_s;
+            page += kRowAfterDate;
+        }
         page += statusCells[size_t(status)];
         appendHtml(page, row.note, true);
     };
@@ -367,12 +382,16 @@ QString reportPage(const ReportContent& content, qsizetype rowLimit)
 QString buildDayListPage(const QString& name, const QStringList& dayKeys, const QList<ReportRecord>& records,
                          const Legend& legend)
 {
-    return reportPage(dayListContent(name, dayKeys, records, legend));
+    ReportContent content = dayListContent(name, dayKeys, records, legend);
+    markHolidays(content, HolidayCalendar());
+    return reportPage(content);
 }
 
 QString buildRecordListPage(const QString& name, const QList<ReportRecord>& records, const Legend& legend)
 {
-    return reportPage(recordListContent(name, records, legend));
+    ReportContent content = recordListContent(name, records, legend);
+    markHolidays(content, HolidayCalendar());
+    return reportPage(content);
 }
 
 QString reportFilePath(const QString& dataFolder)
@@ -454,8 +473,9 @@ bool ReportBuilder::buildRecordListReport(const QString& name, const Statement& 
     return publish(recordListContent(name, records, m_legend));
 }
 
-bool ReportBuilder::publish(const ReportContent& content)
+bool ReportBuilder::publish(ReportContent content)
 {
+    markHolidays(content, HolidayCalendar(m_context.database));
     const QString path = reportFilePath();
     if (!writeReportPage(path, reportPage(content))) {
         m_context.dialogs.inform(writeFailedMessage(path), u"提示"_s);

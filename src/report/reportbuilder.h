@@ -21,6 +21,7 @@ namespace velmora {
 struct AppContext;
 struct Statement;
 class Database;
+class HolidayCalendar;
 
 // The three fields of a record of `who` that the report shows.
 struct ReportRecord {
@@ -38,6 +39,7 @@ struct ReportRow {
     int weekday = 0; // of that date text, 1 Monday … 7 Sunday; 0 for a text that is not a date
     int status = 0;  // the legend status 1..8, 0 for none
     QString note;    // the record's note; empty without one
+    QString holiday; // the festival or "调休上班" on the holiday calendar's days, shown after the weekday
 };
 
 // What a report shows: its rows in the order shown (ascending dates), the tallies
@@ -59,6 +61,9 @@ ReportContent dayListContent(const QString& name, const QStringList& dayKeys, co
                              const Legend& legend);
 ReportContent recordListContent(const QString& name, const QList<ReportRecord>& records, const Legend& legend);
 
+// Gives each row the holiday calendar's text for its date (HolidayDay::label()).
+void markHolidays(ReportContent& content, const HolidayCalendar& calendar);
+
 // The page of the content. With a row limit, the page lists only the first rows;
 // the tally cell still counts every day.
 QString reportPage(const ReportContent& content, qsizetype rowLimit = -1);
@@ -67,7 +72,8 @@ QString reportPage(const ReportContent& content, qsizetype rowLimit = -1);
 // "2012年05月07日"; Sunday's name is bold. Empty for a text that is not a date.
 QString weekdayMark(QStringView dateText);
 
-// The page of a day list: one row per day, dated "2012年05月07". The days may come in
+// The page of a day list: one row per day, dated "2012年05月07", the official
+// holidays named after the weekday (ReportBuilder adds the user's own days). The days may come in
 // any order (the period lists run newest first); the rows are always in ascending
 // date order. Each day shows its own record, if any; every given record with a
 // status from 1 to 8 counts in the tallies.
@@ -118,7 +124,7 @@ public:
     QString reportFilePath() const;
 
 private:
-    bool publish(const ReportContent& content);
+    bool publish(ReportContent content);
 
     AppContext& m_context;
     const Legend& m_legend;

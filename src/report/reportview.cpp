@@ -125,6 +125,8 @@ void appendReportLines(QTextDocument& page, const ReportContent& content, qsizet
     sunday.setFontWeight(QFont::Bold);
     QTextCharFormat note = plain;
     note.setForeground(kNoteColour);
+    QTextCharFormat holiday = plain;
+    holiday.setForeground(QColor(0xC0, 0x00, 0x00));
     std::array<QTextImageFormat, Legend::kStatusCount + 1> images;
     for (int status = 0; status <= Legend::kStatusCount; ++status) {
         QTextImageFormat& image = images[size_t(status)];
@@ -161,6 +163,8 @@ void appendReportLines(QTextDocument& page, const ReportContent& content, qsizet
         } else if (row.weekday >= 1 && row.weekday <= 6) {
             cursor.insertText(weekdayMarks[size_t(row.weekday - 1)], weekday);
         }
+        if (!row.holiday.isEmpty())
+            cursor.insertText(u' ' + row.holiday, holiday);
         const int status = row.status >= 1 && row.status <= Legend::kStatusCount ? row.status : 0;
         cursor.insertText(statusTexts[size_t(status)], plain);
         cursor.insertImage(images[size_t(status)]);

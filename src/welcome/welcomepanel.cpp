@@ -4,6 +4,7 @@
 
 #include "base/appcontext.h"
 #include "widgets/linklabel.h"
+#include "holidays/holidaysettingswindow.h"
 #include "store/settings.h"
 #include "welcome/welcomesettingswindow.h"
 
@@ -67,6 +68,10 @@ WelcomePanel::WelcomePanel(AppContext& context, QWidget* parent)
     LinkLabel* passwordLink =
         placeOnForm(new LinkLabel(u"设置登陆密码"_s, this), u"超级链接框6"_s, QRect(171, 204, 80, 24));
 
+    // The holiday settings, in the free space at the end of the links' row.
+    LinkLabel* holidayLink =
+        placeOnForm(new LinkLabel(u"节假日设置"_s, this), holidaySettingsLinkName(), QRect(345, 204, 80, 24));
+
     // The form's hidden address link; addresses open through the URL opener.
     placeOnForm(new LinkLabel(QString(), this), u"超级链接框Q1"_s, QRect(276, 204, 48, 24))->hide();
 
@@ -81,6 +86,7 @@ WelcomePanel::WelcomePanel(AppContext& context, QWidget* parent)
     connect(m_settingsButton, &QToolButton::clicked, this, &WelcomePanel::openSettingsWindow);
     connect(namesLink, &LinkLabel::activated, this, &WelcomePanel::editNamesRequested);
     connect(passwordLink, &LinkLabel::activated, this, &WelcomePanel::loginRequested);
+    connect(holidayLink, &LinkLabel::activated, this, &WelcomePanel::openHolidaySettings);
     connect(m_helpLink, &LinkLabel::activated, this, [this] { openAddress(m_context.settings.helpPageUrl()); });
     connect(m_homeLink, &LinkLabel::activated, this, [this] { openAddress(m_context.settings.homePageUrl()); });
     connect(m_moreLink, &LinkLabel::activated, this, [this] { openAddress(m_context.settings.moreSoftwareUrl()); });
@@ -113,6 +119,17 @@ void WelcomePanel::openSettingsWindow()
     // Owned by the main window, like every other window of the program.
     auto* settingsWindow = new WelcomeSettingsWindow(m_context, this, window());
     settingsWindow->show();
+}
+
+QString WelcomePanel::holidaySettingsLinkName()
+{
+    return u"节假日设置链接"_s;
+}
+
+void WelcomePanel::openHolidaySettings()
+{
+    // Owned by the main window, like every other window of the program.
+    (new HolidaySettingsWindow(m_context, window()))->show();
 }
 
 void WelcomePanel::openAddress(const QString& address)

@@ -36,6 +36,10 @@ public:
 
     // Opens the welcome settings window, modal over the main window.
     void openSettingsWindow();
+    // Opens the holiday settings window "节假日设置", modal over the main window.
+    void openHolidaySettings();
+    // The object name of the link that opens it; locked like the name editor's link.
+    static QString holidaySettingsLinkName();
 
 signals:
     void editNamesRequested(); // "编辑保姆姓名"

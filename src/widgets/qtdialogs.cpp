@@ -52,6 +52,12 @@ std::optional<QString> QtDialogs::saveFileName(const QString& title, const QStri
     return dialog.selectedFiles().constFirst();
 }
 
+std::optional<QString> QtDialogs::openFileName(const QString& title, const QString& folder, const QString& filter)
+{
+    const QString path = QFileDialog::getOpenFileName(m_parent, title, folder, filter);
+    return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
+}
+
 std::optional<QColor> QtDialogs::chooseColor(const QColor& initial)
 {
     const QColor colour = QColorDialog::getColor(initial, m_parent);

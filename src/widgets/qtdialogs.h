@@ -18,6 +18,7 @@ public:
     std::optional<QString> secretInput(const QString& title) override;
     std::optional<QString> saveFileName(const QString& title, const QString& suggestedPath, const QString& filter,
                                         const QString& defaultSuffix) override;
+    std::optional<QString> openFileName(const QString& title, const QString& folder, const QString& filter) override;
     std::optional<QColor> chooseColor(const QColor& initial) override;
 
 private:

@@ -49,6 +49,12 @@ std::optional<QString> ScriptedDialogs::saveFileName(const QString& title, const
     return m_fileNames.isEmpty() ? std::nullopt : m_fileNames.dequeue();
 }
 
+std::optional<QString> ScriptedDialogs::openFileName(const QString& title, const QString& folder, const QString& filter)
+{
+    m_shown.append({u"open"_s, title, filter, folder});
+    return m_fileNames.isEmpty() ? std::nullopt : m_fileNames.dequeue();
+}
+
 std::optional<QColor> ScriptedDialogs::chooseColor(const QColor& initial)
 {
     m_shown.append({u"color"_s, initial.name(), {}, {}});

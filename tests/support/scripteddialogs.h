@@ -14,7 +14,7 @@ namespace velmora {
 class ScriptedDialogs final : public Dialogs {
 public:
     struct Shown {
-        QString kind; // "inform", "ask", "error", "input", "secret", "save", "color"
+        QString kind; // "inform", "ask", "error", "input", "secret", "save", "open", "color"
         QString text; // the message, or the title of an input box
         QString title;
         QString initialText;
@@ -36,6 +36,7 @@ public:
     std::optional<QString> secretInput(const QString& title) override;
     std::optional<QString> saveFileName(const QString& title, const QString& suggestedPath, const QString& filter,
                                         const QString& defaultSuffix) override;
+    std::optional<QString> openFileName(const QString& title, const QString& folder, const QString& filter) override;
     std::optional<QColor> chooseColor(const QColor& initial) override;
 
 private:

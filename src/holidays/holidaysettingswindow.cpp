@@ -1,0 +1,235 @@
+#include "holidays/holidaysettingswindow.h"
+
+#include "base/appcontext.h"
+#include "base/clock.h"
+#include "base/dialogs.h"
+#include "holidays/holidaystore.h"
+#include "holidays/icsimport.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace velmora {
+namespace {
+
+constexpr HolidayKind kKindOrder[] = {HolidayKind::Holiday, HolidayKind::Workday, HolidayKind::None};
+constexpr int kNameLength = 20;
+
+QPushButton* button(QWidget* parent, const QString& objectName, const QString& text)
+{
+    auto* pushButton = new QPushButton(text, parent);
+    pushButton->setObjectName(objectName);
+    pushButton->setAutoDefault(false);
+    return pushButton;
+}
+
+} // namespace
+
+QString HolidaySettingsWindow::kindCaption(HolidayKind kind)
+{
+    return kind == HolidayKind::None ? u"普通日"_s : holidayKindText(kind);
+}
+
+HolidaySettingsWindow::HolidaySettingsWindow(AppContext& context, QWidget* parent) : QDialog(parent), m_context(context)
+{
+    setObjectName(u"HolidaySettingsWindow"_s);
+    setWindowTitle(u"节假日设置"_s);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowModality(Qt::ApplicationModal);
+
+    auto* note = new QLabel(u"内置 2004–2026 年国务院公布的放假和调休安排。尚未公布的年份或本地习惯,可在这里添加;"
+                            u"这里的设置优先于内置安排。"_s,
+                            this);
+    note->setObjectName(u"holidayNote"_s);
+    note->setWordWrap(true);
+
+    m_list = new QTableWidget(0, 3, this);
+    m_list->setObjectName(u"holidayList"_s);
+    m_list->setHorizontalHeaderLabels({u"日期"_s, u"类型"_s, u"名称"_s});
+    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->verticalHeader()->hide();
+    m_list->horizontalHeader()->setStretchLastSection(true);
+    m_list->setColumnWidth(0, 96);
+    m_list->setColumnWidth(1, 84);
+
+    m_dateEdit = new QDateEdit(this);
+    m_dateEdit->setObjectName(u"holidayDate"_s);
+    m_dateEdit->setDisplayFormat(u"yyyy-MM-dd"_s);
+    m_dateEdit->setCalendarPopup(true);
+    m_dateEdit->setDateRange(QDate(1900, 1, 1), QDate(2999, 12, 31));
+    m_dateEdit->setDate(m_context.clock.today());
+    m_kindBox = new QComboBox(this);
+    m_kindBox->setObjectName(u"holidayKind"_s);
+    for (HolidayKind kind : kKindOrder)
+        m_kindBox->addItem(kindCaption(kind), int(kind));
+    m_nameEdit = new QLineEdit(this);
+    m_nameEdit->setObjectName(u"holidayName"_s);
+    m_nameEdit->setMaxLength(kNameLength);
+    m_nameEdit->setPlaceholderText(u"如 国庆节"_s);
+
+    auto* form = new QGridLayout;
+    form->addWidget(new QLabel(u"日期"_s, this), 0, 0);
+    form->addWidget(m_dateEdit, 0, 1);
+    form->addWidget(new QLabel(u"类型"_s, this), 0, 2);
+    form->addWidget(m_kindBox, 0, 3);
+    form->addWidget(new QLabel(u"名称"_s, this), 1, 0);
+    form->addWidget(m_nameEdit, 1, 1, 1, 3);
+
+    QPushButton* addButton = button(this, u"addButton"_s, u"添加(&A)"_s);
+    QPushButton* changeButton = button(this, u"changeButton"_s, u"修改(&M)"_s);
+    QPushButton* removeButton = button(this, u"removeButton"_s, u"删除(&D)"_s);
+    QPushButton* importButton = button(this, u"importButton"_s, u"导入日历(&I)…"_s);
+    QPushButton* closeButton = button(this, u"closeButton"_s, u"关闭(&C)"_s);
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* each : {addButton, changeButton, removeButton, importButton})
+        buttons->addWidget(each);
+    buttons->addStretch();
+    buttons->addWidget(closeButton);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(note);
+    layout->addWidget(m_list, 1);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+    resize(460, 400);
+
+    connect(m_list, &QTableWidget::itemSelectionChanged, this, &HolidaySettingsWindow::showSelected);
+    connect(addButton, &QPushButton::clicked, this, &HolidaySettingsWindow::addEntry);
+    connect(changeButton, &QPushButton::clicked, this, &HolidaySettingsWindow::changeEntry);
+    connect(removeButton, &QPushButton::clicked, this, &HolidaySettingsWindow::removeEntry);
+    connect(importButton, &QPushButton::clicked, this, &HolidaySettingsWindow::importFile);
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
+
+    reload();
+}
+
+int HolidaySettingsWindow::rowOfDate(const QDate& date) const
+{
+    for (int row = 0; row < m_entries.size(); ++row) {
+        if (m_entries[row].date == date)
+            return row;
+    }
+    return -1;
+}
+
+void HolidaySettingsWindow::reload(const QDate& selectDate)
+{
+    m_entries = HolidayStore(m_context.database).entries();
+    const QSignalBlocker blocker(m_list);
+    m_list->clearSelection();
+    m_list->setRowCount(int(m_entries.size()));
+    for (int row = 0; row < m_entries.size(); ++row) {
+        const HolidayEntry& entry = m_entries[row];
+        // Set as plain text items: a name is shown as typed, never as markup.
+        m_list->setItem(row, 0, new QTableWidgetItem(entry.date.toString(u"yyyy-MM-dd"_s)));
+        m_list->setItem(row, 1, new QTableWidgetItem(kindCaption(entry.kind)));
+        m_list->setItem(row, 2, new QTableWidgetItem(entry.name));
+    }
+    if (const int row = rowOfDate(selectDate); row >= 0) {
+        m_list->selectRow(row);
+        m_list->scrollToItem(m_list->item(row, 0));
+    }
+}
+
+QDate HolidaySettingsWindow::selectedDate() const
+{
+    const QList<QTableWidgetItem*> items = m_list->selectedItems();
+    if (items.isEmpty())
+        return {};
+    const int row = items.constFirst()->row();
+    return row >= 0 && row < m_entries.size() ? m_entries[row].date : QDate();
+}
+
+void HolidaySettingsWindow::showSelected()
+{
+    const int row = rowOfDate(selectedDate());
+    if (row < 0)
+        return;
+    const HolidayEntry& entry = m_entries[row];
+    m_dateEdit->setDate(entry.date);
+    m_kindBox->setCurrentIndex(m_kindBox->findData(int(entry.kind)));
+    m_nameEdit->setText(entry.name);
+}
+
+HolidayEntry HolidaySettingsWindow::formEntry() const
+{
+    return {m_dateEdit->date(), HolidayKind(m_kindBox->currentData().toInt()), m_nameEdit->text().trimmed()};
+}
+
+bool HolidaySettingsWindow::confirmReplace(const QDate& date, const QDate& except)
+{
+    if (date == except || rowOfDate(date) < 0)
+        return true;
+    return m_context.dialogs.ask(u"%1 已有设置,是否替换?"_s.arg(date.toString(u"yyyy-MM-dd"_s)), u"询问"_s);
+}
+
+void HolidaySettingsWindow::addEntry()
+{
+    const HolidayEntry entry = formEntry();
+    if (!confirmReplace(entry.date, {}))
+        return;
+    if (HolidayStore(m_context.database).put(entry))
+        emit holidaysChanged();
+    reload(entry.date);
+}
+
+void HolidaySettingsWindow::changeEntry()
+{
+    const QDate oldDate = selectedDate();
+    if (!oldDate.isValid()) {
+        m_context.dialogs.inform(u"请先在列表中选择要修改的日期。"_s, u"提示"_s);
+        return;
+    }
+    const HolidayEntry entry = formEntry();
+    if (!confirmReplace(entry.date, oldDate))
+        return;
+    if (HolidayStore(m_context.database).change(oldDate, entry))
+        emit holidaysChanged();
+    reload(entry.date);
+}
+
+void HolidaySettingsWindow::removeEntry()
+{
+    const QDate date = selectedDate();
+    if (!date.isValid()) {
+        m_context.dialogs.inform(u"请先在列表中选择要删除的日期。"_s, u"提示"_s);
+        return;
+    }
+    if (!m_context.dialogs.ask(u"是否删除 %1 的设置?删除后这一天按内置安排显示。"_s.arg(date.toString(u"yyyy-MM-dd"_s)),
+                               u"询问"_s))
+        return;
+    if (HolidayStore(m_context.database).remove(date))
+        emit holidaysChanged();
+    reload();
+}
+
+void HolidaySettingsWindow::importFile()
+{
+    const std::optional<QString> path =
+        m_context.dialogs.openFileName(u"导入节假日日历"_s, QString(), u"iCalendar 日历 (*.ics);;所有文件 (*)"_s);
+    if (!path)
+        return;
+    QString error;
+    const int count = importHolidayIcs(m_context.database, *path, &error);
+    if (count < 0) {
+        m_context.dialogs.inform(error, u"导入失败"_s);
+        return;
+    }
+    emit holidaysChanged();
+    reload();
+    m_context.dialogs.inform(u"已导入 %1 天的节假日设置。"_s.arg(count), u"导入完成"_s);
+}
+
+} // namespace velmora

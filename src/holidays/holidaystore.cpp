@@ -1,0 +1,175 @@
+#include "holidays/holidaystore.h"
+
+#include "store/database.h"
+
+#include <sqlcipher/sqlite3.h>
+
+using namespace Qt::StringLiterals;
+
+namespace velmora {
+namespace {
+
+const QString kDateFormat = u"yyyy-MM-dd"_s;
+
+bool isStorable(const HolidayEntry& entry)
+{
+    const int kind = int(entry.kind);
+    return entry.date.isValid() && kind >= int(HolidayKind::None) && kind <= int(HolidayKind::Workday);
+}
+
+} // namespace
+
+QString HolidayStore::tableName()
+{
+    return u"holidays"_s;
+}
+
+HolidayStore::HolidayStore(Database& database) : m_database(database) {}
+
+bool HolidayStore::tableExists() const
+{
+    sqlite3_stmt* stmt = m_database.statement(u"SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"_s);
+    if (!stmt)
+        return false;
+    const QByteArray name = tableName().toUtf8();
+    sqlite3_bind_text(stmt, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+    const bool exists = sqlite3_step(stmt) == SQLITE_ROW;
+    Database::releaseStatement(stmt);
+    return exists;
+}
+
+bool HolidayStore::exec(const QString& sql)
+{
+    if (!m_database.isConnected())
+        return false;
+    if (sqlite3_exec(m_database.handle(), sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+        m_database.reportError(engineErrorText(m_database.handle()));
+        return false;
+    }
+    return true;
+}
+
+bool HolidayStore::ensureTable()
+{
+    if (!m_database.isConnected())
+        return false;
+    if (tableExists())
+        return true;
+    // One row a date; kind 1 is a day off, 2 a make-up workday, 0 an ordinary day.
+    return exec(u"CREATE TABLE IF NOT EXISTS holidays (id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                u"mydate TEXT NOT NULL UNIQUE, kind INTEGER NOT NULL DEFAULT 1 CHECK (kind BETWEEN 0 AND 2), "
+                u"name TEXT)"_s);
+}
+
+QList<HolidayEntry> HolidayStore::entries() const
+{
+    QList<HolidayEntry> list;
+    if (!m_database.isConnected() || !tableExists())
+        return list;
+    sqlite3_stmt* stmt = m_database.statement(u"SELECT mydate, kind, name FROM holidays ORDER BY mydate"_s);
+    if (!stmt) {
+        m_database.reportError(engineErrorText(m_database.handle()));
+        return list;
+    }
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        const auto text = [stmt](int column) {
+            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)),
+                                     sqlite3_column_bytes(stmt, column));
+        };
+        HolidayEntry entry{QDate::fromString(text(0), kDateFormat), HolidayKind(sqlite3_column_int(stmt, 1)), text(2)};
+        // A row edited by hand into something unreadable is left out, not guessed at.
+        if (isStorable(entry))
+            list.append(entry);
+    }
+    Database::releaseStatement(stmt);
+    return list;
+}
+
+bool HolidayStore::insert(const HolidayEntry& entry)
+{
+    sqlite3_stmt* stmt =
+        m_database.statement(u"INSERT OR REPLACE INTO holidays (mydate, kind, name) VALUES (?, ?, ?)"_s);
+    if (!stmt) {
+        m_database.reportError(engineErrorText(m_database.handle()));
+        return false;
+    }
+    const QByteArray date = entry.date.toString(kDateFormat).toUtf8();
+    const QByteArray name = entry.name.trimmed().toUtf8();
+    sqlite3_bind_text(stmt, 1, date.constData(), int(date.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int(stmt, 2, int(entry.kind));
+    if (name.isEmpty())
+        sqlite3_bind_null(stmt, 3);
+    else
+        sqlite3_bind_text(stmt, 3, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+    const bool ok = sqlite3_step(stmt) == SQLITE_DONE;
+    if (!ok)
+        m_database.reportError(engineErrorText(m_database.handle()));
+    Database::releaseStatement(stmt);
+    return ok;
+}
+
+bool HolidayStore::deleteDate(const QDate& date)
+{
+    sqlite3_stmt* stmt = m_database.statement(u"DELETE FROM holidays WHERE mydate = ?"_s);
+    if (!stmt) {
+        m_database.reportError(engineErrorText(m_database.handle()));
+        return false;
+    }
+    const QByteArray text = date.toString(kDateFormat).toUtf8();
+    sqlite3_bind_text(stmt, 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+    const bool ok = sqlite3_step(stmt) == SQLITE_DONE;
+    if (!ok)
+        m_database.reportError(engineErrorText(m_database.handle()));
+    Database::releaseStatement(stmt);
+    return ok;
+}
+
+bool HolidayStore::commitOrRollBack()
+{
+    if (exec(u"COMMIT"_s))
+        return true;
+    exec(u"ROLLBACK"_s);
+    return false;
+}
+
+bool HolidayStore::put(const HolidayEntry& entry)
+{
+    return putAll({entry});
+}
+
+bool HolidayStore::putAll(const QList<HolidayEntry>& entries)
+{
+    for (const HolidayEntry& entry : entries) {
+        if (!isStorable(entry))
+            return false;
+    }
+    if (!ensureTable() || !exec(u"BEGIN IMMEDIATE"_s))
+        return false;
+    for (const HolidayEntry& entry : entries) {
+        if (!insert(entry)) {
+            exec(u"ROLLBACK"_s);
+            return false;
+        }
+    }
+    return commitOrRollBack();
+}
+
+bool HolidayStore::change(const QDate& oldDate, const HolidayEntry& entry)
+{
+    if (!isStorable(entry) || !ensureTable() || !exec(u"BEGIN IMMEDIATE"_s))
+        return false;
+    if (!deleteDate(oldDate) || !insert(entry)) {
+        exec(u"ROLLBACK"_s);
+        return false;
+    }
+    return commitOrRollBack();
+}
+
+bool HolidayStore::remove(const QDate& date)
+{
+    if (!m_database.isConnected() || !tableExists())
+        return false;
+    return deleteDate(date);
+}
+
+} // namespace velmora

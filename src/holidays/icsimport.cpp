@@ -1,0 +1,151 @@
+#include "holidays/icsimport.h"
+
+#include "holidays/holidaystore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QRegularExpression>
+#include <QStringDecoder>
+
+#include <libical/ical.h>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace velmora {
+namespace {
+
+// Holiday calendars are a few kilobytes a year; anything far larger is not one.
+constexpr qint64 kMaxFileSize = 8 * 1024 * 1024;
+// No holiday lasts longer than this; a longer "all-day event" is not a holiday.
+constexpr qint64 kMaxEventDays = 60;
+
+struct ComponentDeleter {
+    void operator()(icalcomponent* component) const { icalcomponent_free(component); }
+};
+using Component = std::unique_ptr<icalcomponent, ComponentDeleter>;
+
+QDate dateOf(const icaltimetype& time)
+{
+    return QDate(time.year, time.month, time.day);
+}
+
+// The first parse error libical noted in the component or below it.
+QString firstParseError(icalcomponent* component)
+{
+    for (icalproperty* p = icalcomponent_get_first_property(component, ICAL_XLICERROR_PROPERTY); p;
+         p = icalcomponent_get_next_property(component, ICAL_XLICERROR_PROPERTY)) {
+        if (const char* text = icalproperty_get_xlicerror(p))
+            return QString::fromUtf8(text);
+        return u"?"_s;
+    }
+    for (icalcomponent* child = icalcomponent_get_first_component(component, ICAL_ANY_COMPONENT); child;
+         child = icalcomponent_get_next_component(component, ICAL_ANY_COMPONENT)) {
+        const QString error = firstParseError(child);
+        if (!error.isEmpty())
+            return error;
+    }
+    return {};
+}
+
+IcsReadResult refused(const QString& why)
+{
+    IcsReadResult result;
+    result.error = why;
+    return result;
+}
+
+} // namespace
+
+QString festivalNameOfSummary(const QString& summary)
+{
+    // "国庆节(休)", "春节（班）": the note in brackets says the kind, not the name.
+    static const QRegularExpression kindNote(u"\\s*[(（]\\s*[休班]\\s*[)）]\\s*$"_s);
+    QString name = summary.trimmed();
+    name.remove(kindNote);
+    return name.trimmed();
+}
+
+IcsReadResult readHolidayIcs(const QByteArray& content)
+{
+    if (content.trimmed().isEmpty())
+        return refused(u"文件是空的"_s);
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8.decode(content);
+    if (utf8.hasError() || text.contains(QChar(0)))
+        return refused(u"文件不是 UTF-8 编码的文本"_s);
+    if (!text.trimmed().startsWith(u"BEGIN:VCALENDAR"_s, Qt::CaseInsensitive))
+        return refused(u"文件不是以 BEGIN:VCALENDAR 开头的 iCalendar 日历"_s);
+
+    const QByteArray bytes = text.toUtf8();
+    const Component root(icalparser_parse_string(bytes.constData()));
+    if (!root || icalcomponent_isa(root.get()) != ICAL_VCALENDAR_COMPONENT)
+        return refused(u"文件不是完整的 iCalendar 日历(缺少 BEGIN:VCALENDAR 或 END:VCALENDAR)"_s);
+    if (!text.trimmed().endsWith(u"END:VCALENDAR"_s, Qt::CaseInsensitive))
+        return refused(u"日历没有以 END:VCALENDAR 结束,文件可能不完整"_s);
+    if (const QString error = firstParseError(root.get()); !error.isEmpty())
+        return refused(u"日历格式有误:"_s + error);
+
+    IcsReadResult result;
+    QMap<QDate, HolidayEntry> days;
+    int events = 0;
+    for (icalcomponent* event = icalcomponent_get_first_component(root.get(), ICAL_VEVENT_COMPONENT); event;
+         event = icalcomponent_get_next_component(root.get(), ICAL_VEVENT_COMPONENT)) {
+        ++events;
+        const icaltimetype start = icalcomponent_get_dtstart(event);
+        if (icaltime_is_null_time(start) || !dateOf(start).isValid())
+            return refused(u"第 %1 个事件没有有效的开始日期(DTSTART)"_s.arg(events));
+        if (!start.is_date) {
+            ++result.skippedEvents; // an appointment with a time of day
+            continue;
+        }
+        const QDate first = dateOf(start);
+        const icaltimetype end = icalcomponent_get_dtend(event);
+        // DTEND of an all-day event is the day after its last day.
+        QDate last = first;
+        if (!icaltime_is_null_time(end) && dateOf(end).isValid() && dateOf(end) > first)
+            last = dateOf(end).addDays(-1);
+        if (first.daysTo(last) >= kMaxEventDays)
+            return refused(u"第 %1 个事件长达 %2 天,不是节假日"_s.arg(events).arg(first.daysTo(last) + 1));
+
+        const char* summaryText = icalcomponent_get_summary(event);
+        const QString summary = summaryText ? QString::fromUtf8(summaryText) : QString();
+        const HolidayKind kind = summary.contains(u'班') ? HolidayKind::Workday : HolidayKind::Holiday;
+        const QString name = festivalNameOfSummary(summary);
+        for (QDate day = first; day <= last; day = day.addDays(1))
+            days.insert(day, HolidayEntry{day, kind, name});
+    }
+    if (days.isEmpty())
+        return refused(u"日历中没有全天事件,没有可以导入的节假日"_s);
+    result.entries = days.values();
+    result.ok = true;
+    return result;
+}
+
+int importHolidayIcs(Database& database, const QString& path, QString* error)
+{
+    const QString shownPath = QDir::toNativeSeparators(path);
+    const auto fail = [&](const QString& why) {
+        if (error)
+            *error = u"无法导入日历文件:\n%1\n\n%2。没有导入任何日期。"_s.arg(shownPath, why);
+        return -1;
+    };
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(u"文件无法打开(%1)"_s.arg(file.errorString()));
+    if (file.size() > kMaxFileSize)
+        return fail(u"文件太大,不是节假日日历"_s);
+    const QByteArray content = file.read(kMaxFileSize + 1);
+    if (file.error() != QFileDevice::NoError)
+        return fail(u"文件读取失败(%1)"_s.arg(file.errorString()));
+    const IcsReadResult read = readHolidayIcs(content);
+    if (!read.ok)
+        return fail(read.error);
+    if (!HolidayStore(database).putAll(read.entries))
+        return fail(u"日期无法保存到数据库"_s);
+    return int(read.entries.size());
+}
+
+} // namespace velmora
