@@ -75,9 +75,9 @@ private slots:
         blocker.close();
 
         const QString dataFolder = prepareDataFolder(folders);
-        QCOMPARE(dataFolder, folders.tempFolder + u"/Orvane/Velmora/"_s);
+        QCOMPARE(dataFolder, fallbackBaseFolder(folders) + u"Velmora/"_s);
         QVERIFY(QDir(dataFolder).exists());
-        QVERIFY(!QFile::exists(folders.tempFolder + u"/Orvane/用户注意.txt"_s));
+        QVERIFY(!QFile::exists(fallbackBaseFolder(folders) + u"用户注意.txt"_s));
     }
 
     void databaseBesideProgramOnlyWhenPortable()
