@@ -3,6 +3,7 @@
 #include "base/dialogs.h"
 #include "calendar/daykeys.h"
 #include "legend/legend.h"
+#include "store/database.h"
 #include "store/recordset.h"
 #include "store/statements.h"
 
@@ -81,12 +82,13 @@ MonthGrid monthGrid(Database& database, const QString& name, int year, int month
     return grid;
 }
 
-void markDay(Database& database, const QString& name, const QString& dayKey, const QColor& colour, const Legend& legend)
+bool markDay(Database& database, const QString& name, const QString& dayKey, const QColor& colour, const Legend& legend)
 {
     if (dayKey.isEmpty())
-        return;
+        return false;
     Recordset records(database);
-    records.open(dayMarkQuery(name, dayKey));
+    if (!records.open(dayMarkQuery(name, dayKey)))
+        return false;
     if (records.recordCount() <= 0)
         records.addNew();
     records.writeText(kDate, dayKey);
@@ -95,8 +97,9 @@ void markDay(Database& database, const QString& name, const QString& dayKey, con
     if (colour.rgb() == noStatusColour().rgb())
         records.writeText(kNote, QString());
     records.writeDate(kTime, recordTimeOfKey(dayKey));
-    records.update();
+    const bool committed = records.update();
     records.close();
+    return committed;
 }
 
 QString loadDayNote(Database& database, const QString& name, const QString& dayKey)
@@ -116,27 +119,32 @@ QString loadDayNote(Database& database, const QString& name, const QString& dayK
     return note;
 }
 
-void storeDayNote(Database& database, const QString& name, const QString& dayKey, const QString& note)
+bool storeDayNote(Database& database, const QString& name, const QString& dayKey, const QString& note)
 {
     if (dayKey.isEmpty() || note.isEmpty())
-        return;
+        return true;
     Recordset records(database);
-    records.open(dayNoteQuery(name, dayKey));
+    if (!records.open(dayNoteQuery(name, dayKey)))
+        return false;
     // A day without a record gets it together with its note, in one commit.
     if (records.recordCount() == 0)
         addDayRecord(records, name, dayKey);
     records.writeText(kNote, note);
-    records.update();
+    const bool committed = records.update();
     records.close();
+    return committed;
 }
 
-void enterDayNote(Database& database, Dialogs& dialogs, const QString& name, const QString& dayKey)
+bool enterDayNote(Database& database, Dialogs& dialogs, const QString& name, const QString& dayKey)
 {
     if (dayKey.isEmpty())
-        return;
+        return false;
+    // A note that could not be kept is not asked for.
+    if (database.isConnected() && !database.checkWritable())
+        return false;
     const QString note = loadDayNote(database, name, dayKey);
     const std::optional<QString> typed = dialogs.input(u"输入备注"_s, note);
-    storeDayNote(database, name, dayKey, typed.value_or(QString()));
+    return storeDayNote(database, name, dayKey, typed.value_or(QString()));
 }
 
 } // namespace velmora

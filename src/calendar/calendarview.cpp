@@ -2,12 +2,12 @@
 
 #include "base/appcontext.h"
 #include "base/clock.h"
-#include "widgets/spinnerbuttons.h"
 #include "calendar/daycell.h"
 #include "calendar/daykeys.h"
 #include "calendar/daypopup.h"
 #include "calendar/monthlist.h"
 #include "store/options.h"
+#include "widgets/spinnerbuttons.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -151,8 +151,11 @@ void CalendarView::markCurrentDay(const QColor& colour)
     const QString key = dayKeyOfCellNumber(m_currentCell);
     if (key.isEmpty() || m_name.isEmpty())
         return;
-    m_cells[size_t(m_currentCell - 1)]->setBackground(colour);
-    markDay(m_context.database, m_name, key, colour, m_legend);
+    // The status is found in the legend the popup showed; the cell takes the
+    // colour only once the mark is committed.
+    const Legend& shown = m_popup ? m_popup->legend() : std::as_const(m_legend);
+    if (markDay(m_context.database, m_name, key, colour, shown))
+        m_cells[size_t(m_currentCell - 1)]->setBackground(colour);
 }
 
 void CalendarView::startNoteTimer()
