@@ -25,7 +25,9 @@ bool writeFileWhole(const QString& path, const QByteArray& bytes, QString* error
     QSaveFile file(path);
     // Never write in place: an interrupted write must not leave a cut file.
     file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered: a full disk then fails the write itself, before the commit
+    // could put an empty file in place of the old one.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return fail(file.errorString());
     if (file.write(bytes) != bytes.size()) {
         const QString why = file.errorString();

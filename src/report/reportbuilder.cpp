@@ -241,11 +241,6 @@ ReportContent contentFrame(const QString& name, const QList<ReportRecord>& recor
     return content;
 }
 
-QString writeFailedMessage(const QString& path)
-{
-    return u"统计表无法写入文件:\n"_s + QDir::toNativeSeparators(path);
-}
-
 } // namespace
 
 QList<ReportRecord> fetchRecords(Database& database, const Statement& query)
@@ -384,6 +379,11 @@ QString buildRecordListPage(const QString& name, const QList<ReportRecord>& reco
 QString reportFilePath(const QString& dataFolder)
 {
     return dataFolder + u"temp.htm"_s;
+}
+
+QString writeFailedMessage(const QString& path)
+{
+    return u"统计表无法写入文件:\n"_s + QDir::toNativeSeparators(path);
 }
 
 bool writeReportPage(const QString& path, const QString& page)

@@ -5,7 +5,6 @@
 #include "base/appcontext.h"
 #include "base/clock.h"
 #include "base/dialogs.h"
-#include "widgets/spinnerbuttons.h"
 #include "calendar/daykeys.h"
 #include "calendar/monthlist.h"
 #include "legend/bmpimage.h"
@@ -13,6 +12,7 @@
 #include "report/reportview.h"
 #include "store/folders.h"
 #include "store/statements.h"
+#include "widgets/spinnerbuttons.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -168,7 +168,9 @@ void StatisticsWindow::open()
     const QDate today = m_context.clock.today();
     m_rangeStart->setDate(QDate(today.year(), today.month(), 1));
     m_rangeEnd->setDate(today);
-    writeReportImages(m_context.dataFolder);
+    // A report without its pictures is still shown, but not without a word.
+    if (!writeReportImages(m_context.dataFolder))
+        m_context.dialogs.inform(writeFailedMessage(m_context.dataFolder), u"提示"_s);
     showReportMonth();
     markCurrentPeriod(m_periodButtons[4]);
     fillMonthList();
