@@ -23,7 +23,8 @@ bool Shell::start()
     const QString dataFolder = prepareDataFolder(m_folders, &folderProblem);
     m_settings = std::make_unique<Settings>(settingsFilePath(m_folders));
     m_database.setErrorSink([this](const QString& message) { m_dialogs.engineError(message); });
-    m_context.reset(new AppContext{m_database, m_dialogs, m_clock, *m_settings, dataFolder});
+    m_context.reset(new AppContext{m_database, m_dialogs, m_clock, *m_settings, dataFolder,
+                                   pictureSaveFolder(m_folders, dataFolder)});
     if (!folderProblem.isEmpty())
         m_dialogs.inform(folderProblem + u"\n\n统计表和图例图片等工作文件不能写入。"_s, u"数据库错误"_s);
 

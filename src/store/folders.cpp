@@ -20,7 +20,16 @@ namespace velmora {
 SystemFolders SystemFolders::fromSystem()
 {
     return {QCoreApplication::applicationDirPath(), specialFolderPath(SpecialFolder::UserData),
-            specialFolderPath(SpecialFolder::Temp), specialFolderPath(SpecialFolder::Desktop)};
+            specialFolderPath(SpecialFolder::Temp), specialFolderPath(SpecialFolder::Desktop), QDir::homePath()};
+}
+
+QString pictureSaveFolder(const SystemFolders& folders, const QString& dataFolder)
+{
+    if (!folders.desktopFolder.isEmpty() && QFileInfo(folders.desktopFolder).isDir())
+        return withTrailingSlash(folders.desktopFolder);
+    if (!folders.homeFolder.isEmpty() && QFileInfo(folders.homeFolder).isDir())
+        return withTrailingSlash(folders.homeFolder);
+    return dataFolder;
 }
 
 QString withTrailingSlash(const QString& path)

@@ -7,15 +7,20 @@ namespace velmora {
 // The system folders the program asks about. Made from the system in the program
 // and by hand in tests, so that no test touches the user's real folders.
 struct SystemFolders {
-    QString programFolder;  // the folder of the executable
-    QString userDataFolder; // QStandardPaths::GenericDataLocation ("~/.local/share")
-    QString tempFolder;     // the system's temporary folder
-    QString desktopFolder;  // the user's desktop
+    QString programFolder;   // the folder of the executable
+    QString userDataFolder;  // QStandardPaths::GenericDataLocation ("~/.local/share")
+    QString tempFolder;      // the system's temporary folder
+    QString desktopFolder;   // the user's desktop
+    QString homeFolder = {}; // the user's home; empty in tests that do not set it
 
     static SystemFolders fromSystem();
 };
 
 enum class SpecialFolder { UserData, Temp, Desktop };
+
+// Where a save dialog for a picture starts: the desktop when that folder exists,
+// else the home folder (else the program's data folder), always ending in "/".
+QString pictureSaveFolder(const SystemFolders& folders, const QString& dataFolder);
 
 // The path of a system folder, always ending in "/".
 QString specialFolderPath(SpecialFolder kind);

@@ -9,13 +9,19 @@
 #include "legend/legendlabel.h"
 #include "legend/wincolour.h"
 #include "report/reportbuilder.h"
+#include "roster/namelist.h"
+#include "roster/namelisteditor.h"
 #include "store/options.h"
 #include "store/recordset.h"
 #include "store/statements.h"
 #include "testdatabase.h"
+#include "widgets/qtdialogs.h"
 
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -200,6 +206,75 @@ private slots:
         QCOMPARE(::lstat(native.constData(), &info), 0);
         QCOMPARE(int(info.st_mode & 0777), 0700);
         QCOMPARE(info.st_uid, ::geteuid());
+    }
+
+    void nameListEditorKeepsNamesAnotherCopyAdded()
+    {
+        TestDatabase a;
+        writeNameList(a.db, nameListText({u"小张"_s, u"老李"_s}));
+        ScriptedDialogs dialogs;
+        NameListEditor editor(a.db, dialogs, nullptr, nullptr);
+        editor.show();
+        auto* list = editor.findChild<QListWidget*>(u"超级列表框1"_s);
+        QCOMPARE(list->count(), 2);
+
+        // Copy B adds a name while the editor is open.
+        Database b;
+        QString error;
+        QVERIFY(b.connect(a.folders.databasePath(), optionItem(10), &error));
+        QVERIFY(writeNameList(b, withNameAdded(readNameList(b), u"阿梅"_s)));
+
+        dialogs.queueInput(u"小王"_s);
+        editor.findChild<QPushButton*>(u"按钮5"_s)->click();
+        QCOMPARE(namesOf(readNameList(a.db)), QStringList({u"小张"_s, u"老李"_s, u"阿梅"_s, u"小王"_s}));
+        QCOMPARE(list->count(), 4);
+
+        // B adds another; A deletes 老李 and moves 小张 down.
+        QVERIFY(writeNameList(b, withNameAdded(readNameList(b), u"大刘"_s)));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+        editor.findChild<QPushButton*>(u"按钮3"_s)->click();
+        QCOMPARE(namesOf(readNameList(a.db)), QStringList({u"小张"_s, u"阿梅"_s, u"小王"_s, u"大刘"_s}));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+        editor.findChild<QPushButton*>(u"按钮2"_s)->click();
+        QCOMPARE(namesOf(readNameList(a.db)), QStringList({u"阿梅"_s, u"小张"_s, u"小王"_s, u"大刘"_s}));
+        QStringList shown;
+        for (int row = 0; row < list->count(); ++row)
+            shown << list->item(row)->text();
+        QCOMPARE(shown, namesOf(readNameList(a.db)));
+        QVERIFY(a.errors.isEmpty());
+    }
+
+    void messageBoxesShowUserTextAsTyped()
+    {
+        const QString name = u"<b>小张</b><img src=x>"_s;
+        const auto box = QtDialogs::messageBox(nullptr, QMessageBox::Information, u"询问"_s, u"是否删除 "_s + name,
+                                               QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(box->textFormat(), Qt::PlainText);
+        QCOMPARE(box->text(), u"是否删除 "_s + name);
+    }
+
+    void confirmingAnInputBoxNeverCutsItsText_data()
+    {
+        QTest::addColumn<QString>("initial");
+        QTest::addColumn<QString>("boxText");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QString>("expected"); // "<none>" for nothing
+        const int max = QLineEdit().maxLength();
+        const QString longText = QString(max, u'备') + u"尾巴"_s;
+        QTest::newRow("long, unchanged") << longText << longText.left(max) << true << longText;
+        QTest::newRow("long, edited") << longText << u"短"_s << true << u"短"_s;
+        QTest::newRow("long, cancelled") << longText << longText.left(max) << false << u"<none>"_s;
+        QTest::newRow("short") << u"备注"_s << u"备注二"_s << true << u"备注二"_s;
+    }
+    void confirmingAnInputBoxNeverCutsItsText()
+    {
+        QFETCH(QString, initial);
+        QFETCH(QString, boxText);
+        QFETCH(bool, accepted);
+        QFETCH(QString, expected);
+        const std::optional<QString> result =
+            QtDialogs::confirmedText(initial, boxText, accepted, QLineEdit().maxLength());
+        QCOMPARE(result.value_or(u"<none>"_s), expected);
     }
 };
 
