@@ -15,14 +15,21 @@
 #include "store/recordset.h"
 #include "store/statements.h"
 #include "testdatabase.h"
+#include "welcome/welcomepanel.h"
+#include "welcome/welcomesettingswindow.h"
 #include "widgets/qtdialogs.h"
 
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
+
+#include <sqlcipher/sqlite3.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -206,6 +213,34 @@ private slots:
         QCOMPARE(::lstat(native.constData(), &info), 0);
         QCOMPARE(int(info.st_mode & 0777), 0700);
         QCOMPARE(info.st_uid, ::geteuid());
+    }
+
+    void aFailedWelcomeSaveKeepsTheWindowAndText()
+    {
+        AppTestFixture app;
+        app.start();
+        auto* panel = app.window->findChild<WelcomePanel*>();
+        QVERIFY(panel);
+        const QString shownBefore = panel->findChild<QLabel*>(u"透明标签10"_s)->text();
+        QTest::mouseClick(panel->findChild<QToolButton*>(u"图形按钮1"_s), Qt::LeftButton);
+        QPointer<WelcomeSettingsWindow> window;
+        for (WelcomeSettingsWindow* open : app.window->findChildren<WelcomeSettingsWindow*>())
+            if (open->isVisible())
+                window = open;
+        QVERIFY(window);
+        window->findChild<QPlainTextEdit*>(u"编辑框1"_s)->setPlainText(u"新的欢迎词"_s);
+        QCOMPARE(sqlite3_exec(app.database().handle(), "PRAGMA query_only = ON", nullptr, nullptr, nullptr), SQLITE_OK);
+        app.dialogs.clear();
+
+        QTest::mouseClick(window->findChild<QPushButton*>(u"按钮1"_s), Qt::LeftButton);
+        QVERIFY(window);
+        QVERIFY(window->isVisible());
+        QCOMPARE(window->findChild<QPlainTextEdit*>(u"编辑框1"_s)->toPlainText(), u"新的欢迎词"_s);
+        QCOMPARE(app.dialogs.messages().size(), 1);
+        QCOMPARE(panel->findChild<QLabel*>(u"透明标签10"_s)->text(), shownBefore);
+        QCOMPARE(sqlite3_exec(app.database().handle(), "PRAGMA query_only = OFF", nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        window->reject();
     }
 
     void nameListEditorKeepsNamesAnotherCopyAdded()
