@@ -104,6 +104,29 @@ private slots:
         QCOMPARE(fileBytes(path), before);
     }
 
+    void aKeyTheSettingsFileCannotHoldOpensNothing()
+    {
+        AppTestFixture app;
+        const QString path = app.folders.databasePath();
+        QString error;
+        QVERIFY(Database::createIfMissing(path, optionItem(10), builtinAdminPasswordHash(), &error));
+        const QByteArray before = fileBytes(path);
+        const QString ini = settingsFilePath(app.folders.folders());
+        QFile file(ini);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[database]\npassword=ab,cd\n");
+        file.close();
+        const QByteArray iniBefore = fileBytes(ini);
+
+        app.start();
+        QVERIFY(!app.database().isConnected());
+        QCOMPARE(app.dialogs.messages().size(), 1);
+        QVERIFY2(app.dialogs.messages().first().contains(u"原样保存"_s), qPrintable(app.dialogs.messages().first()));
+        // Neither the key line nor the database was touched.
+        QCOMPARE(fileBytes(ini), iniBefore);
+        QCOMPARE(fileBytes(path), before);
+    }
+
     void aMarkStoresTheStatusThePopupShowed()
     {
         AppTestFixture app;
