@@ -19,19 +19,33 @@ Shell::Shell(const SystemFolders& folders, Dialogs& dialogs, const Clock& clock)
 
 bool Shell::start()
 {
-    const QString dataFolder = prepareDataFolder(m_folders);
+    QString folderProblem;
+    const QString dataFolder = prepareDataFolder(m_folders, &folderProblem);
     m_settings = std::make_unique<Settings>(settingsFilePath(m_folders));
-    m_settings->writeDefaults();
     m_database.setErrorSink([this](const QString& message) { m_dialogs.engineError(message); });
-    m_context.reset(new AppContext{m_database, m_dialogs, m_clock, *m_settings, dataFolder});
+    m_context.reset(new AppContext{m_database, m_dialogs, m_clock, *m_settings, dataFolder,
+                                   pictureSaveFolder(m_folders, dataFolder)});
+    if (!folderProblem.isEmpty())
+        m_dialogs.inform(folderProblem + u"\n\n统计表和图例图片等工作文件不能写入。"_s, u"数据库错误"_s);
 
-    const QString path = databaseFilePath(m_folders);
-    const QString key = m_settings->databasePassword();
-    QString error;
-    if (!Database::createIfMissing(path, key, hashPassword(initialAdminPassword()), &error) || !m_database.connect(path, key, &error)) {
+    const auto failed = [this](const QString& error) {
         m_dialogs.inform(error + u"\n\n程序可以打开,但不能读取或保存任何考勤记录。"_s, u"数据库错误"_s);
         return false;
-    }
+    };
+    // The key is checked before anything writes the settings file, which would
+    // store a mangled key in place of the one the user wrote.
+    QString error;
+    const std::optional<QString> key = m_settings->databaseKey(&error);
+    if (!key)
+        return failed(error);
+    m_settings->writeDefaults();
+
+    const QString path = databaseFilePath(m_folders);
+    if (!Database::createIfMissing(path, *key, hashPassword(initialAdminPassword()), &error) ||
+        !m_database.connect(path, *key, &error))
+        return failed(error);
+    if (m_database.isReadOnly())
+        m_dialogs.inform(error, u"数据库错误"_s);
     return true;
 }
 

@@ -16,7 +16,8 @@ struct AppContext {
     Dialogs& dialogs;
     const Clock& clock;
     Settings& settings;
-    QString dataFolder; // ends with "/"
+    QString dataFolder;         // ends with "/"
+    QString pictureFolder = {}; // where a picture's save dialog starts; ends with "/"
 };
 
 } // namespace velmora

@@ -3,10 +3,11 @@
 #include "base/dialogs.h"
 #include "calendar/daykeys.h"
 #include "legend/legend.h"
+#include "store/database.h"
 #include "store/recordset.h"
 #include "store/schema.h"
 #include "store/statements.h"
-#include "store/transaction.h"
+#include "store/rowdelete.h"
 
 using namespace Qt::StringLiterals;
 
@@ -105,14 +106,16 @@ MonthGrid monthGrid(Database& database, const QString& name, int year, int month
     return grid;
 }
 
-void markDay(Database& database, const QString& name, const QString& dayKey, const QColor& colour, const Legend& legend)
+bool markDay(Database& database, const QString& name, const QString& dayKey, const QColor& colour, const Legend& legend)
 {
     if (dayKey.isEmpty())
-        return;
+        return false;
     Recordset records(database);
-    records.open(dayMarkQuery(name, dayKey));
-    writeMark(records, name, dayKey, colour, legend);
+    if (!records.open(dayMarkQuery(name, dayKey)))
+        return false;
+    const bool committed = writeMark(records, name, dayKey, colour, legend);
     records.close();
+    return committed;
 }
 
 bool markDays(Database& database, const QString& name, const QStringList& dayKeys, const QColor& colour,
@@ -122,16 +125,14 @@ bool markDays(Database& database, const QString& name, const QStringList& dayKey
         if (key.isEmpty())
             return false;
     }
-    Transaction transaction(database);
-    if (!transaction.isActive())
-        return false;
-    Recordset records(database);
-    for (const QString& key : dayKeys) {
-        if (!records.open(dayMarkQuery(name, key)) || !writeMark(records, name, key, colour, legend))
-            return false; // the transaction rolls back every day marked so far
-    }
-    records.close();
-    return transaction.commit();
+    return database.writeTransaction([&] {
+        Recordset records(database);
+        for (const QString& key : dayKeys) {
+            if (!records.open(dayMarkQuery(name, key)) || !writeMark(records, name, key, colour, legend))
+                return false; // the transaction rolls back every day marked so far
+        }
+        return true;
+    });
 }
 
 QList<DayRecord> readDayRecords(Database& database, const QString& name, const QStringList& dayKeys)
@@ -159,38 +160,37 @@ bool restoreDayRecords(Database& database, const QString& name, QList<DayRecord>
 {
     if (wanted.size() != current.size())
         return false;
-    Transaction transaction(database);
-    if (!transaction.isActive())
-        return false;
     QList<DayRecord> restored = wanted;
-    Recordset records(database);
-    for (qsizetype i = 0; i < restored.size(); ++i) {
-        DayRecord& want = restored[i];
-        const DayRecord& now = current.at(i);
-        if (!want.exists()) {
-            if (now.exists() && !deleteRow(database, schema::who, now.id))
+    const bool committed = database.writeTransaction([&] {
+        Recordset records(database);
+        for (qsizetype i = 0; i < restored.size(); ++i) {
+            DayRecord& want = restored[i];
+            const DayRecord& now = current.at(i);
+            if (!want.exists()) {
+                if (now.exists() && !deleteRow(database, schema::who, now.id))
+                    return false;
+                continue;
+            }
+            if (now.exists()) {
+                if (!records.open(recordById(now.id)) || records.recordCount() != 1)
+                    return false;
+            } else {
+                if (!records.open(dayMarkQuery(name, want.dayKey)))
+                    return false;
+                records.addNew();
+                records.writeText(kName, name);
+                records.writeText(kDate, want.dayKey);
+            }
+            records.writeText(kStatus, want.status);
+            records.writeText(kNote, want.note);
+            records.writeText(kTime, want.time);
+            if (!records.update())
                 return false;
-            continue;
+            want.id = records.readText(u"id"_s).toLongLong();
         }
-        if (now.exists()) {
-            if (!records.open(recordById(now.id)) || records.recordCount() != 1)
-                return false;
-        } else {
-            if (!records.open(dayMarkQuery(name, want.dayKey)))
-                return false;
-            records.addNew();
-            records.writeText(kName, name);
-            records.writeText(kDate, want.dayKey);
-        }
-        records.writeText(kStatus, want.status);
-        records.writeText(kNote, want.note);
-        records.writeText(kTime, want.time);
-        if (!records.update())
-            return false;
-        want.id = records.readText(u"id"_s).toLongLong();
-    }
-    records.close();
-    if (!transaction.commit())
+        return true;
+    });
+    if (!committed)
         return false;
     wanted = restored;
     return true;
@@ -213,27 +213,32 @@ QString loadDayNote(Database& database, const QString& name, const QString& dayK
     return note;
 }
 
-void storeDayNote(Database& database, const QString& name, const QString& dayKey, const QString& note)
+bool storeDayNote(Database& database, const QString& name, const QString& dayKey, const QString& note)
 {
     if (dayKey.isEmpty() || note.isEmpty())
-        return;
+        return true;
     Recordset records(database);
-    records.open(dayNoteQuery(name, dayKey));
+    if (!records.open(dayNoteQuery(name, dayKey)))
+        return false;
     // A day without a record gets it together with its note, in one commit.
     if (records.recordCount() == 0)
         addDayRecord(records, name, dayKey);
     records.writeText(kNote, note);
-    records.update();
+    const bool committed = records.update();
     records.close();
+    return committed;
 }
 
-void enterDayNote(Database& database, Dialogs& dialogs, const QString& name, const QString& dayKey)
+bool enterDayNote(Database& database, Dialogs& dialogs, const QString& name, const QString& dayKey)
 {
     if (dayKey.isEmpty())
-        return;
+        return false;
+    // A note that could not be kept is not asked for.
+    if (database.isConnected() && !database.checkWritable())
+        return false;
     const QString note = loadDayNote(database, name, dayKey);
     const std::optional<QString> typed = dialogs.input(u"输入备注"_s, note);
-    storeDayNote(database, name, dayKey, typed.value_or(QString()));
+    return storeDayNote(database, name, dayKey, typed.value_or(QString()));
 }
 
 } // namespace velmora

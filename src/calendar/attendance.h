@@ -65,8 +65,9 @@ MonthGrid monthGrid(Database& database, const QString& name, int year, int month
 // Marks the person's day with a colour: adds the day's record when there is none,
 // otherwise writes over the first one. The status stored is the lowest status of
 // the legend with exactly that colour ("0" when none has it). Only white, the
-// colour of "清空颜色", empties the note; any other colour keeps it.
-void markDay(Database& database, const QString& name, const QString& dayKey, const QColor& colour,
+// colour of "清空颜色", empties the note; any other colour keeps it. Returns
+// whether the mark was committed (a failure has been reported).
+bool markDay(Database& database, const QString& name, const QString& dayKey, const QColor& colour,
              const Legend& legend);
 
 // Marks every listed day of the person with a colour in one transaction: each
@@ -106,10 +107,13 @@ QString loadDayNote(Database& database, const QString& name, const QString& dayK
 
 // Stores the note exactly as typed on the day's record (adding the record when it
 // has gone). An empty note changes nothing: the entry never erases a note.
-void storeDayNote(Database& database, const QString& name, const QString& dayKey, const QString& note);
+// Returns whether the note is stored (true for an empty note: nothing to store).
+bool storeDayNote(Database& database, const QString& name, const QString& dayKey, const QString& note);
 
 // The whole note entry of a day: the record, the input box "输入备注" with the
 // current note, and the note stored when the box returns a text that is not empty.
-void enterDayNote(Database& database, Dialogs& dialogs, const QString& name, const QString& dayKey);
+// On a file that cannot take changes it says so once and opens no box. Returns
+// whether what was typed is stored.
+bool enterDayNote(Database& database, Dialogs& dialogs, const QString& name, const QString& dayKey);
 
 } // namespace velmora

@@ -266,7 +266,7 @@ void CalendarView::cellKey(int k, QKeyEvent* event)
     }
     case Qt::Key_0:
     case Qt::Key_Delete:
-        markSelection(noStatusColour(), m_focusDate);
+        markSelection(noStatusColour(), m_focusDate, m_legend);
         return;
     case Qt::Key_N:
         m_currentCell = cellOfDate(m_focusDate);
@@ -279,7 +279,7 @@ void CalendarView::cellKey(int k, QKeyEvent* event)
         return;
     default:
         if (key >= Qt::Key_1 && key < Qt::Key_1 + Legend::kStatusCount) {
-            markSelection(m_legend.entry(key - Qt::Key_0).colour, m_focusDate);
+            markSelection(m_legend.entry(key - Qt::Key_0).colour, m_focusDate, m_legend);
             return;
         }
         event->ignore();
@@ -394,10 +394,11 @@ void CalendarView::dragOver(const QPoint& globalPosition)
 
 void CalendarView::markCurrentDay(const QColor& colour)
 {
-    markSelection(colour, dateOfCell(m_currentCell));
+    // The status is found in the legend the popup showed, read when it opened.
+    markSelection(colour, dateOfCell(m_currentCell), m_popup ? m_popup->legend() : std::as_const(m_legend));
 }
 
-void CalendarView::markSelection(const QColor& colour, QDate current)
+void CalendarView::markSelection(const QColor& colour, QDate current, const Legend& legend)
 {
     if (m_name.isEmpty())
         return;
@@ -414,7 +415,7 @@ void CalendarView::markSelection(const QColor& colour, QDate current)
         return;
     const QList<DayRecord> before = readDayRecords(m_context.database, m_name, keys);
     // All or nothing: on failure the cells keep showing what the file holds.
-    if (!markDays(m_context.database, m_name, keys, colour, m_legend))
+    if (!markDays(m_context.database, m_name, keys, colour, legend))
         return;
     const QString text = colour.rgb() == noStatusColour().rgb() ? u"清空颜色"_s : u"标记"_s;
     m_undoStack->push(new DayChangeCommand(m_context.database, m_name, before,

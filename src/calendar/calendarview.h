@@ -84,7 +84,9 @@ private:
     int cellOfDate(QDate date) const;
     int cellAt(const QPoint& globalPosition) const;
     void markCurrentDay(const QColor& colour);
-    void markSelection(const QColor& colour, QDate current);
+    // Marks the selection when it holds `current`, else `current` alone; the
+    // status is the one `legend` gives the colour.
+    void markSelection(const QColor& colour, QDate current, const Legend& legend);
     void startNoteTimer();
     void stepMonth(int step);
     void setCalendarVisible(bool visible);

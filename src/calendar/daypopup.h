@@ -35,6 +35,9 @@ public:
     void popUp(const QPoint& pointer);
 
     LegendLabel* statusLabel(int status) const; // 1..8, "标签Q1".."标签Q8"
+    // The legend the labels show, read at the last opening: a chosen colour is
+    // looked up in this one, never in another copy of the legend.
+    const Legend& legend() const { return *m_legend; }
     QLabel* clearLabel() const { return m_clearLabel; }
     QLabel* noteLabel() const { return m_noteLabel; }
 

@@ -34,7 +34,7 @@ bool HolidayStore::tableExists() const
     const QByteArray name = tableName().toUtf8();
     sqlite3_bind_text(stmt, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
     const bool exists = sqlite3_step(stmt) == SQLITE_ROW;
-    Database::releaseStatement(stmt);
+    m_database.releaseStatement(stmt);
     return exists;
 }
 
@@ -81,7 +81,7 @@ QList<HolidayEntry> HolidayStore::entries() const
         if (isStorable(entry))
             list.append(entry);
     }
-    Database::releaseStatement(stmt);
+    m_database.releaseStatement(stmt);
     return list;
 }
 
@@ -104,7 +104,7 @@ bool HolidayStore::insert(const HolidayEntry& entry)
     const bool ok = sqlite3_step(stmt) == SQLITE_DONE;
     if (!ok)
         m_database.reportError(engineErrorText(m_database.handle()));
-    Database::releaseStatement(stmt);
+    m_database.releaseStatement(stmt);
     return ok;
 }
 
@@ -120,16 +120,8 @@ bool HolidayStore::deleteDate(const QDate& date)
     const bool ok = sqlite3_step(stmt) == SQLITE_DONE;
     if (!ok)
         m_database.reportError(engineErrorText(m_database.handle()));
-    Database::releaseStatement(stmt);
+    m_database.releaseStatement(stmt);
     return ok;
-}
-
-bool HolidayStore::commitOrRollBack()
-{
-    if (exec(u"COMMIT"_s))
-        return true;
-    exec(u"ROLLBACK"_s);
-    return false;
 }
 
 bool HolidayStore::put(const HolidayEntry& entry)
@@ -143,33 +135,29 @@ bool HolidayStore::putAll(const QList<HolidayEntry>& entries)
         if (!isStorable(entry))
             return false;
     }
-    if (!ensureTable() || !exec(u"BEGIN IMMEDIATE"_s))
-        return false;
-    for (const HolidayEntry& entry : entries) {
-        if (!insert(entry)) {
-            exec(u"ROLLBACK"_s);
+    return m_database.writeTransaction([&] {
+        if (!ensureTable())
             return false;
+        for (const HolidayEntry& entry : entries) {
+            if (!insert(entry))
+                return false;
         }
-    }
-    return commitOrRollBack();
+        return true;
+    });
 }
 
 bool HolidayStore::change(const QDate& oldDate, const HolidayEntry& entry)
 {
-    if (!isStorable(entry) || !ensureTable() || !exec(u"BEGIN IMMEDIATE"_s))
+    if (!isStorable(entry))
         return false;
-    if (!deleteDate(oldDate) || !insert(entry)) {
-        exec(u"ROLLBACK"_s);
-        return false;
-    }
-    return commitOrRollBack();
+    return m_database.writeTransaction([&] { return ensureTable() && deleteDate(oldDate) && insert(entry); });
 }
 
 bool HolidayStore::remove(const QDate& date)
 {
     if (!m_database.isConnected() || !tableExists())
         return false;
-    return deleteDate(date);
+    return m_database.writeTransaction([&] { return deleteDate(date); });
 }
 
 } // namespace velmora

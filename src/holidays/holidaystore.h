@@ -38,7 +38,6 @@ public:
 private:
     bool tableExists() const;
     bool exec(const QString& sql);
-    bool commitOrRollBack();
     bool insert(const HolidayEntry& entry);
     bool deleteDate(const QDate& date);
 

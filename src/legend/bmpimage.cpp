@@ -1,6 +1,7 @@
 #include "bmpimage.h"
 
-#include <QSaveFile>
+#include "base/atomicfile.h"
+
 #include <QtEndian>
 
 #include <cstring>
@@ -73,14 +74,7 @@ bool writeBmp24(const QImage& image, const QString& path)
     const QByteArray bytes = encodeBmp24(image);
     if (bytes.isEmpty())
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return writeFileWhole(path, bytes);
 }
 
 } // namespace velmora

@@ -1,8 +1,10 @@
 #include "legend.h"
 
+#include "base/atomicfile.h"
 #include "legend/bmpimage.h"
 #include "legend/legendpainter.h"
 #include "legend/wincolour.h"
+#include "store/database.h"
 #include "store/recordset.h"
 #include "store/schema.h"
 #include "store/textencoding.h"
@@ -113,14 +115,59 @@ void applyLegendRows(Database& database, Legend& legend)
     legend.setEntries(entries);
 }
 
-void refreshLegend(Database& database, Legend& legend, const QString& dataFolder)
+bool refreshLegend(Database& database, Legend& legend, const QString& dataFolder, QString* imageProblem)
 {
+    applyLegendRows(database, legend);
+    return writeStatusImages(legend, dataFolder, imageProblem);
+}
+
+QImage statusImage(const Legend& legend, int status)
+{
+    if (status == 0)
+        return builtinStatusImage(0);
+    const Legend::Entry entry = legend.entry(status);
+    return drawLegendLabel(entry.caption, entry.colour);
+}
+
+bool writeStatusImages(const Legend& legend, const QString& dataFolder, QString* problem)
+{
+    bool allWritten = true;
     for (int n = 0; n <= Legend::kStatusCount; ++n) {
         const QString path = legendImageFile(dataFolder, n);
-        if (!QFileInfo::exists(path))
-            writeBmp24(builtinStatusImage(n), path);
+        const QByteArray bytes = encodeBmp24(statusImage(legend, n));
+        if (fileHolds(path, bytes))
+            continue;
+        QString why;
+        if (!writeFileWhole(path, bytes, &why)) {
+            if (allWritten && problem)
+                *problem = u"图例图片无法写入文件:\n"_s + why;
+            allWritten = false;
+        }
     }
-    applyLegendRows(database, legend);
+    return allWritten;
+}
+
+bool saveLegend(Database& database, const std::array<Legend::Entry, Legend::kStatusCount>& entries, Legend& legend,
+                const QString& dataFolder, QString* imageProblem)
+{
+    const bool committed = database.writeTransaction([&] {
+        Recordset rows(database);
+        if (!rows.openTable(schema::colorset))
+            return false;
+        for (int n = 1; n <= Legend::kStatusCount; ++n) {
+            if (!rows.moveTo(n - 1))
+                continue; // no such row: nothing to rewrite
+            rows.writeNumber(u"colors"_s, winValueOfColour(entries[size_t(n - 1)].colour));
+            rows.writeText(u"biaoti"_s, entries[size_t(n - 1)].caption);
+            if (!rows.update())
+                return false;
+        }
+        return true;
+    });
+    if (!committed)
+        return false;
+    refreshLegend(database, legend, dataFolder, imageProblem);
+    return true;
 }
 
 QString legendImageFile(const QString& dataFolder, int status)

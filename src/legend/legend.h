@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QObject>
 #include <QString>
 #include <array>
@@ -59,11 +60,29 @@ bool captionPassesLengthTest(const QString& caption);
 // what they showed.
 void applyLegendRows(Database& database, Legend& legend);
 
-// Writes the built-in image of every status 0..8 whose file is missing from the
-// data folder (an existing file is left as it is, whatever it holds), then puts
-// the stored rows on the legend with applyLegendRows. A file that cannot be
-// written is left missing without a word: the report then shows no picture.
-void refreshLegend(Database& database, Legend& legend, const QString& dataFolder);
+// Puts the stored rows on the legend with applyLegendRows, then writes the status
+// images from it (writeStatusImages). Returns whether every image is in place; a
+// file that cannot be written is named in *imageProblem.
+bool refreshLegend(Database& database, Legend& legend, const QString& dataFolder, QString* imageProblem = nullptr);
+
+// The image the report shows for status 0..8 of the legend: 0 is the built-in
+// blank image, 1..8 picture the legend's caption and colour.
+QImage statusImage(const Legend& legend, int status);
+
+// Writes image 0..8 of the legend into the data folder, each only when its file
+// does not already hold exactly that image: an empty, damaged or other database's
+// image is made again, a matching one is left alone. Every file is written whole
+// or not at all. Returns whether every file holds its image; *problem names the
+// first that could not be written.
+bool writeStatusImages(const Legend& legend, const QString& dataFolder, QString* problem = nullptr);
+
+// The legend editor's save: stores the eight captions and colours in `colorset`
+// in one transaction. Only once they are committed is the legend reloaded from
+// the table and are the status images written from it. Returns whether the rows
+// were committed (a failure has been reported and nothing else changed); an image
+// that could not be written is named in *imageProblem.
+bool saveLegend(Database& database, const std::array<Legend::Entry, Legend::kStatusCount>& entries, Legend& legend,
+                const QString& dataFolder, QString* imageProblem);
 
 // The path of the image of status 0..8 in the data folder.
 QString legendImageFile(const QString& dataFolder, int status);

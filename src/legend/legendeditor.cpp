@@ -2,13 +2,9 @@
 
 #include "base/appcontext.h"
 #include "base/dialogs.h"
-#include "legend/bmpimage.h"
 #include "legend/colourpicker.h"
 #include "legend/legend.h"
 #include "legend/legendlabel.h"
-#include "legend/wincolour.h"
-#include "store/recordset.h"
-#include "store/schema.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -122,24 +118,15 @@ void LegendEditor::fillLegendEditor()
 
 void LegendEditor::saveLegend()
 {
-    Recordset rows(m_context.database);
-    rows.openTable(schema::colorset);
-    for (int n = 1; n <= kLines; ++n) {
-        if (!rows.moveTo(n - 1))
-            continue; // no such row: nothing to rewrite
-        const LegendLabel* preview = m_previews[size_t(n - 1)];
-        rows.writeNumber(u"colors"_s, winValueOfColour(preview->colour()));
-        rows.writeText(u"biaoti"_s, preview->caption());
-        rows.update();
-    }
-    rows.close();
-
-    // A failed image is not reported; refreshLegend below puts the built-in one
-    // in place of any that is still missing.
+    std::array<Legend::Entry, Legend::kStatusCount> entries;
     for (int n = 1; n <= kLines; ++n)
-        writeBmp24(m_previews[size_t(n - 1)]->picture(), legendImageFile(m_context.dataFolder, n));
-
-    refreshLegend(m_context.database, m_legend, m_context.dataFolder);
+        entries[size_t(n - 1)] = {m_previews[size_t(n - 1)]->caption(), m_previews[size_t(n - 1)]->colour()};
+    QString imageProblem;
+    // A failed save has been reported; the editor stays open with the edits.
+    if (!velmora::saveLegend(m_context.database, entries, m_legend, m_context.dataFolder, &imageProblem))
+        return;
+    if (!imageProblem.isEmpty())
+        m_context.dialogs.inform(imageProblem, u"提示"_s);
     close();
 }
 

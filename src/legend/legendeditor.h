@@ -17,7 +17,7 @@ class LegendLabel;
 // "编辑考勤图例颜色": one line per status with a preview label (标签Qn), a colour
 // picker (颜色选择器Qn) and a caption box (编辑框Qn). The previews are the
 // editor's whole state; nothing is written before the save, which stores the
-// rows, rewrites the status images from the previews and reloads the legend.
+// rows, reloads the legend and writes the status images from it.
 class LegendEditor : public QWidget {
     Q_OBJECT
 public:
@@ -26,7 +26,7 @@ public:
 
     // Copies what the live legend shows, with no length test.
     void fillLegendEditor();
-    // The rows, images 1 to 8 from the previews, the legend reload; then closes.
+    // Stores the previews as the legend; closes only once they are committed.
     void saveLegend();
     // Asks first; closes without writing unless the answer is No.
     void cancel();

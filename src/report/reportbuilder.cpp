@@ -1,6 +1,7 @@
 #include "report/reportbuilder.h"
 
 #include "base/appcontext.h"
+#include "base/atomicfile.h"
 #include "base/dialogs.h"
 #include "calendar/daykeys.h"
 #include "holidays/holidaycalendar.h"
@@ -12,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <array>
@@ -236,11 +236,6 @@ ReportContent contentFrame(const QString& name, const QList<ReportRecord>& recor
     return content;
 }
 
-QString writeFailedMessage(const QString& path)
-{
-    return u"统计表无法写入文件:\n"_s + QDir::toNativeSeparators(path);
-}
-
 } // namespace
 
 QList<ReportRecord> fetchRecords(Database& database, const Statement& query)
@@ -399,19 +394,17 @@ QString reportFilePath(const QString& dataFolder)
     return dataFolder + u"temp.htm"_s;
 }
 
+QString writeFailedMessage(const QString& path)
+{
+    return u"统计表无法写入文件:\n"_s + QDir::toNativeSeparators(path);
+}
+
 bool writeReportPage(const QString& path, const QString& page)
 {
     const QByteArray bytes = encodeGb18030(page);
     if (bytes.isEmpty() && !page.isEmpty())
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return writeFileWhole(path, bytes);
 }
 
 QStringList reportImageNames()
@@ -430,8 +423,9 @@ bool writeReportImages(const QString& dataFolder)
             continue;
         }
         const QByteArray bytes = picture.readAll();
-        QSaveFile file(dataFolder + name);
-        const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+        // A picture that already holds these bytes is left alone.
+        const QString path = dataFolder + name;
+        const bool written = fileHolds(path, bytes) || writeFileWhole(path, bytes);
         allWritten = allWritten && written;
     }
     return allWritten;

@@ -87,16 +87,20 @@ QString buildRecordListPage(const QString& name, const QList<ReportRecord>& reco
 // "temp.htm" in the data folder.
 QString reportFilePath(const QString& dataFolder);
 
+// The message for a working file of the report that could not be written.
+QString writeFailedMessage(const QString& path);
+
 // Writes the page as GB18030 bytes, replacing the file only once every byte is
-// written. Returns whether it was written.
+// written, never through a link. Returns whether it was written.
 bool writeReportPage(const QString& path, const QString& page);
 
 // The file names of the pictures the page and its window use, as written into the
 // data folder: "pic1.gif" … "pic9.gif", "20.gif", "blue32_066.gif".
 QStringList reportImageNames();
 
-// Writes the built-in report pictures into the data folder, replacing what is
-// there. Returns whether all of them were written.
+// Writes the built-in report pictures into the data folder, each whole, replacing
+// what is there unless it already holds the picture. Returns whether all of them
+// are in place.
 bool writeReportImages(const QString& dataFolder);
 
 // Builds a report for the person whose name it is given, writes it as the report

@@ -79,6 +79,9 @@ StatisticsWindow::StatisticsWindow(AppContext& context, const Legend& legend, Na
     : QWidget(parent, Qt::Window), m_context(context), m_selectedName(std::move(selectedName)),
       m_reportMonth(reportMonth), m_builder(context, legend, [this](const QString& path, const ReportContent& content) {
           m_view->showReport(path, content);
+          // The caption names the person whose report is shown, also after
+          // another person was chosen in the main window.
+          setWindowTitle(content.name + u" - 统计信息"_s);
       })
 {
     setObjectName(u"StatisticsWindow"_s);
@@ -194,7 +197,9 @@ void StatisticsWindow::open()
     const QDate today = m_context.clock.today();
     m_rangeStart->setDate(QDate(today.year(), today.month(), 1));
     m_rangeEnd->setDate(today);
-    writeReportImages(m_context.dataFolder);
+    // A report without its pictures is still shown, but not without a word.
+    if (!writeReportImages(m_context.dataFolder))
+        m_context.dialogs.inform(writeFailedMessage(m_context.dataFolder), u"提示"_s);
     showReportMonth();
     markCurrentPeriod(periodButton(m_periodButtons, kRangeButton));
     fillMonthList();
@@ -346,8 +351,8 @@ void StatisticsWindow::saveReportPicture()
     // suggestion into another folder.
     QString fileName = m_selectedName() + u"_"_s;
     fileName.replace(u'/', u'_');
-    const std::optional<QString> path = m_context.dialogs.saveFileName(
-        u"另存为"_s, specialFolderPath(SpecialFolder::Desktop) + fileName, u"BMP位图(*.bmp)"_s, u"bmp"_s);
+    const std::optional<QString> path =
+        m_context.dialogs.saveFileName(u"另存为"_s, m_context.pictureFolder + fileName, u"BMP位图(*.bmp)"_s, u"bmp"_s);
     if (!path)
         return;
     if (!writeBmp24(m_view->grab().toImage(), *path))

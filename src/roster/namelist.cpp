@@ -1,5 +1,6 @@
 #include "roster/namelist.h"
 
+#include "store/database.h"
 #include "store/recordset.h"
 #include "store/schema.h"
 
@@ -24,18 +25,34 @@ QString readNameList(Database& database)
     return text;
 }
 
-void writeNameList(Database& database, const QString& text)
+bool writeNameList(Database& database, const QString& text)
 {
     Recordset names(database);
     if (!names.openTable(schema::namess))
-        return;
+        return false;
     // The built-in file always has the one row; should it be gone, make it
     // rather than drop the roster on the floor.
     if (names.recordCount() == 0)
         names.addNew();
     names.writeText(kColumn, text);
-    names.update();
+    const bool committed = names.update();
     names.close();
+    return committed;
+}
+
+bool changeNameList(Database& database, const std::function<bool(QStringList& names)>& change)
+{
+    return database.writeTransaction([&] {
+        QStringList names = namesOf(readNameList(database));
+        return change(names) && writeNameList(database, nameListText(names));
+    });
+}
+
+qsizetype storedPlaceOf(const QStringList& names, int row, const QString& name)
+{
+    if (row >= 0 && row < names.size() && names.at(row) == name)
+        return row;
+    return names.indexOf(name);
 }
 
 QStringList namesOf(const QString& nameListText)

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace velmora {
 
 class Database;
@@ -15,7 +17,19 @@ class Database;
 // is one name, so CR LF is appended to it.
 QString readNameList(Database& database);
 // Stores the whole text as the new name list (an empty text is stored as NULL).
-void writeNameList(Database& database, const QString& text);
+// Returns whether it was committed.
+bool writeNameList(Database& database, const QString& text);
+
+// One change of the roster made against what is stored now, not against a list
+// read earlier (another running copy may have added names meanwhile): reads the
+// stored names, lets `change` apply its one change, and writes the result, all in
+// one transaction. `change` returns false when there is nothing to change.
+// Returns whether a change was committed.
+bool changeNameList(Database& database, const std::function<bool(QStringList& names)>& change);
+
+// Where the name the editor shows at `row` stands in the stored names: that row
+// when it holds the name, otherwise the name's first place; -1 when it is gone.
+qsizetype storedPlaceOf(const QStringList& names, int row, const QString& name);
 
 // The names of a name list text, in order, empty pieces skipped.
 QStringList namesOf(const QString& nameListText);

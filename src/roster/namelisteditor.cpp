@@ -77,21 +77,15 @@ void NameListEditor::refillLists()
     fillNameList(m_list, m_database);
 }
 
-void NameListEditor::saveEditorList()
-{
-    QStringList names;
-    for (int row = 0; row < m_list->count(); ++row)
-        names << m_list->item(row)->text();
-    writeNameList(m_database, nameListText(names));
-    refillLists();
-}
-
 void NameListEditor::addName()
 {
     const std::optional<QString> name = m_dialogs.input(u"输入姓名"_s, QString());
     if (!name || name->isEmpty())
         return;
-    writeNameList(m_database, withNameAdded(readNameList(m_database), *name));
+    changeNameList(m_database, [&](QStringList& names) {
+        names << *name;
+        return true;
+    });
     refillLists();
 }
 
@@ -100,12 +94,17 @@ void NameListEditor::deleteName()
     const int row = selectedRow(m_list);
     if (row < 0)
         return;
-    if (!m_dialogs.ask(u"是否删除 "_s + m_list->item(row)->text(), u"询问"_s))
+    const QString name = m_list->item(row)->text();
+    if (!m_dialogs.ask(u"是否删除 "_s + name, u"询问"_s))
         return;
-    delete m_list->takeItem(row);
-    // Let the list repaint, but take no clicks while the roster is rewritten.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    saveEditorList();
+    changeNameList(m_database, [&](QStringList& names) {
+        const qsizetype at = storedPlaceOf(names, row, name);
+        if (at < 0)
+            return false; // another copy removed it already
+        names.removeAt(at);
+        return true;
+    });
+    refillLists();
 }
 
 void NameListEditor::changeName()
@@ -113,11 +112,18 @@ void NameListEditor::changeName()
     const int row = selectedRow(m_list);
     if (row < 0)
         return;
-    const std::optional<QString> name = m_dialogs.input(u"修改名字"_s, m_list->item(row)->text());
+    const QString old = m_list->item(row)->text();
+    const std::optional<QString> name = m_dialogs.input(u"修改名字"_s, old);
     if (!name || name->isEmpty())
         return;
-    m_list->item(row)->setText(*name);
-    saveEditorList();
+    changeNameList(m_database, [&](QStringList& names) {
+        const qsizetype at = storedPlaceOf(names, row, old);
+        if (at < 0)
+            return false;
+        names[at] = *name;
+        return true;
+    });
+    refillLists();
 }
 
 void NameListEditor::moveName(int step)
@@ -126,12 +132,15 @@ void NameListEditor::moveName(int step)
     const int other = row + step;
     if (row < 0 || other < 0 || other >= m_list->count())
         return;
-    QListWidgetItem* selected = m_list->item(row);
-    QListWidgetItem* neighbour = m_list->item(other);
-    const QString text = selected->text();
-    selected->setText(neighbour->text());
-    neighbour->setText(text);
-    saveEditorList();
+    const QString name = m_list->item(row)->text();
+    changeNameList(m_database, [&](QStringList& names) {
+        const qsizetype at = storedPlaceOf(names, row, name);
+        if (at < 0 || at + step < 0 || at + step >= names.size())
+            return false;
+        names.swapItemsAt(at, at + step);
+        return true;
+    });
+    refillLists();
     updateButtons();
 }
 

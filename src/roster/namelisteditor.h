@@ -24,10 +24,9 @@ public:
     // `owner` is the main window, whose left edge the editor takes.
     NameListEditor(Database& database, Dialogs& dialogs, QListWidget* rosterList, QWidget* owner);
 
-    // Stores the editor's rows as the name list and refills both lists.
-    void saveEditorList();
-
 private:
+    // Each action reads the stored list, applies its one change and writes it in
+    // one transaction; both lists then show what is stored.
     void updateButtons();
     void refillLists();
     void addName();

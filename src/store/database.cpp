@@ -6,9 +6,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
-#include <QSet>
+#include <QStorageInfo>
+#include <QUrl>
 
 #include <sqlcipher/sqlite3.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -35,6 +39,61 @@ bool applyKey(sqlite3* db, const QString& key)
     return sqlite3_key(db, utf8.constData(), int(utf8.size())) == SQLITE_OK;
 }
 
+// Below this much free space a failure at start is told as a full disk.
+constexpr qint64 kFullDiskBytes = 256 * 1024;
+
+bool canWrite(const QString& path)
+{
+    return ::access(QFile::encodeName(path).constData(), W_OK) == 0;
+}
+
+bool diskIsFull(const QString& folder)
+{
+    const QStorageInfo storage(folder);
+    return storage.isValid() && storage.bytesAvailable() < kFullDiskBytes;
+}
+
+// What is wrong with a path before the engine is asked: a name the engine or the
+// system cannot take. Empty when the path is fine.
+QString pathLengthProblem(const QString& path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    // The engine also names "<file>-journal" beside the file.
+    const qsizetype longest = native.size() + qsizetype(sizeof("-journal"));
+    const sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+    const qsizetype limit = vfs ? qsizetype(vfs->mxPathname) : qsizetype(512);
+    const QString nativePath = QDir::toNativeSeparators(path);
+    if (longest > limit)
+        return u"数据库文件的路径太长(%1 字节,最多只能有 %2 字节):%3\n请把程序或数据放到路径较短的文件夹中。"_s.arg(
+            QString::number(native.size()), QString::number(limit - qsizetype(sizeof("-journal"))), nativePath);
+    for (const QByteArray& part : native.split('/')) {
+        if (part.size() + qsizetype(sizeof("-journal")) > NAME_MAX)
+            return u"数据库文件路径中的名称太长(一个名称最多 %1 字节):%2"_s.arg(
+                QString::number(NAME_MAX - qsizetype(sizeof("-journal"))), nativePath);
+    }
+    return {};
+}
+
+// The reason a connection could not be made or checked, in words the user can act on.
+QString engineProblem(sqlite3* db, const QString& path)
+{
+    const int code = db ? sqlite3_extended_errcode(db) : SQLITE_CANTOPEN;
+    const QString folder = QFileInfo(path).absolutePath();
+    if ((code & 0xff) == SQLITE_FULL || diskIsFull(folder))
+        return u"磁盘已满,文件夹 %1 所在的磁盘没有剩余空间。请腾出空间后再打开程序(%2)"_s.arg(
+            QDir::toNativeSeparators(folder), engineErrorText(db));
+    if ((code & 0xff) == SQLITE_NOTADB) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly) && file.read(16) == QByteArray("SQLite format 3", 16))
+            return u"文件不是加密的 Velmora 数据库(%1)"_s.arg(engineErrorText(db));
+        return u"数据库密码不对(Velmora.ini 中保存的密码不是这个文件的密码),或者文件不是 Velmora 数据库(%1)"_s.arg(
+            engineErrorText(db));
+    }
+    if ((code & 0xff) == SQLITE_CORRUPT)
+        return u"文件已损坏(%1)"_s.arg(engineErrorText(db));
+    return u"密码不对,或者文件已损坏、不是 Velmora 数据库(%1)"_s.arg(engineErrorText(db));
+}
+
 // Checks that the open file holds the five tables with their columns. Reading
 // the schema is also what fails for a wrong key or a file that is no database.
 bool verifySchema(sqlite3* db, QString* problem)
@@ -42,18 +101,19 @@ bool verifySchema(sqlite3* db, QString* problem)
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &stmt, nullptr) !=
         SQLITE_OK) {
-        *problem = u"密码不对,或者文件已损坏、不是 Velmora 数据库(%1)"_s.arg(engineErrorText(db));
+        *problem = engineProblem(db, QString::fromUtf8(sqlite3_db_filename(db, "main")));
         return false;
     }
     QSet<QString> tables;
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
         tables.insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))).toLower());
-    sqlite3_finalize(stmt);
     if (rc != SQLITE_DONE) {
-        *problem = u"密码不对,或者文件已损坏、不是 Velmora 数据库(%1)"_s.arg(engineErrorText(db));
+        *problem = engineProblem(db, QString::fromUtf8(sqlite3_db_filename(db, "main")));
+        sqlite3_finalize(stmt);
         return false;
     }
+    sqlite3_finalize(stmt);
     if (tables.isEmpty()) {
         *problem = u"文件是空的,或者不是 Velmora 数据库"_s;
         return false;
@@ -93,40 +153,78 @@ Database::Database() = default;
 
 Database::~Database()
 {
-    dropStatements();
-    if (m_db)
-        sqlite3_close_v2(m_db);
+    close();
+}
+
+void Database::close()
+{
+    if (!m_db)
+        return;
+    for (sqlite3_stmt* kept : std::as_const(m_statements))
+        sqlite3_finalize(kept);
+    for (sqlite3_stmt* own : std::as_const(m_unkept))
+        sqlite3_finalize(own);
+    m_statements.clear();
+    m_unkept.clear();
+    m_busy.clear();
+    // A copy of the file alone, made by hand after the program closed, then holds
+    // every change. Another running copy may hold the file; then the "-wal" stays.
+    if (!m_readOnly && sameFileAsOpened())
+        execute(m_db, u"PRAGMA wal_checkpoint(TRUNCATE)"_s);
+    sqlite3_close_v2(m_db);
+    m_db = nullptr;
 }
 
 sqlite3_stmt* Database::statement(const QString& sql)
 {
     if (!m_db)
         return nullptr;
-    if (sqlite3_stmt* kept = m_statements.value(sql))
+    sqlite3_stmt* kept = m_statements.value(sql);
+    if (kept && !m_busy.contains(kept)) {
+        m_busy.insert(kept);
         return kept;
+    }
     const QByteArray utf8 = sql.toUtf8();
     sqlite3_stmt* prepared = nullptr;
     if (sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &prepared, nullptr) != SQLITE_OK) {
         sqlite3_finalize(prepared);
         return nullptr;
     }
+    m_busy.insert(prepared);
+    if (kept) {
+        // The kept one is being stepped by an outer sequence: this run gets its own.
+        m_unkept.insert(prepared);
+        return prepared;
+    }
     if (m_statements.size() >= kMaxKeptStatements)
-        dropStatements();
+        dropIdleStatements();
     m_statements.insert(sql, prepared);
     return prepared;
 }
 
 void Database::releaseStatement(sqlite3_stmt* statement)
 {
+    if (!statement)
+        return;
+    m_busy.remove(statement);
+    if (m_unkept.remove(statement)) {
+        sqlite3_finalize(statement);
+        return;
+    }
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);
 }
 
-void Database::dropStatements()
+void Database::dropIdleStatements()
 {
-    for (sqlite3_stmt* kept : std::as_const(m_statements))
-        sqlite3_finalize(kept);
-    m_statements.clear();
+    for (auto it = m_statements.begin(); it != m_statements.end();) {
+        if (m_busy.contains(it.value())) {
+            ++it;
+            continue;
+        }
+        sqlite3_finalize(it.value());
+        it = m_statements.erase(it);
+    }
 }
 
 void Database::reportError(const QString& message) const
@@ -134,6 +232,52 @@ void Database::reportError(const QString& message) const
     qCWarning(lcStore) << message;
     if (m_errorSink)
         m_errorSink(message);
+}
+
+bool Database::sameFileAsOpened() const
+{
+    struct stat now {};
+    if (::stat(QFile::encodeName(m_path).constData(), &now) != 0)
+        return false;
+    return quint64(now.st_dev) == m_device && quint64(now.st_ino) == m_inode;
+}
+
+bool Database::checkWritable()
+{
+    if (!m_db)
+        return false; // the failed connection was reported once, at start
+    const QString nativePath = QDir::toNativeSeparators(m_path);
+    if (m_readOnly) {
+        reportError(u"数据库文件 %1 是只读的,不能保存修改。这次修改没有保存。"_s.arg(nativePath));
+        return false;
+    }
+    if (!sameFileAsOpened()) {
+        reportError(u"数据库文件 %1 已被删除或换成了另一个文件(可能是同步或备份软件所为)。这次修改没有保存;"
+                    u"请关闭程序后重新打开。"_s.arg(nativePath));
+        return false;
+    }
+    return true;
+}
+
+bool Database::writeTransaction(const std::function<bool()>& work)
+{
+    if (!checkWritable())
+        return false;
+    if (m_inTransaction)
+        return work(); // a part of the transaction already running
+    if (!execute(m_db, u"BEGIN IMMEDIATE"_s)) {
+        reportError(u"保存失败,这次修改没有写入数据库:%1"_s.arg(engineErrorText(m_db)));
+        return false;
+    }
+    m_inTransaction = true;
+    const bool worked = work();
+    m_inTransaction = false;
+    if (worked && execute(m_db, u"COMMIT"_s))
+        return true;
+    if (worked)
+        reportError(u"保存失败,这次修改没有写入数据库:%1"_s.arg(engineErrorText(m_db)));
+    execute(m_db, u"ROLLBACK"_s);
+    return false;
 }
 
 bool Database::createIfMissing(const QString& path, const QString& key, const QString& adminPasswordHash,
@@ -162,7 +306,10 @@ bool Database::createIfMissing(const QString& path, const QString& key, const QS
         ok = execute(db, statement);
     }
     ok = ok && execute(db, u"COMMIT"_s);
-    const QString reason = engineErrorText(db);
+    QString reason;
+    if (!ok)
+        reason = (db && (sqlite3_errcode(db) & 0xff) == SQLITE_FULL) || diskIsFull(folder) ? engineProblem(db, partial)
+                                                                                           : engineErrorText(db);
     if (db)
         sqlite3_close_v2(db);
     if (ok && !QFile::rename(partial, path)) {
@@ -170,47 +317,134 @@ bool Database::createIfMissing(const QString& path, const QString& key, const QS
     }
     if (!ok) {
         QFile::remove(partial);
-        *error = u"无法创建数据库文件 %1(%2)"_s.arg(QDir::toNativeSeparators(path), reason);
+        *error = u"无法创建数据库文件 %1(%2)"_s.arg(QDir::toNativeSeparators(path),
+                                                    reason.isEmpty() ? u"无法把新文件移到这里"_s : reason);
     }
     return ok;
 }
+
+namespace {
+
+// The engine's quick check of every page of the file as it reads with its "-wal".
+bool quickCheck(sqlite3* db, QString* problem)
+{
+    sqlite3_stmt* stmt = nullptr;
+    QString result;
+    if (sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW)
+        result = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+    const QString engineText = engineErrorText(db);
+    sqlite3_finalize(stmt);
+    if (result == u"ok"_s)
+        return true;
+    *problem = u"文件与它旁边的 -wal 文件不相符或已损坏(%1)。-wal 文件可能来自另一个文件或更早的运行;"
+               u"请把这两个文件另存备份后再处理"_s.arg(result.isEmpty() ? engineText : result);
+    return false;
+}
+
+// Opens the file with the key and checks it. Returns the connection, or nullptr
+// with the problem; a failed connection is closed without touching the file.
+sqlite3* openChecked(const QString& path, const QString& key, int flags, QString* problem)
+{
+    sqlite3* db = nullptr;
+    const QByteArray pathUtf8 = path.toUtf8();
+    // Never SQLITE_OPEN_CREATE: an existing file is opened as it is or not at all.
+    if (sqlite3_open_v2(pathUtf8.constData(), &db, flags, nullptr) != SQLITE_OK) {
+        *problem = engineProblem(db, path);
+        sqlite3_close_v2(db);
+        return nullptr;
+    }
+    // Wait for a second running copy before anything is read, also while it
+    // switches the journal mode at its own start.
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    if (!applyKey(db, key) || !verifySchema(db, problem)) {
+        sqlite3_close_v2(db);
+        return nullptr;
+    }
+    return db;
+}
+
+} // namespace
 
 bool Database::connect(const QString& path, const QString& key, QString* error)
 {
     if (m_db)
         return true;
     const QString nativePath = QDir::toNativeSeparators(path);
+    const auto fail = [&](const QString& problem) {
+        *error = u"无法打开数据库文件 %1:%2。\n文件未作任何改动。"_s.arg(nativePath, problem);
+        return false;
+    };
+    if (const QString tooLong = pathLengthProblem(path); !tooLong.isEmpty())
+        return fail(tooLong);
     if (!QFileInfo::exists(path)) {
         *error = u"找不到数据库文件 %1"_s.arg(nativePath);
         return false;
     }
-    sqlite3* db = nullptr;
-    const QByteArray pathUtf8 = path.toUtf8();
-    // Never SQLITE_OPEN_CREATE: an existing file is opened as it is or not at all.
-    if (sqlite3_open_v2(pathUtf8.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        *error = u"无法打开数据库文件 %1:%2"_s.arg(nativePath, engineErrorText(db));
-        sqlite3_close_v2(db);
-        return false;
-    }
-    // Wait for a second running copy before anything is read, also while it
-    // switches the journal mode at its own start.
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    const QString shm = path + u"-shm"_s;
+    if (QFileInfo::exists(shm) && !canWrite(shm))
+        return fail(u"共享文件 %1 不能写入(只读或被写保护)。请关闭其他正在运行的 Velmora,"
+                    u"再让这个文件可以写入或删除它"_s.arg(QDir::toNativeSeparators(shm)));
+
+    // First a connection that cannot write, which also never brings a "-wal" into
+    // the file when it closes: a file that fails the check is left byte for byte
+    // as it was.
+    const QString folder = QFileInfo(path).absolutePath();
+    const QString wal = path + u"-wal"_s;
+    const bool walHoldsChanges = QFileInfo(wal).size() > 0;
     QString problem;
-    if (!applyKey(db, key) || !verifySchema(db, &problem)) {
-        *error = u"无法打开数据库文件 %1:%2。\n文件未作任何改动。"_s.arg(nativePath, problem);
-        sqlite3_close_v2(db);
-        return false;
+    // In a folder that cannot be written the engine cannot make its "-shm"; a file
+    // without pending "-wal" changes is then read as a file nobody changes.
+    const bool folderWritable = canWrite(folder);
+    const QString readerPath = folderWritable || walHoldsChanges
+                                   ? path
+                                   : QString::fromUtf8(QUrl::fromLocalFile(path).toEncoded()) + u"?immutable=1"_s;
+    sqlite3* reader = openChecked(readerPath, key, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, &problem);
+    if (!reader)
+        return fail(problem);
+    // Pages in a "-wal" belong to whatever file was there when it was written: a
+    // file copied in by hand beside a killed run's "-wal" reads as damaged here and
+    // is left alone instead of having those pages written into it.
+    if (walHoldsChanges && !quickCheck(reader, &problem)) {
+        sqlite3_close_v2(reader);
+        return fail(problem);
     }
-    // Every change is on disk when its commit returns; WAL keeps a second running
-    // copy readable while this one writes.
-    execute(db, u"PRAGMA journal_mode = WAL"_s);
-    execute(db, u"PRAGMA synchronous = FULL"_s);
+
+    const bool writable = canWrite(path) && folderWritable && (!QFileInfo::exists(wal) || canWrite(wal));
+    sqlite3* db = reader;
+    if (writable) {
+        sqlite3_close_v2(reader);
+        db = openChecked(path, key, SQLITE_OPEN_READWRITE, &problem);
+        if (!db)
+            return fail(problem);
+        // Every change is on disk when its commit returns; WAL keeps a second
+        // running copy readable while this one writes.
+        if (!execute(db, u"PRAGMA journal_mode = WAL"_s) || !execute(db, u"PRAGMA synchronous = FULL"_s)) {
+            problem = engineProblem(db, path);
+            sqlite3_close_v2(db);
+            return fail(problem);
+        }
+        // Changes a killed run left in the "-wal" go into the file now, so that a
+        // copy of the file alone holds them.
+        execute(db, u"PRAGMA wal_checkpoint(TRUNCATE)"_s);
+    }
     // The engine's default 2 MB of pages would not even hold the inner pages of a
     // file with years of records for many people, so every look-up would read and
     // decrypt them again. 16 MB keeps them and the shown person's pages.
     execute(db, u"PRAGMA cache_size = -%1"_s.arg(kPageCacheKiB));
+    struct stat opened {};
+    if (::stat(QFile::encodeName(path).constData(), &opened) == 0) {
+        m_device = quint64(opened.st_dev);
+        m_inode = quint64(opened.st_ino);
+    }
     m_db = db;
     m_path = path;
+    m_readOnly = !writable;
+    if (m_readOnly) {
+        *error = u"数据库文件 %1 是只读的(文件、所在的文件夹或磁盘被写保护),修改不能保存。\n"
+                 u"程序只能用来查看考勤记录;要保存修改,请让这个文件和它所在的文件夹可以写入,然后重新打开程序。"_s.arg(
+                     nativePath);
+    }
     return true;
 }
 

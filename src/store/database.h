@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <functional>
 
@@ -32,14 +33,37 @@ public:
                                 QString* error);
 
     // Opens the file with the key and checks that it holds the five tables with
-    // their columns. On failure the connection stays closed, the file is left as
-    // it was, and *error says in Chinese what is wrong with which file.
+    // their columns. The check reads through a read-only connection, so a file
+    // that fails it (a wrong key, a damaged file, a leftover "-wal" of another
+    // file) is never written, not even by the engine's own clean-up. On failure
+    // the connection stays closed, the file is left as it was, and *error says in
+    // Chinese what is wrong with which file.
+    //
+    // A file that passes but cannot be written (a write-protected file, folder or
+    // disk) is opened for reading only: *error then holds the one message that
+    // says so, and every later write is refused with a message of its own. The
+    // committed changes a killed run left in the "-wal" file are brought into the
+    // file itself at once, so a copy of the file alone holds them.
     bool connect(const QString& path, const QString& key, QString* error);
     // The same for a reader that never writes: the file is opened read-only, its
     // journal mode is left as it is, and any write through the connection fails.
     bool connectReadOnly(const QString& path, const QString& key, QString* error);
     bool isConnected() const { return m_db != nullptr; }
+    bool isReadOnly() const { return m_readOnly; }
     QString filePath() const { return m_path; }
+    // Brings the "-wal" into the file and closes the connection.
+    void close();
+
+    // Whether a write may go to the file now: the connection is open for writing
+    // and the path still names the file that was opened (a sync or backup tool
+    // may have deleted or replaced it). When not, the reason is reported through
+    // the error sink and false returned; nothing is written.
+    bool checkWritable();
+
+    // Runs `work` in one write transaction: its changes are committed together
+    // when it returns true, and none of them when it returns false or a commit
+    // fails. Returns whether the changes were committed.
+    bool writeTransaction(const std::function<bool()>& work);
 
     // Where engine errors go: a message box in the program, a list in tests.
     void setErrorSink(ErrorSink sink) { m_errorSink = std::move(sink); }
@@ -50,19 +74,29 @@ public:
     // The statement of this text, prepared once and kept ready for the next time
     // the same text runs: the program runs a handful of texts over and over, and
     // preparing one costs about as much as running it. The caller binds, steps and
-    // hands it back with releaseStatement() before it prepares another. nullptr
-    // when the text does not prepare; the engine's error is on the connection.
+    // hands it back with releaseStatement(). A text whose kept statement is still
+    // being stepped gets a statement of its own for this run. nullptr when the
+    // text does not prepare; the engine's error is on the connection.
     sqlite3_stmt* statement(const QString& sql);
     // Resets the statement and clears its bindings, ready for its next use.
-    static void releaseStatement(sqlite3_stmt* statement);
+    void releaseStatement(sqlite3_stmt* statement);
 
 private:
-    void dropStatements();
+    // Finalizes the kept statements that no sequence is stepping.
+    void dropIdleStatements();
+    bool sameFileAsOpened() const;
 
     sqlite3* m_db = nullptr;
     QString m_path;
+    bool m_readOnly = false;
+    bool m_inTransaction = false;
+    // The identity of the opened file, to notice when the path names another one.
+    quint64 m_device = 0;
+    quint64 m_inode = 0;
     ErrorSink m_errorSink;
     QHash<QString, sqlite3_stmt*> m_statements;
+    QSet<sqlite3_stmt*> m_busy;   // handed out, not yet released
+    QSet<sqlite3_stmt*> m_unkept; // prepared for one run only
 };
 
 // The engine's text for the last error on a connection.

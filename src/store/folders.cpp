@@ -2,12 +2,16 @@
 
 #include "textencoding.h"
 
+#include "base/atomicfile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryFile>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -16,7 +20,16 @@ namespace velmora {
 SystemFolders SystemFolders::fromSystem()
 {
     return {QCoreApplication::applicationDirPath(), specialFolderPath(SpecialFolder::UserData),
-            specialFolderPath(SpecialFolder::Temp), specialFolderPath(SpecialFolder::Desktop)};
+            specialFolderPath(SpecialFolder::Temp), specialFolderPath(SpecialFolder::Desktop), QDir::homePath()};
+}
+
+QString pictureSaveFolder(const SystemFolders& folders, const QString& dataFolder)
+{
+    if (!folders.desktopFolder.isEmpty() && QFileInfo(folders.desktopFolder).isDir())
+        return withTrailingSlash(folders.desktopFolder);
+    if (!folders.homeFolder.isEmpty() && QFileInfo(folders.homeFolder).isDir())
+        return withTrailingSlash(folders.homeFolder);
+    return dataFolder;
 }
 
 QString withTrailingSlash(const QString& path)
@@ -57,23 +70,50 @@ bool writeNoticeFile(const QString& baseFolder)
 {
     if (!QDir().mkpath(baseFolder))
         return false;
-    QSaveFile file(baseFolder + noticeFileName());
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(noticeFileBytes());
-    return file.commit();
+    return writeFileWhole(baseFolder + noticeFileName(), noticeFileBytes());
+}
+
+// Makes `folder` (mode 0700) or checks the one that is there: a real folder, not
+// a link, owned by this user and closed to others. Empty when it is usable.
+QString ownPrivateFolder(const QString& folder)
+{
+    const QByteArray native = QFile::encodeName(QDir::cleanPath(folder));
+    ::mkdir(native.constData(), 0700);
+    struct stat info {};
+    const QString shown = QDir::toNativeSeparators(folder);
+    if (::lstat(native.constData(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return u"无法创建文件夹 %1"_s.arg(shown);
+    if (info.st_uid != ::geteuid())
+        return u"文件夹 %1 不属于当前用户(可能是别人预先建好的),程序不会在里面写文件。"_s.arg(shown);
+    if ((info.st_mode & 077) != 0 && ::chmod(native.constData(), 0700) != 0)
+        return u"无法把文件夹 %1 设为只有当前用户可以访问"_s.arg(shown);
+    return {};
 }
 
 } // namespace
 
-QString prepareDataFolder(const SystemFolders& folders)
+QString fallbackBaseFolder(const SystemFolders& folders)
+{
+    return withTrailingSlash(folders.tempFolder) + u"Orvane-%1/"_s.arg(::geteuid());
+}
+
+QString prepareDataFolder(const SystemFolders& folders, QString* problem)
 {
     QString base = withTrailingSlash(folders.userDataFolder) + u"Orvane/"_s;
     if (!writeNoticeFile(base)) {
-        // The notice file is the test of whether the folder is usable; the
-        // fallback gets no notice file.
-        base = withTrailingSlash(folders.tempFolder) + u"Orvane/"_s;
-        QDir().mkpath(base);
+        // The notice file is the test of whether the folder is usable. The
+        // fallback lies in a folder every user can write, so it must be this
+        // user's own; it gets no notice file.
+        base = fallbackBaseFolder(folders);
+        QString refused = ownPrivateFolder(base);
+        if (refused.isEmpty())
+            refused = ownPrivateFolder(base + u"Velmora/"_s);
+        if (!refused.isEmpty()) {
+            if (problem)
+                *problem = refused;
+            return {};
+        }
+        return base + u"Velmora/"_s;
     }
     const QString dataFolder = base + u"Velmora/"_s;
     QDir().mkpath(dataFolder);
@@ -96,7 +136,8 @@ bool isPortableProgramFolder(const QString& programFolder)
 
 QString databaseFolder(const SystemFolders& folders)
 {
-    if (isPortableProgramFolder(folders.programFolder))
+    const QString besideProgram = withTrailingSlash(QDir::cleanPath(folders.programFolder)) + u"Velmora.dat"_s;
+    if (QFileInfo::exists(besideProgram) || isPortableProgramFolder(folders.programFolder))
         return withTrailingSlash(QDir::cleanPath(folders.programFolder));
     return withTrailingSlash(folders.userDataFolder) + u"Velmora/"_s;
 }

@@ -13,14 +13,14 @@ namespace {
 // One run of a statement the database keeps prepared; handed back when done.
 class PreparedStatement {
 public:
-    PreparedStatement(Database& database, const QString& sql) : m_stmt(database.statement(sql)) {}
+    PreparedStatement(Database& database, const QString& sql) : m_database(database), m_stmt(database.statement(sql)) {}
     ~PreparedStatement() { release(); }
     // Hands the statement back now: before an error is shown, whose message box
     // may run other sequences that want the same statement.
     void release()
     {
         if (m_stmt)
-            Database::releaseStatement(m_stmt);
+            m_database.releaseStatement(m_stmt);
         m_stmt = nullptr;
     }
     PreparedStatement(const PreparedStatement&) = delete;
@@ -57,6 +57,7 @@ public:
     }
 
 private:
+    Database& m_database;
     sqlite3_stmt* m_stmt = nullptr;
 };
 
@@ -288,6 +289,13 @@ bool Recordset::commitPending()
         return true;
     if (m_table.isEmpty() || (!m_adding && m_current < 0))
         return false;
+    // A read-only file, or a path that no longer names the opened file: the
+    // change is refused with its own message before anything is written.
+    if (!m_database.checkWritable()) {
+        m_pending.clear();
+        m_adding = false;
+        return false;
+    }
     if (!m_adding) {
         // A value the row already holds is not written again: writing a record's
         // name or day anew would rewrite its index entries for nothing.

@@ -2,6 +2,9 @@
 
 #include "options.h"
 
+#include <QDir>
+#include <QFile>
+
 using namespace Qt::StringLiterals;
 
 namespace velmora {
@@ -26,9 +29,60 @@ QString Settings::value(const QString& key, const QString& fallback) const
     return stored.isEmpty() ? fallback : stored;
 }
 
+bool Settings::isStorableKey(const QString& key)
+{
+    if (key.isEmpty() || key != key.trimmed() || key.startsWith(u'@'))
+        return false;
+    for (const QChar c : key) {
+        // The INI format splits at commas, escapes with backslashes, quotes with
+        // double quotes and starts comments with semicolons.
+        if (c.unicode() < 0x20 || c == u',' || c == u'\\' || c == u'"' || c == u';' || c == u'=' || c == u'#' ||
+            c == u'\x7f')
+            return false;
+    }
+    return true;
+}
+
+std::optional<QString> Settings::literalKeyInFile() const
+{
+    QFile file(m_settings.fileName());
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+    bool inSection = false;
+    for (QString line : lines) {
+        line = line.trimmed();
+        if (line.startsWith(u'[')) {
+            inSection = line == u"[database]"_s;
+            continue;
+        }
+        const qsizetype equals = line.indexOf(u'=');
+        if (inSection && equals > 0 && line.left(equals).trimmed() == u"password"_s)
+            return line.mid(equals + 1).trimmed();
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> Settings::databaseKey(QString* problem) const
+{
+    const std::optional<QString> literal = literalKeyInFile();
+    if (!literal || literal->isEmpty())
+        return optionItem(10);
+    const QVariant parsed = m_settings.value(kDatabasePassword);
+    if (!isStorableKey(*literal) || parsed.typeId() != QMetaType::QString || parsed.toString() != *literal) {
+        if (problem)
+            *problem = u"%1 中的数据库密码含有逗号、反斜杠、引号、分号、等号、井号或首尾空格等字符,"
+                       u"这个文件格式不能把它原样保存,程序不会用另一个密码打开或创建数据库。"
+                       u"请把这一行改成只含字母和数字的密码(与数据库文件的密码相同)。"_s.arg(
+                           QDir::toNativeSeparators(m_settings.fileName()));
+        return std::nullopt;
+    }
+    return *literal;
+}
+
 QString Settings::databasePassword() const
 {
-    return value(kDatabasePassword, optionItem(kDatabaseKeyItem));
+    return databaseKey(nullptr).value_or(optionItem(kDatabaseKeyItem));
 }
 QString Settings::helpPageUrl() const
 {
@@ -43,9 +97,22 @@ QString Settings::moreSoftwareUrl() const
     return value(kMoreSoftware, kDefaultMoreSoftware);
 }
 
-void Settings::setDatabasePassword(const QString& password)
+bool Settings::setDatabasePassword(const QString& password, QString* problem)
 {
+    if (!isStorableKey(password)) {
+        if (problem)
+            *problem = u"数据库密码不能为空,也不能含有逗号、反斜杠、引号、分号、等号、井号或首尾空格:"
+                       u"设置文件不能把这样的密码原样保存。"_s;
+        return false;
+    }
     m_settings.setValue(kDatabasePassword, password);
+    m_settings.sync();
+    if (m_settings.status() != QSettings::NoError || literalKeyInFile() != password) {
+        if (problem)
+            *problem = u"无法把数据库密码写入 %1"_s.arg(QDir::toNativeSeparators(m_settings.fileName()));
+        return false;
+    }
+    return true;
 }
 void Settings::setHelpPageUrl(const QString& url)
 {

@@ -3,6 +3,8 @@
 #include <QSettings>
 #include <QString>
 
+#include <optional>
+
 namespace velmora {
 
 // The program's typed settings, kept in "Velmora.ini" beside the database.
@@ -12,12 +14,22 @@ class Settings {
 public:
     explicit Settings(const QString& iniPath);
 
+    // The database key exactly as the file holds it, or the built-in key when the
+    // file holds none. Nothing when the file holds one that the INI format changes
+    // on reading (a comma, backslash, quote, semicolon...): *problem then says so,
+    // and no file may be opened or made with any other key.
+    std::optional<QString> databaseKey(QString* problem) const;
+    // The key databaseKey() gives, or the built-in key when it gives nothing.
     QString databasePassword() const;
+    // Whether the INI format holds this key as one literal string.
+    static bool isStorableKey(const QString& key);
     QString helpPageUrl() const;
     QString homePageUrl() const;
     QString moreSoftwareUrl() const;
 
-    void setDatabasePassword(const QString& password);
+    // Stores the key character for character; refuses (false, *problem) a key the
+    // file could not give back exactly.
+    bool setDatabasePassword(const QString& password, QString* problem = nullptr);
     void setHelpPageUrl(const QString& url);
     void setHomePageUrl(const QString& url);
     void setMoreSoftwareUrl(const QString& url);
@@ -30,6 +42,9 @@ public:
 
 private:
     QString value(const QString& key, const QString& fallback) const;
+    // The text after "password=" in the [database] section, as written; nothing
+    // when there is no such line.
+    std::optional<QString> literalKeyInFile() const;
     QSettings m_settings;
 };
 

@@ -1,11 +1,11 @@
 #include "welcome/welcomesettings.h"
 
+#include "base/atomicfile.h"
 #include "store/recordset.h"
 #include "store/schema.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 using namespace Qt::StringLiterals;
 
@@ -40,12 +40,7 @@ bool extractShippedPages(const QString& folder)
             return false;
         const QByteArray content = source.readAll();
         const QString target = folder + page;
-        QFile existing(target);
-        if (existing.open(QIODevice::ReadOnly) && existing.readAll() == content)
-            continue;
-        existing.close();
-        QSaveFile out(target);
-        if (!out.open(QIODevice::WriteOnly) || out.write(content) != content.size() || !out.commit())
+        if (!fileHolds(target, content) && !writeFileWhole(target, content))
             return false;
     }
     return true;

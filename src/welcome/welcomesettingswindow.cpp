@@ -78,9 +78,12 @@ void WelcomeSettingsWindow::save()
     settings.showHelp = m_helpBox->isChecked();
     settings.showHome = m_homeBox->isChecked();
     settings.showMore = m_moreBox->isChecked();
+    // A failed save has been reported; the window stays open with the typed text
+    // and the panel keeps showing what is stored.
+    if (!writeWelcomeSettings(m_context.database, settings))
+        return;
     if (m_panel)
         m_panel->applySettings(settings);
-    writeWelcomeSettings(m_context.database, settings);
     accept();
 }
 

@@ -10,27 +10,47 @@ using namespace Qt::StringLiterals;
 
 namespace velmora {
 
+std::unique_ptr<QMessageBox> QtDialogs::messageBox(QWidget* parent, QMessageBox::Icon icon, const QString& title,
+                                                   const QString& text, QMessageBox::StandardButtons buttons)
+{
+    auto box = std::make_unique<QMessageBox>(icon, title, QString(), buttons, parent);
+    box->setTextFormat(Qt::PlainText);
+    box->setText(text);
+    return box;
+}
+
+std::optional<QString> QtDialogs::confirmedText(const QString& initialText, const QString& boxText, bool accepted,
+                                                int boxMaxLength)
+{
+    if (!accepted)
+        return std::nullopt;
+    if (initialText.size() > boxMaxLength && boxText == initialText.left(boxMaxLength))
+        return initialText;
+    return boxText;
+}
+
 void QtDialogs::inform(const QString& text, const QString& title)
 {
-    QMessageBox::information(m_parent, title, text, QMessageBox::Ok);
+    messageBox(m_parent, QMessageBox::Information, title, text, QMessageBox::Ok)->exec();
 }
 
 bool QtDialogs::ask(const QString& text, const QString& title)
 {
-    return QMessageBox::information(m_parent, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) !=
-           QMessageBox::No;
+    const auto box = messageBox(m_parent, QMessageBox::Information, title, text, QMessageBox::Yes | QMessageBox::No);
+    box->setDefaultButton(QMessageBox::Yes);
+    return box->exec() != QMessageBox::No;
 }
 
 void QtDialogs::engineError(const QString& text)
 {
-    QMessageBox::warning(m_parent, u"信息："_s, text, QMessageBox::Ok);
+    messageBox(m_parent, QMessageBox::Warning, u"信息："_s, text, QMessageBox::Ok)->exec();
 }
 
 std::optional<QString> QtDialogs::input(const QString& title, const QString& initialText)
 {
     bool ok = false;
     const QString text = QInputDialog::getText(m_parent, title, QString(), QLineEdit::Normal, initialText, &ok);
-    return ok ? std::optional<QString>(text) : std::nullopt;
+    return confirmedText(initialText, text, ok, QLineEdit().maxLength());
 }
 
 std::optional<QString> QtDialogs::secretInput(const QString& title)

@@ -2,6 +2,10 @@
 
 #include "base/dialogs.h"
 
+#include <QMessageBox>
+
+#include <memory>
+
 class QWidget;
 
 namespace velmora {
@@ -20,6 +24,16 @@ public:
                                         const QString& defaultSuffix) override;
     std::optional<QString> openFileName(const QString& title, const QString& folder, const QString& filter) override;
     std::optional<QColor> chooseColor(const QColor& initial) override;
+
+    // A message box as the program shows it: the text is shown as plain text, so
+    // a name with markup in it reads as typed.
+    static std::unique_ptr<QMessageBox> messageBox(QWidget* parent, QMessageBox::Icon icon, const QString& title,
+                                                   const QString& text, QMessageBox::StandardButtons buttons);
+    // What an input box returns: nothing when cancelled; the initial text itself
+    // when it was longer than the box holds and was confirmed unchanged, so that
+    // confirming never cuts it.
+    static std::optional<QString> confirmedText(const QString& initialText, const QString& boxText, bool accepted,
+                                                int boxMaxLength);
 
 private:
     QWidget* m_parent = nullptr;

@@ -201,26 +201,31 @@ private slots:
         QCOMPARE(captionsOf(legend), kBuiltinCaptions);
     }
 
-    void refreshKeepsExistingImages()
+    void refreshRemakesImagesThatDifferFromTheLegend()
     {
         LegendStore store;
         Legend legend;
         refreshLegend(store.db, legend, store.dataFolder);
 
+        // Another database's image, a damaged one, an empty one and a missing one.
         const QString three = legendImageFile(store.dataFolder, 3);
-        const QByteArray changedThree = encodeBmp24(drawLegendLabel(u"别的"_s, QColor(1, 2, 3)));
-        QVERIFY(writeFile(three, changedThree));
+        QVERIFY(writeFile(three, encodeBmp24(drawLegendLabel(u"别的"_s, QColor(1, 2, 3)))));
         const QString five = legendImageFile(store.dataFolder, 5);
         QVERIFY(writeFile(five, QByteArray("not a bitmap")));
+        const QString one = legendImageFile(store.dataFolder, 1);
+        QVERIFY(writeFile(one, QByteArray()));
         const QString zero = legendImageFile(store.dataFolder, 0);
         QVERIFY(QFile::remove(zero));
+        const QDateTime untouched = QFileInfo(legendImageFile(store.dataFolder, 2)).lastModified();
 
-        refreshLegend(store.db, legend, store.dataFolder);
-        QCOMPARE(fileBytes(three), changedThree);
-        QCOMPARE(fileBytes(five), QByteArray("not a bitmap"));
-        const QByteArray zeroBytes = fileBytes(zero);
-        QCOMPARE(zeroBytes.size(), 2550);
-        QCOMPARE(zeroBytes, encodeBmp24(builtinStatusImage(0)));
+        QVERIFY(refreshLegend(store.db, legend, store.dataFolder));
+        for (int n = 1; n <= Legend::kStatusCount; ++n)
+            QCOMPARE(fileBytes(legendImageFile(store.dataFolder, n)),
+                     encodeBmp24(drawLegendLabel(legend.captionOfStatus(n), legend.entry(n).colour)));
+        QCOMPARE(fileBytes(zero), encodeBmp24(builtinStatusImage(0)));
+        QCOMPARE(fileBytes(three).size(), 2550);
+        // An image that already matches is left alone.
+        QCOMPARE(QFileInfo(legendImageFile(store.dataFolder, 2)).lastModified(), untouched);
     }
 
     void refreshLoadsLegendWhenImagesCannotBeWritten()

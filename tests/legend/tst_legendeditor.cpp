@@ -10,6 +10,7 @@
 #include "store/schema.h"
 #include "testdatabase.h"
 
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
@@ -17,6 +18,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+
+#include <sqlcipher/sqlite3.h>
 
 using namespace Qt::StringLiterals;
 using namespace velmora;
@@ -289,14 +292,15 @@ private slots:
         expectedRows[6] = {winValueOfColour(QColor(40, 50, 60)), QString()};
         QCOMPARE(storedRows(app.database()), expectedRows);
 
+        // The images picture the live legend; the emptied row 7 keeps what it showed.
         for (int n = 1; n <= 8; ++n) {
             const QByteArray bytes = fileBytes(legendImageFile(folder, n));
             QCOMPARE(bytes.size(), 2550);
-            const Row& row = expectedRows[n - 1];
+            const Row& row = n == 7 ? Row{kBuiltinColours[6], kBuiltinCaptions[6]} : expectedRows[n - 1];
             QCOMPARE(bytes, encodeBmp24(drawLegendLabel(row.caption, colourFromWinValue(row.colour))));
         }
         QCOMPARE(bmpPixel(fileBytes(legendImageFile(folder, 2)), 1, 1), QColor(10, 20, 30));
-        QCOMPARE(bmpPixel(fileBytes(legendImageFile(folder, 7)), 25, 8), QColor(40, 50, 60)); // no caption
+        QCOMPARE(bmpPixel(fileBytes(legendImageFile(folder, 7)), 1, 1), QColor(255, 128, 192));
         QCOMPARE(fileBytes(legendImageFile(folder, 0)), encodeBmp24(builtinStatusImage(0)));
 
         QCOMPARE(mainLabel(app, 2)->colour(), QColor(10, 20, 30));
@@ -311,6 +315,53 @@ private slots:
         QVERIFY(again);
         QCOMPARE(again->preview(7)->caption(), u"节日加班"_s);
         QCOMPARE(again->preview(2)->colour(), QColor(10, 20, 30));
+    }
+
+    void failedSaveKeepsEditorAndImages()
+    {
+        AppTestFixture app;
+        app.start();
+        const QList<Row> rowsBefore = storedRows(app.database());
+        const QList<QByteArray> imagesBefore = imageFiles(app);
+        QPointer<LegendEditor> editor = openEditor(app);
+        QVERIFY(editor);
+        editor->captionBox(3)->setText(u"病假"_s);
+        // The file stops taking changes (as a full disk would).
+        QCOMPARE(sqlite3_exec(app.database().handle(), "PRAGMA query_only = ON", nullptr, nullptr, nullptr), SQLITE_OK);
+        app.dialogs.clear();
+
+        QTest::mouseClick(buttonOf(editor, u"保存设置(&S)"_s), Qt::LeftButton);
+        QVERIFY(!editor.isNull());
+        QCOMPARE(editor->captionBox(3)->text(), u"病假"_s);
+        QCOMPARE(app.dialogs.messages().size(), 1);
+        QVERIFY2(app.dialogs.messages().first().contains(u"没有写入数据库"_s),
+                 qPrintable(app.dialogs.messages().first()));
+        QCOMPARE(mainLabel(app, 3)->caption(), u"请假"_s);
+        QCOMPARE(imageFiles(app), imagesBefore);
+        QCOMPARE(sqlite3_exec(app.database().handle(), "PRAGMA query_only = OFF", nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        QCOMPARE(storedRows(app.database()), rowsBefore);
+    }
+
+    void anImageThatCannotBeWrittenIsReported()
+    {
+        AppTestFixture app;
+        app.start();
+        const QString image = legendImageFile(app.context().dataFolder, 4);
+        // Something in the way of the image that no write can replace.
+        QVERIFY(QFile::remove(image));
+        QVERIFY(QDir().mkpath(image + u"/inside"_s));
+        QPointer<LegendEditor> editor = openEditor(app);
+        QVERIFY(editor);
+        editor->captionBox(4)->setText(u"半天"_s);
+        app.dialogs.clear();
+        QTest::mouseClick(buttonOf(editor, u"保存设置(&S)"_s), Qt::LeftButton);
+        QTRY_VERIFY(editor.isNull()); // the rows are committed
+        QCOMPARE(storedRows(app.database()).at(3).caption, u"半天"_s);
+        QCOMPARE(app.dialogs.messages().size(), 1);
+        QVERIFY2(app.dialogs.messages().first().contains(u"图例图片无法写入文件"_s),
+                 qPrintable(app.dialogs.messages().first()));
+        QCOMPARE(fileBytes(legendImageFile(app.context().dataFolder, 5)).size(), 2550);
     }
 
     void longCaptionIsCutToColumnWidth()

@@ -65,7 +65,7 @@ private slots:
         QVERIFY2(app.dialogs.messages().first().contains(app.folders.root() + u"blocked/data/Velmora"_s),
                  qPrintable(app.dialogs.messages().first()));
         // The working files fall back to the temporary folder.
-        QCOMPARE(shell.context().dataFolder, folders.tempFolder + u"/Orvane/Velmora/"_s);
+        QCOMPARE(shell.context().dataFolder, fallbackBaseFolder(folders) + u"Velmora/"_s);
         MainWindow window(shell.context());
         window.initialize();
         QCOMPARE(app.dialogs.messages().size(), 1);

@@ -404,7 +404,8 @@ private slots:
         button(window, 1)->click();
         QVERIFY(shownText(window).contains(u"小李的备注"_s));
         QCOMPARE(window->reportView()->document()->metaInformation(QTextDocument::DocumentTitle), u"小李 - 统计信息"_s);
-        QCOMPARE(window->windowTitle(), u"小张 - 统计信息"_s);
+        // The caption follows the person whose report is shown.
+        QCOMPARE(window->windowTitle(), u"小李 - 统计信息"_s);
     }
 
     void everyOpeningRewritesTheReportImages()
@@ -454,7 +455,7 @@ private slots:
         QCOMPARE(app.dialogs.shown().size(), 1);
         const auto& asked = app.dialogs.shown().constFirst();
         QCOMPARE(asked.kind, u"save"_s);
-        QCOMPARE(asked.initialText, specialFolderPath(SpecialFolder::Desktop) + u"小张_"_s);
+        QCOMPARE(asked.initialText, app.folders.folders().desktopFolder + u"/小张_"_s);
         QCOMPARE(asked.title, u"BMP位图(*.bmp)"_s); // the filter
 
         const QByteArray bytes = fileBytes(path);

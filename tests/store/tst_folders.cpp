@@ -76,9 +76,33 @@ private slots:
         blocker.close();
 
         const QString dataFolder = prepareDataFolder(folders);
-        QCOMPARE(dataFolder, folders.tempFolder + u"/Orvane/Velmora/"_s);
+        QCOMPARE(dataFolder, fallbackBaseFolder(folders) + u"Velmora/"_s);
         QVERIFY(QDir(dataFolder).exists());
-        QVERIFY(!QFile::exists(folders.tempFolder + u"/Orvane/用户注意.txt"_s));
+        QVERIFY(!QFile::exists(fallbackBaseFolder(folders) + u"用户注意.txt"_s));
+    }
+
+    void pictureDialogStartsInAnExistingFolder_data()
+    {
+        QTest::addColumn<bool>("desktop");
+        QTest::addColumn<bool>("home");
+        QTest::addColumn<QString>("expected"); // folder under the test root
+        QTest::newRow("desktop") << true << true << u"Desktop/"_s;
+        QTest::newRow("no desktop") << false << true << u"home/"_s;
+        QTest::newRow("neither") << false << false << u"data/"_s;
+    }
+    void pictureDialogStartsInAnExistingFolder()
+    {
+        QFETCH(bool, desktop);
+        QFETCH(bool, home);
+        QFETCH(QString, expected);
+        TestFolders test;
+        SystemFolders folders = test.folders();
+        if (!desktop)
+            QVERIFY(QDir(folders.desktopFolder).removeRecursively());
+        folders.homeFolder = test.root() + u"home"_s;
+        if (home)
+            QVERIFY(QDir().mkpath(folders.homeFolder));
+        QCOMPARE(pictureSaveFolder(folders, test.root() + u"data/"_s), test.root() + expected);
     }
 
     void databaseBesideProgramOnlyWhenPortable()

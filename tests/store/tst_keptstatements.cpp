@@ -48,11 +48,11 @@ private slots:
         const QString sql = u"SELECT myinfo FROM who WHERE myname = ?"_s;
         sqlite3_stmt* first = t.db.statement(sql);
         QVERIFY(first);
-        Database::releaseStatement(first);
+        t.db.releaseStatement(first);
         QCOMPARE(t.db.statement(sql), first);
         QVERIFY(t.db.statement(u"SELECT mydate FROM who WHERE myname = ?"_s) != first);
         QVERIFY(!t.db.statement(u"SELECT nothing FROM nowhere"_s));
-        Database::releaseStatement(first);
+        t.db.releaseStatement(first);
     }
 
     void keptStatementsRunWithEachSequencesOwnValues()
@@ -88,7 +88,7 @@ private slots:
             sqlite3_stmt* same = t.db.statement(u"UPDATE who SET myinfo = ? WHERE id = ?"_s);
             bindInSink = same ? sqlite3_bind_text(same, 1, "2", 1, SQLITE_STATIC) : -2;
             if (same)
-                Database::releaseStatement(same);
+                t.db.releaseStatement(same);
         });
         rs.writeText(u"myinfo"_s, u"5"_s);
         QVERIFY(!rs.update());
