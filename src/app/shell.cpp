@@ -2,6 +2,7 @@
 
 #include "access/passwordhash.h"
 #include "base/dialogs.h"
+#include "pay/paystore.h"
 
 using namespace Qt::StringLiterals;
 
@@ -32,6 +33,8 @@ bool Shell::start()
         m_dialogs.inform(error + u"\n\n程序可以打开,但不能读取或保存任何考勤记录。"_s, u"数据库错误"_s);
         return false;
     }
+    // Files made before pay existed get its tables now; the attendance tables stay as they are.
+    pay::ensurePayTables(m_database);
     return true;
 }
 
