@@ -4,6 +4,7 @@
 #include "pay/paystatementwindow.h"
 #include "report/statisticswindow.h"
 #include "widgets/linklabel.h"
+#include "widgets/windowfront.h"
 
 #include <QEvent>
 #include <QPointer>
@@ -73,12 +74,13 @@ private:
 
     void openSettings()
     {
-        if (!m_settings) {
-            m_settings = new PaySettingsWindow(m_context, m_legend, m_selectedName(), m_window);
-            m_settings->show();
+        // One window at a time: asking again brings it to the front.
+        if (m_settings) {
+            bringToFront(m_settings);
+            return;
         }
-        m_settings->raise();
-        m_settings->activateWindow();
+        m_settings = new PaySettingsWindow(m_context, m_legend, m_selectedName(), m_window);
+        m_settings->show();
     }
 
     StatisticsWindow* m_window;

@@ -1,6 +1,7 @@
 #include "access/passwordhash.h"
 #include "calendar/daykeys.h"
 #include "cli/commandline.h"
+#include "pay/money.h"
 #include "pay/paystore.h"
 #include "roster/namelist.h"
 #include "store/database.h"
@@ -229,9 +230,9 @@ private slots:
             if (i + 1 < rows.size())
                 sum += *pay::parseHundredths(rows[i].last(), true, pay::kMaxMoneyFen);
         }
-        QCOMPARE(rows[3][2], u"请假"_s);
-        QCOMPARE(rows[3][4], u"2"_s);
-        QCOMPARE(rows[3].last(), u"-459.77"_s);
+        QCOMPARE(rows[4][2], u"请假"_s);
+        QCOMPARE(rows[4][4], u"2"_s);
+        QCOMPARE(rows[4].last(), u"-459.77"_s);
         QCOMPARE(rows[10][2], u"未计入"_s);
         QCOMPARE(rows[10][3], u"9,\"x\""_s);
         QCOMPARE(rows[10][4], u"1"_s);

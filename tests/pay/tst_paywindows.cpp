@@ -54,8 +54,8 @@ PayStatementWindow* openStatement(StatisticsWindow* statistics)
 void type(QWidget* window, const QString& name, const QString& text)
 {
     QLineEdit* edit = control<QLineEdit>(window, name);
-    edit->clear();
-    QTest::keyClicks(edit, text);
+    edit->selectAll();
+    edit->insert(text); // as typed; keyClicks knows only ASCII keys
 }
 
 QStringList tableNames(Database& db)
