@@ -9,6 +9,7 @@
 #include "calendar/daykeys.h"
 #include "legend/legend.h"
 #include "legend/legendbar.h"
+#include "pay/paycontrols.h"
 #include "report/statisticswindow.h"
 #include "roster/namelisteditor.h"
 #include "roster/rosterlist.h"
@@ -231,6 +232,7 @@ void MainWindow::openStatistics()
     const QDateTime reportMonth = readDate(QString(shownMonthText() + u"1"_s));
     m_statisticsWindow = new StatisticsWindow(
         m_context, *m_legend, [this] { return m_selectedName; }, reportMonth, this);
+    addPayControls(m_statisticsWindow, m_context, *m_legend, [this] { return m_selectedName; });
     m_statisticsWindow->open();
 }
 

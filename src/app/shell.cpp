@@ -2,6 +2,7 @@
 
 #include "access/passwordhash.h"
 #include "base/dialogs.h"
+#include "pay/paystore.h"
 
 using namespace Qt::StringLiterals;
 
@@ -44,8 +45,13 @@ bool Shell::start()
     if (!Database::createIfMissing(path, *key, hashPassword(initialAdminPassword()), &error) ||
         !m_database.connect(path, *key, &error))
         return failed(error);
-    if (m_database.isReadOnly())
+    if (m_database.isReadOnly()) {
         m_dialogs.inform(error, u"数据库错误"_s);
+        return true;
+    }
+    // Files made before pay existed get its tables now; the attendance tables
+    // stay as they are. A file opened for reading only is left as it is.
+    pay::ensurePayTables(m_database);
     return true;
 }
 

@@ -243,8 +243,12 @@ void StatisticsWindow::markCurrentPeriod(PictureButton* button)
 void StatisticsWindow::showDayListPeriod(ReportPeriod period, PictureButton* button)
 {
     m_panel->hide();
-    if (m_builder.buildDayListReport(m_selectedName(), periodDayKeys(period, m_context.clock.today())))
+    const QDate today = m_context.clock.today();
+    if (m_builder.buildDayListReport(m_selectedName(), periodDayKeys(period, today))) {
         markCurrentPeriod(button);
+        if (period == ReportPeriod::ThisMonth || period == ReportPeriod::LastMonth)
+            m_shownMonth = QDate(today.year(), today.month(), 1).addMonths(period == ReportPeriod::LastMonth ? -1 : 0);
+    }
 }
 
 void StatisticsWindow::showAllRecords()
@@ -259,6 +263,7 @@ void StatisticsWindow::showAllRecords()
 void StatisticsWindow::showReportMonth()
 {
     const QDate month = m_reportMonth.date();
+    m_shownMonth = QDate(month.year(), month.month(), 1);
     m_builder.buildDayListReport(m_selectedName(), monthDayKeys(month.year(), month.month()));
 }
 

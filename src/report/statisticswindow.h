@@ -50,6 +50,9 @@ public:
     void open();
 
     QDateTime reportMonth() const { return m_reportMonth; }
+    // The month of the last month's report shown (the report month, 本月 or 上月);
+    // the other periods leave it as it was.
+    QDate shownMonth() const { return m_shownMonth; }
     ReportView* reportView() const { return m_view; }
 
     // Replaces the print preview dialog (tests print what it is given instead of
@@ -81,6 +84,7 @@ private:
     AppContext& m_context;
     NameSource m_selectedName;
     QDateTime m_reportMonth;
+    QDate m_shownMonth;
     ReportBuilder m_builder;
     PrintPreview m_printPreview;
 

@@ -1,0 +1,113 @@
+#include "pay/paycontrols.h"
+
+#include "pay/paysettingswindow.h"
+#include "pay/paystatementwindow.h"
+#include "report/statisticswindow.h"
+#include "widgets/linklabel.h"
+#include "widgets/windowfront.h"
+
+#include <QEvent>
+#include <QPointer>
+
+using namespace Qt::StringLiterals;
+
+namespace velmora {
+namespace {
+
+const QString kStatementLink = u"工资单链接"_s;
+const QString kSettingsLink = u"工资设置链接"_s;
+// The strip below the report view is as high as the view's distance to the
+// bottom edge.
+constexpr int kStripHeight = 16;
+
+// Keeps the links in the bottom strip and opens the windows.
+class PayControls : public QObject {
+public:
+    PayControls(StatisticsWindow* window, AppContext& context, const Legend& legend,
+                std::function<QString()> selectedName)
+        : QObject(window), m_window(window), m_context(context), m_legend(legend),
+          m_selectedName(std::move(selectedName))
+    {
+        m_statementLink = makeLink(kStatementLink, u"工资单"_s);
+        m_settingsLink = makeLink(kSettingsLink, u"工资设置"_s);
+        connect(m_statementLink, &LinkLabel::activated, this, &PayControls::openStatement);
+        connect(m_settingsLink, &LinkLabel::activated, this, &PayControls::openSettings);
+        place();
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Resize)
+            place();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    LinkLabel* makeLink(const QString& name, const QString& text)
+    {
+        auto* link = new LinkLabel(text, m_window);
+        link->setObjectName(name);
+        QFont font = link->font();
+        font.setPixelSize(12);
+        link->setFont(font);
+        link->show();
+        return link;
+    }
+
+    void place()
+    {
+        const int top = m_window->height() - kStripHeight;
+        m_statementLink->setGeometry(16, top, 48, kStripHeight);
+        m_settingsLink->setGeometry(76, top, 64, kStripHeight);
+    }
+
+    void openStatement()
+    {
+        const QString name = m_selectedName();
+        if (name.isEmpty())
+            return;
+        auto* statement = new PayStatementWindow(m_context, m_legend, name, m_window->shownMonth(), m_window);
+        statement->show();
+    }
+
+    void openSettings()
+    {
+        // One window at a time: asking again brings it to the front.
+        if (m_settings) {
+            bringToFront(m_settings);
+            return;
+        }
+        m_settings = new PaySettingsWindow(m_context, m_legend, m_selectedName(), m_window);
+        m_settings->show();
+    }
+
+    StatisticsWindow* m_window;
+    AppContext& m_context;
+    const Legend& m_legend;
+    std::function<QString()> m_selectedName;
+    LinkLabel* m_statementLink = nullptr;
+    LinkLabel* m_settingsLink = nullptr;
+    QPointer<PaySettingsWindow> m_settings;
+};
+
+} // namespace
+
+void addPayControls(StatisticsWindow* window, AppContext& context, const Legend& legend,
+                    std::function<QString()> selectedName)
+{
+    new PayControls(window, context, legend, std::move(selectedName));
+}
+
+LinkLabel* payStatementLink(StatisticsWindow* window)
+{
+    return window->findChild<LinkLabel*>(kStatementLink);
+}
+
+LinkLabel* paySettingsLink(StatisticsWindow* window)
+{
+    return window->findChild<LinkLabel*>(kSettingsLink);
+}
+
+} // namespace velmora

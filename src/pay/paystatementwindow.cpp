@@ -1,0 +1,64 @@
+#include "pay/paystatementwindow.h"
+
+#include "base/appcontext.h"
+#include "legend/legend.h"
+#include "widgets/formcontrols.h"
+
+#include <QLabel>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTextBrowser>
+
+using namespace Qt::StringLiterals;
+
+namespace velmora {
+
+PayStatementWindow::PayStatementWindow(AppContext& context, const Legend& legend, const QString& name, QDate month,
+                                       QWidget* parent)
+    : QWidget(parent, Qt::Window), m_context(context), m_legend(legend), m_name(name)
+{
+    setObjectName(u"PayStatementWindow"_s);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(name + u" - 工资单"_s);
+    resize(560, 520);
+
+    QPushButton* previous = formButton(this, u"上个月"_s, u"上个月"_s, QRect(16, 12, 80, 27));
+    m_title = formLabel(this, u"工资单标题"_s, QString(), QRect(108, 12, 240, 27));
+    m_title->setAlignment(Qt::AlignCenter);
+    QPushButton* next = formButton(this, u"下个月"_s, u"下个月"_s, QRect(360, 12, 80, 27));
+    QPushButton* print = formButton(this, u"打印工资单"_s, u"打印"_s, QRect(456, 12, 88, 27));
+    m_view = placeOnForm(new QTextBrowser(this), u"工资单内容"_s, QRect(16, 50, 528, 454));
+
+    connect(previous, &QPushButton::clicked, this, [this] { showMonth(m_statement.month.addMonths(-1)); });
+    connect(next, &QPushButton::clicked, this, [this] { showMonth(m_statement.month.addMonths(1)); });
+    connect(print, &QPushButton::clicked, this, &PayStatementWindow::openPrintPreview);
+    // Captions follow the legend as it is edited.
+    connect(&m_legend, &Legend::changed, this, [this] { showMonth(m_statement.month); });
+    showMonth(month);
+}
+
+void PayStatementWindow::showMonth(QDate month)
+{
+    pay::Captions captions;
+    for (int status = 1; status <= pay::kStatusCount; ++status)
+        captions[size_t(status - 1)] = m_legend.captionOfStatus(status);
+    m_statement = pay::payStatementFor(m_context.database, m_name, month, captions);
+    m_title->setText(pay::statementMonthText(m_statement.month));
+    m_view->setHtml(pay::statementHtml(m_statement));
+}
+
+void PayStatementWindow::openPrintPreview()
+{
+    if (m_printPreview) {
+        m_printPreview(*m_view->document());
+        return;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintPreviewDialog preview(&printer, this);
+    QTextDocument* page = m_view->document();
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [page](QPrinter* target) { page->print(target); });
+    preview.exec();
+}
+
+} // namespace velmora

@@ -1,0 +1,275 @@
+#include "access/passwordhash.h"
+#include "calendar/daykeys.h"
+#include "cli/commandline.h"
+#include "pay/money.h"
+#include "pay/paystore.h"
+#include "roster/namelist.h"
+#include "store/database.h"
+#include "store/options.h"
+#include "store/recordset.h"
+#include "store/schema.h"
+#include "testdatabase.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace velmora;
+using namespace velmora::cli;
+
+namespace {
+
+struct TestConsole {
+    QString outText;
+    QString errText;
+    QTextStream out{&outText};
+    QTextStream err{&errText};
+    QStringList passwords;
+    Console console{out, err, [this]() -> std::optional<QString> {
+                        if (passwords.isEmpty())
+                            return std::nullopt;
+                        return passwords.takeFirst();
+                    }};
+};
+
+struct Run {
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+Run run(TestDatabase& fixture, const QStringList& arguments, const QStringList& passwords = {})
+{
+    TestConsole console;
+    console.passwords = passwords;
+    CommandContext context{console.console, fixture.folders.folders()};
+    Run result;
+    result.code = runCommandLine(arguments, context);
+    console.out.flush();
+    console.err.flush();
+    result.out = console.outText;
+    result.err = console.errText;
+    return result;
+}
+
+// May 2026 of 小张: 2 请假 and 1 节日加班, and a day cleared.
+[[nodiscard]] bool addMayRecords(Database& db, const QString& name = u"小张"_s)
+{
+    return addTestRecord(db, name, u"2026/05/04"_s, u"3"_s) && addTestRecord(db, name, u"2026/05/05"_s, u"3"_s) &&
+           addTestRecord(db, name, u"2026/05/01"_s, u"7"_s) && addTestRecord(db, name, u"2026/05/06"_s, u"0"_s);
+}
+
+// Parses CSV text with Python's csv module; the rows as lists of fields.
+QList<QStringList> readCsvWithPython(const QString& csv)
+{
+    QProcess python;
+    python.start(u"python3"_s, {u"-c"_s, u"import csv, io, json, sys\n"
+                                         u"data = sys.stdin.buffer.read().decode('utf-8')\n"
+                                         u"rows = list(csv.reader(io.StringIO(data, newline=''), strict=True))\n"
+                                         u"sys.stdout.write(json.dumps(rows))\n"_s});
+    if (!python.waitForStarted())
+        return {};
+    python.write(csv.toUtf8());
+    python.closeWriteChannel();
+    python.waitForFinished(30000);
+    QList<QStringList> rows;
+    for (const QJsonValue& row : QJsonDocument::fromJson(python.readAllStandardOutput()).array()) {
+        QStringList fields;
+        for (const QJsonValue& field : row.toArray())
+            fields << field.toString();
+        rows << fields;
+    }
+    return rows;
+}
+
+} // namespace
+
+class TestPayCommands : public QObject {
+    Q_OBJECT
+
+private slots:
+    void exitCodesAndMessages_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("outContains");
+        QTest::addColumn<QString>("errContains");
+        QTest::newRow("wage set") << QStringList{u"wage"_s, u"set"_s, u"小张"_s, u"4850.5"_s, u"--from"_s, u"2026-05"_s}
+                                  << 0 << u"已设置 小张 从 2026-05 起的月工资 4850.50 元"_s << QString();
+        QTest::newRow("wage without set")
+            << QStringList{u"wage"_s, u"小张"_s, u"5000"_s} << 2 << QString() << u"用法"_s;
+        QTest::newRow("wage without amount")
+            << QStringList{u"wage"_s, u"set"_s, u"小张"_s, u"--from"_s, u"2026-05"_s} << 2 << QString() << u"金额"_s;
+        QTest::newRow("wage without from")
+            << QStringList{u"wage"_s, u"set"_s, u"小张"_s, u"5000"_s} << 2 << QString() << u"--from"_s;
+        QTest::newRow("three decimals") << QStringList{u"wage"_s,     u"set"_s,    u"小张"_s,
+                                                       u"5000.001"_s, u"--from"_s, u"2026-05"_s}
+                                        << 2 << QString() << u"最多两位小数"_s;
+        QTest::newRow("grouped amount") << QStringList{u"wage"_s,  u"set"_s,    u"小张"_s,
+                                                       u"5,000"_s, u"--from"_s, u"2026-05"_s}
+                                        << 2 << QString() << u"最多两位小数"_s;
+        QTest::newRow("month 13") << QStringList{u"wage"_s, u"set"_s, u"小张"_s, u"5000"_s, u"--from"_s, u"2026-13"_s}
+                                  << 2 << QString() << u"YYYY-MM"_s;
+        QTest::newRow("wage for someone not in the roster")
+            << QStringList{u"wage"_s, u"set"_s, u"老王"_s, u"5000"_s, u"--from"_s, u"2026-05"_s} << 2 << QString()
+            << u"名单中没有 老王"_s;
+        QTest::newRow("pay without month")
+            << QStringList{u"pay"_s, u"--person"_s, u"小张"_s} << 2 << QString() << u"用法"_s;
+        QTest::newRow("pay in another format")
+            << QStringList{u"pay"_s, u"--person"_s, u"小张"_s, u"--month"_s, u"2026-05"_s, u"--format"_s, u"xml"_s} << 2
+            << QString() << u"text 或 csv"_s;
+        QTest::newRow("pay for someone not in the roster")
+            << QStringList{u"pay"_s, u"--person"_s, u"老王"_s, u"--month"_s, u"2026-05"_s} << 2 << QString()
+            << u"名单中没有 老王"_s;
+        QTest::newRow("pay for a month without a wage")
+            << QStringList{u"pay"_s, u"--person"_s, u"小张"_s, u"--month"_s, u"2026-05"_s} << 0 << u"没有设置工资"_s
+            << QString();
+        QTest::newRow("pay with an unknown option")
+            << QStringList{u"pay"_s, u"--person"_s, u"小张"_s, u"--month"_s, u"2026-05"_s, u"--bogus"_s} << 2
+            << QString() << u"bogus"_s;
+    }
+    void exitCodesAndMessages()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, outContains);
+        QFETCH(QString, errContains);
+        TestDatabase fixture;
+        const Run result = run(fixture, arguments);
+        QCOMPARE(result.code, exitCode);
+        if (!outContains.isEmpty())
+            QVERIFY2(result.out.contains(outContains), qPrintable(result.out));
+        if (exitCode != 0) {
+            QVERIFY2(result.err.contains(errContains), qPrintable(result.err));
+            QCOMPARE(result.err.count(u'\n'), 1);
+            QVERIFY(pay::readWages(fixture.db, u"小张"_s).isEmpty()); // a refused command wrote nothing
+        }
+    }
+
+    void wageSetIsStoredAndPaid()
+    {
+        TestDatabase fixture;
+        QVERIFY(addMayRecords(fixture.db));
+        QCOMPARE(run(fixture, {u"wage"_s, u"set"_s, u"小张"_s, u"5000"_s, u"--from"_s, u"2026-05"_s}).code, 0);
+        // Another connection to the file sees the wage.
+        Database reader;
+        QString error;
+        QVERIFY2(reader.connectReadOnly(fixture.folders.databasePath(), optionItem(10), &error), qPrintable(error));
+        QCOMPARE(pay::readWages(reader, u"小张"_s), (QList<pay::Wage>{{QDate(2026, 5, 1), 500000}}));
+
+        const Run result = run(fixture, {u"pay"_s, u"--person"_s, u"小张"_s, u"--month"_s, u"2026-05"_s});
+        QCOMPARE(result.code, 0);
+        QVERIFY2(result.out.contains(u"\n日工资 229.89 元\n"_s), qPrintable(result.out));
+        QVERIFY2(result.out.contains(u"\n请假 2 天 × (-1 天) -459.77 元\n"_s), qPrintable(result.out));
+        QVERIFY2(result.out.contains(u"\n节日加班 1 天 × (+3 天) 689.66 元\n"_s), qPrintable(result.out));
+        QVERIFY2(result.out.endsWith(u"\n合计 5229.89 元\n"_s), qPrintable(result.out));
+        QVERIFY(result.err.isEmpty());
+        // April comes before the wage.
+        const Run april = run(fixture, {u"pay"_s, u"--person"_s, u"小张"_s, u"--month"_s, u"2026-04"_s});
+        QCOMPARE(april.code, 0);
+        QVERIFY2(april.out.contains(u"没有设置工资"_s) && !april.out.contains(u"合计"_s), qPrintable(april.out));
+    }
+
+    void theAdministratorPasswordGuardsBothCommands_data()
+    {
+        QTest::addColumn<QStringList>("answers");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("right password") << QStringList{u"secret9"_s, u"secret9"_s} << 0;
+        QTest::newRow("wrong password") << QStringList{u"nope"_s, u"nope"_s} << 1;
+        QTest::newRow("no input") << QStringList{} << 1;
+    }
+    void theAdministratorPasswordGuardsBothCommands()
+    {
+        QFETCH(QStringList, answers);
+        QFETCH(int, exitCode);
+        TestDatabase fixture;
+        Recordset row(fixture.db);
+        QVERIFY(row.openTable(schema::passset));
+        row.writeText(u"mypass"_s, hashPassword(u"secret9"_s));
+        QVERIFY(row.update());
+        row.close();
+        const Run set =
+            run(fixture, {u"wage"_s, u"set"_s, u"小张"_s, u"5000"_s, u"--from"_s, u"2026-05"_s}, answers.mid(0, 1));
+        QCOMPARE(set.code, exitCode);
+        QCOMPARE(pay::readWages(fixture.db, u"小张"_s).size(), exitCode == 0 ? 1 : 0);
+        const Run pay = run(fixture, {u"pay"_s, u"--person"_s, u"小张"_s, u"--month"_s, u"2026-05"_s}, answers.mid(1));
+        QCOMPARE(pay.code, exitCode);
+        QCOMPARE(pay.out.isEmpty(), exitCode != 0);
+    }
+
+    // The CSV reads back with Python's csv module, a hostile name included.
+    void theCsvReadsBack_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("plain") << u"小张"_s;
+        QTest::newRow("comma and quotes") << u"\"王\", 李"_s;
+        QTest::newRow("sql") << u"x'); DROP TABLE paywage; --"_s;
+    }
+    void theCsvReadsBack()
+    {
+        QFETCH(QString, name);
+        TestDatabase fixture;
+        writeNameList(fixture.db, nameListText({u"小张"_s, name}));
+        QVERIFY(addMayRecords(fixture.db, name));
+        QVERIFY(addTestRecord(fixture.db, name, u"2026/05/07"_s, u"9,\"x\""_s));
+        QCOMPARE(run(fixture, {u"wage"_s, u"set"_s, name, u"5000"_s, u"--from"_s, u"2026-05"_s}).code, 0);
+        const Run result =
+            run(fixture, {u"pay"_s, u"--person"_s, name, u"--month"_s, u"2026-05"_s, u"--format"_s, u"csv"_s});
+        QCOMPARE(result.code, 0);
+        const QList<QStringList> rows = readCsvWithPython(result.out);
+        QCOMPARE(rows.size(), 12); // header, wage, eight statuses, one uncounted, total
+        qint64 sum = 0;
+        for (qsizetype i = 1; i < rows.size(); ++i) {
+            QCOMPARE(rows[i].size(), rows[0].size());
+            QCOMPARE(rows[i][0], name);
+            QCOMPARE(rows[i][1], u"2026-05"_s);
+            if (i + 1 < rows.size())
+                sum += *pay::parseHundredths(rows[i].last(), true, pay::kMaxMoneyFen);
+        }
+        QCOMPARE(rows[4][2], u"请假"_s);
+        QCOMPARE(rows[4][4], u"2"_s);
+        QCOMPARE(rows[4].last(), u"-459.77"_s);
+        QCOMPARE(rows[10][2], u"未计入"_s);
+        QCOMPARE(rows[10][3], u"9,\"x\""_s);
+        QCOMPARE(rows[10][4], u"1"_s);
+        QCOMPARE(rows.last()[2], u"合计"_s);
+        QCOMPARE(rows.last().last(), u"5229.89"_s);
+        QCOMPARE(sum, qint64(522989)); // the total is the sum of the lines
+    }
+
+    // The real program, without a display: a wage from this month, then the month's pay.
+    void theProgramPaysTheMonth()
+    {
+        TestDatabase fixture;
+        const QDate today = QDate::currentDate();
+        const QString month = pay::monthText(today);
+        QVERIFY(addTestRecord(fixture.db, u"小张"_s, dayKeyOf(QDate(today.year(), today.month(), 1)), u"3"_s));
+        QVERIFY(addTestRecord(fixture.db, u"小张"_s, dayKeyOf(QDate(today.year(), today.month(), 2)), u"3"_s));
+        QVERIFY(addTestRecord(fixture.db, u"小张"_s, dayKeyOf(QDate(today.year(), today.month(), 3)), u"7"_s));
+        auto runProgram = [&fixture](const QStringList& arguments, QString* out) {
+            QProcess program;
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.remove(u"DISPLAY"_s);
+            environment.remove(u"QT_QPA_PLATFORM"_s);
+            program.setProcessEnvironment(environment);
+            program.start(QString::fromUtf8(VELMORA_PROGRAM),
+                          arguments + QStringList{u"--database"_s, fixture.folders.databasePath()});
+            if (!program.waitForFinished(30000) || program.exitStatus() != QProcess::NormalExit)
+                return -1;
+            *out = QString::fromUtf8(program.readAllStandardOutput());
+            return program.exitCode();
+        };
+        QString out;
+        QCOMPARE(runProgram({u"wage"_s, u"set"_s, u"小张"_s, u"5000"_s, u"--from"_s, month}, &out), 0);
+        QCOMPARE(runProgram({u"pay"_s, u"--person"_s, u"小张"_s, u"--month"_s, month}, &out), 0);
+        QVERIFY2(out.contains(u"\n日工资 229.89 元\n"_s), qPrintable(out));
+        QVERIFY2(out.endsWith(u"\n合计 5229.89 元\n"_s), qPrintable(out));
+        QCOMPARE(runProgram({u"pay"_s, u"--person"_s, u"无此人"_s, u"--month"_s, month}, &out), 2);
+        QCOMPARE(runProgram({u"wage"_s, u"set"_s, u"小张"_s, u"5000"_s, u"--from"_s, u"13-2026"_s}, &out), 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPayCommands)
+#include "tst_paycommands.moc"

@@ -1,0 +1,368 @@
+#include "pay/money.h"
+#include "pay/paystatement.h"
+#include "pay/paystore.h"
+#include "testdatabase.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace velmora;
+using namespace velmora::pay;
+
+namespace {
+
+using Amounts = QList<qint64>; // fen of the eight status lines
+
+const Captions kCaptions = {u"正常上班"_s, u"休假"_s,     u"请假"_s,     u"缺勤"_s,
+                            u"代班"_s,     u"普通加班"_s, u"节日加班"_s, u"迟到"_s};
+
+// "2026-01=400000;2026-06=500000"
+QList<Wage> wagesOf(const QString& spec)
+{
+    QList<Wage> wages;
+    for (const QString& item : spec.split(u';', Qt::SkipEmptyParts)) {
+        const QStringList parts = item.split(u'=');
+        wages.append({*parseMonth(parts[0]), parts[1].toLongLong()});
+    }
+    return wages;
+}
+
+// "5=150/0;8=0/-2000": status=dayHundredths/fixedFen over the built-in rules.
+PayRules rulesOf(const QString& spec)
+{
+    PayRules rules = builtinPayRules();
+    for (const QString& item : spec.split(u';', Qt::SkipEmptyParts)) {
+        const QStringList parts = item.split(u'=');
+        const QStringList values = parts[1].split(u'/');
+        rules[size_t(parts[0].toInt() - 1)] = {values[0].toLongLong(), values[1].toLongLong()};
+    }
+    return rules;
+}
+
+qint64 sumOfLines(const PayStatement& statement)
+{
+    qint64 sum = 0;
+    for (const PayLine& line : statement.lines)
+        sum += line.amountFen;
+    return sum;
+}
+
+} // namespace
+
+class TestPayStatement : public QObject {
+    Q_OBJECT
+
+private slots:
+    void parsesMoneyAndDaysExactly_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("allowSign");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<qint64>("hundredths");
+        QTest::newRow("whole") << u"5000"_s << false << true << qint64(500000);
+        QTest::newRow("one decimal") << u"4850.5"_s << false << true << qint64(485050);
+        QTest::newRow("two decimals") << u"0.07"_s << false << true << qint64(7);
+        // 0.29 and 1.15 are not exact binary fractions: a double would give 28 or 114.
+        QTest::newRow("no binary fraction") << u"1.15"_s << false << true << qint64(115);
+        QTest::newRow("minus with sign") << u"-1.5"_s << true << true << qint64(-150);
+        QTest::newRow("plus with sign") << u"+3"_s << true << true << qint64(300);
+        QTest::newRow("minus without sign") << u"-1"_s << false << false << qint64(0);
+        QTest::newRow("three decimals") << u"1.005"_s << false << false << qint64(0);
+        QTest::newRow("trailing point") << u"12."_s << false << false << qint64(0);
+        QTest::newRow("leading point") << u".5"_s << false << false << qint64(0);
+        QTest::newRow("grouping comma") << u"5,000"_s << false << false << qint64(0);
+        QTest::newRow("exponent") << u"1e3"_s << false << false << qint64(0);
+        QTest::newRow("space") << u" 5000"_s << false << false << qint64(0);
+        QTest::newRow("full-width digits") << u"５０００"_s << false << false << qint64(0);
+        QTest::newRow("empty") << QString() << true << false << qint64(0);
+        QTest::newRow("over the limit") << u"10000000.01"_s << false << false << qint64(0);
+        QTest::newRow("at the limit") << u"10000000"_s << false << true << qint64(1'000'000'000);
+        QTest::newRow("huge") << u"99999999999999999999999"_s << false << false << qint64(0);
+    }
+    void parsesMoneyAndDaysExactly()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, allowSign);
+        QFETCH(bool, valid);
+        QFETCH(qint64, hundredths);
+        const std::optional<qint64> parsed = parseHundredths(text, allowSign, kMaxMoneyFen);
+        QCOMPARE(parsed.has_value(), valid);
+        if (valid) {
+            QCOMPARE(*parsed, hundredths);
+            QCOMPARE(parseHundredths(formatHundredths(*parsed), true, kMaxMoneyFen), parsed);
+        }
+    }
+
+    void readsMonths_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDate>("month");
+        QTest::newRow("two-digit month") << u"2026-05"_s << QDate(2026, 5, 1);
+        QTest::newRow("one-digit month") << u"2026-5"_s << QDate(2026, 5, 1);
+        QTest::newRow("december") << u"2025-12"_s << QDate(2025, 12, 1);
+        QTest::newRow("month 13") << u"2026-13"_s << QDate();
+        QTest::newRow("month 0") << u"2026-00"_s << QDate();
+        QTest::newRow("slash") << u"2026/05"_s << QDate();
+        QTest::newRow("with day") << u"2026-05-01"_s << QDate();
+        QTest::newRow("short year") << u"26-05"_s << QDate();
+        QTest::newRow("signed month") << u"2026-+5"_s << QDate();
+    }
+    void readsMonths()
+    {
+        QFETCH(QString, text);
+        QFETCH(QDate, month);
+        const std::optional<QDate> parsed = parseMonth(text);
+        QCOMPARE(parsed.value_or(QDate()), month);
+        if (parsed)
+            QCOMPARE(parseMonth(monthText(*parsed)), parsed);
+    }
+
+    // A table of months, worked out by hand: the wage in force, the daily pay,
+    // the eight status lines and the total.
+    void paysTheMonth_data()
+    {
+        QTest::addColumn<QString>("wages");
+        QTest::addColumn<QString>("rules");
+        QTest::addColumn<qint64>("payDays");
+        QTest::addColumn<QStringList>("statusTexts");
+        QTest::addColumn<QDate>("month");
+        QTest::addColumn<bool>("hasWage");
+        QTest::addColumn<qint64>("dailyPay");
+        QTest::addColumn<Amounts>("statusAmounts");
+        QTest::addColumn<qint64>("total");
+
+        const QDate may(2026, 5, 1);
+        // 5000 / 21.75 = 229.885…; 2 × −229.885… = −459.77; 3 × 229.885… = 689.655… → 689.66.
+        QTest::newRow("two days of leave and a holiday worked")
+            << u"2026-05=500000"_s << QString() << kDefaultPayDays << QStringList{u"3"_s, u"7"_s, u"3"_s} << may << true
+            << qint64(22989) << Amounts{0, 0, -45977, 0, 0, 0, 68966, 0} << qint64(522989);
+        // 4350 / 21.75 = 200 exactly.
+        QTest::newRow("every status once")
+            << u"2026-05=435000"_s << QString() << kDefaultPayDays
+            << QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s, u"7"_s, u"8"_s} << may << true
+            << qint64(20000) << Amounts{0, 0, -20000, -20000, 20000, 40000, 60000, 0} << qint64(515000);
+        QTest::newRow("before a raise within the year")
+            << u"2026-01=400000;2026-06=500000"_s << QString() << qint64(2000) << QStringList{u"4"_s} << may << true
+            << qint64(20000) << Amounts{0, 0, 0, -20000, 0, 0, 0, 0} << qint64(380000);
+        QTest::newRow("after a raise within the year")
+            << u"2026-01=400000;2026-06=500000"_s << QString() << qint64(2000) << QStringList{u"4"_s}
+            << QDate(2026, 11, 1) << true << qint64(25000) << Amounts{0, 0, 0, -25000, 0, 0, 0, 0} << qint64(475000);
+        QTest::newRow("fractional effects")
+            << u"2026-05=435000"_s << u"5=150/0;2=-25/0"_s << kDefaultPayDays
+            << QStringList{u"5"_s, u"5"_s, u"2"_s, u"5"_s} << may << true << qint64(20000)
+            << Amounts{0, -5000, 0, 0, 90000, 0, 0, 0} << qint64(520000);
+        QTest::newRow("a fixed deduction for each late day")
+            << u"2026-05=435000"_s << u"8=0/-2000"_s << kDefaultPayDays << QStringList{u"8"_s, u"8"_s, u"8"_s} << may
+            << true << qint64(20000) << Amounts{0, 0, 0, 0, 0, 0, 0, -6000} << qint64(429000);
+        QTest::newRow("days and a fixed amount together")
+            << u"2026-05=435000"_s << u"6=200/1550"_s << kDefaultPayDays << QStringList{u"6"_s, u"6"_s} << may << true
+            << qint64(20000) << Amounts{0, 0, 0, 0, 0, 83100, 0, 0} << qint64(518100);
+        // 100.10 / 20 = 5.005: half a fen rounds away from zero on both sides.
+        QTest::newRow("half a fen") << u"2026-05=10010"_s << QString() << qint64(2000) << QStringList{u"5"_s, u"3"_s}
+                                    << may << true << qint64(501) << Amounts{0, 0, -501, 0, 501, 0, 0, 0}
+                                    << qint64(10010);
+        QTest::newRow("just under half a fen")
+            << u"2026-05=10009"_s << QString() << qint64(2000) << QStringList{u"5"_s, u"3"_s} << may << true
+            << qint64(500) << Amounts{0, 0, -500, 0, 500, 0, 0, 0} << qint64(10009);
+        QTest::newRow("26 pay days") << u"2026-05=520000"_s << QString() << qint64(2600) << QStringList{u"7"_s} << may
+                                     << true << qint64(20000) << Amounts{0, 0, 0, 0, 0, 0, 60000, 0} << qint64(580000);
+        QTest::newRow("status texts read as the report reads them")
+            << u"2026-05=435000"_s << QString() << kDefaultPayDays
+            << QStringList{u"3.7"_s, u"9"_s, u"abc"_s, u"0"_s, QString(), u"-3"_s} << may << true << qint64(20000)
+            << Amounts{0, 0, -20000, 0, 0, 0, 0, 0} << qint64(415000);
+        QTest::newRow("no wage set yet") << u"2026-06=500000"_s << QString() << kDefaultPayDays
+                                         << QStringList{u"3"_s, u"7"_s} << may << false << qint64(0)
+                                         << Amounts{0, 0, 0, 0, 0, 0, 0, 0} << qint64(0);
+        QTest::newRow("no wage at all") << QString() << QString() << kDefaultPayDays << QStringList{u"1"_s} << may
+                                        << false << qint64(0) << Amounts{0, 0, 0, 0, 0, 0, 0, 0} << qint64(0);
+    }
+    void paysTheMonth()
+    {
+        QFETCH(QString, wages);
+        QFETCH(QString, rules);
+        QFETCH(qint64, payDays);
+        QFETCH(QStringList, statusTexts);
+        QFETCH(QDate, month);
+        QFETCH(bool, hasWage);
+        QFETCH(qint64, dailyPay);
+        QFETCH(Amounts, statusAmounts);
+        QFETCH(qint64, total);
+
+        const PayStatement statement =
+            buildPayStatement(u"小张"_s, month, wagesOf(wages), rulesOf(rules), payDays, statusTexts, kCaptions);
+        QCOMPARE(statement.hasWage, hasWage);
+        QCOMPARE(statement.dailyPayFen, dailyPay);
+        Amounts amounts;
+        QList<int> counts;
+        int countedTotal = 0;
+        for (const PayLine& line : statement.lines) {
+            if (line.kind == PayLine::Kind::Status) {
+                amounts << line.amountFen;
+                QCOMPARE(line.caption, kCaptions[size_t(line.status - 1)]);
+                countedTotal += line.count;
+            }
+        }
+        QCOMPARE(amounts, statusAmounts);
+        QCOMPARE(statement.totalFen, total);
+        QCOMPARE(statement.totalFen, sumOfLines(statement));
+        QCOMPARE(statement.lines.first().kind == PayLine::Kind::Wage, hasWage);
+        // Every record reading as a status 1..8 is counted once.
+        int expectedCounted = 0;
+        for (const QString& text : statusTexts) {
+            const int status = text.isEmpty() ? 0 : int(text.toDouble());
+            expectedCounted += status >= 1 && status <= 8 ? 1 : 0;
+        }
+        QCOMPARE(countedTotal, expectedCounted);
+    }
+
+    void listsTextsOutsideTheLegendAsUncounted()
+    {
+        const PayStatement statement =
+            buildPayStatement(u"小张"_s, QDate(2026, 5, 1), wagesOf(u"2026-05=435000"_s), builtinPayRules(),
+                              kDefaultPayDays, {u"9"_s, u"abc"_s, u"9"_s, u"0"_s, QString(), u"2"_s}, kCaptions);
+        QList<std::pair<QString, int>> uncounted;
+        for (const PayLine& line : statement.lines) {
+            if (line.kind == PayLine::Kind::Uncounted) {
+                uncounted.append({line.statusText, line.count});
+                QCOMPARE(line.amountFen, 0);
+                QCOMPARE(line.caption, u"未计入"_s);
+            }
+        }
+        QCOMPARE(uncounted, (QList<std::pair<QString, int>>{{u"9"_s, 2}, {u"abc"_s, 1}}));
+        const QString text = statementText(statement);
+        QVERIFY2(text.contains(u"未计入(状态 \"9\") 2 天 0.00 元\n"_s), qPrintable(text));
+    }
+
+    void theTextShowsTheStatement()
+    {
+        const PayStatement statement =
+            buildPayStatement(u"小张"_s, QDate(2026, 5, 1), wagesOf(u"2026-05=500000"_s), builtinPayRules(),
+                              kDefaultPayDays, {u"3"_s, u"3"_s, u"7"_s}, kCaptions);
+        const QStringList lines = statementText(statement).split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 14); // title, wage, pay days, daily pay, wage line, 8 statuses, total
+        QCOMPARE(lines.at(0), u"工资单 小张 2026年05月"_s);
+        QCOMPARE(lines.at(3), u"日工资 229.89 元"_s);
+        QCOMPARE(lines.at(6), u"休假 0 天 × (0 天) 0.00 元"_s);
+        QCOMPARE(lines.at(7), u"请假 2 天 × (-1 天) -459.77 元"_s);
+        QCOMPARE(lines.at(11), u"节日加班 1 天 × (+3 天) 689.66 元"_s);
+        QCOMPARE(lines.last(), u"合计 5229.89 元"_s);
+    }
+
+    void aMonthWithoutAWageSaysSo()
+    {
+        const PayStatement statement = buildPayStatement(u"小张"_s, QDate(2026, 5, 1), {}, builtinPayRules(),
+                                                         kDefaultPayDays, {u"3"_s}, kCaptions);
+        const QString text = statementText(statement);
+        QVERIFY2(text.contains(u"没有设置工资"_s), qPrintable(text));
+        QVERIFY2(!text.contains(u"合计"_s) && !text.contains(u" 元\n"_s), qPrintable(text));
+        const QString html = statementHtml(statement);
+        QVERIFY(html.contains(u"没有设置工资"_s));
+        QVERIFY(!html.contains(u"合计"_s));
+        QVERIFY(statementCsv(statement).endsWith(u",合计(未设置工资),,,,,\r\n"_s));
+    }
+
+    // Wages, rules and pay days are stored in the file and read back.
+    void storesWagesRulesAndPayDays()
+    {
+        TestDatabase fixture;
+        // A file made before pay existed: readers see the defaults.
+        QCOMPARE(readPayRules(fixture.db), builtinPayRules());
+        QCOMPARE(readPayDays(fixture.db), kDefaultPayDays);
+        QVERIFY(readWages(fixture.db, u"小张"_s).isEmpty());
+
+        QVERIFY(ensurePayTables(fixture.db));
+        QVERIFY(ensurePayTables(fixture.db)); // a second time changes nothing
+        QCOMPARE(readPayRules(fixture.db), builtinPayRules());
+
+        PayRules rules = builtinPayRules();
+        rules[4] = {150, 0};
+        rules[7] = {0, -2000};
+        QVERIFY(writePayRules(fixture.db, rules));
+        QVERIFY(writePayDays(fixture.db, 2600));
+        QVERIFY(!writePayDays(fixture.db, 0));
+        QVERIFY(ensurePayTables(fixture.db)); // keeps what was stored
+        QCOMPARE(readPayRules(fixture.db), rules);
+        QCOMPARE(readPayDays(fixture.db), qint64(2600));
+
+        QVERIFY(writeWage(fixture.db, u"小张"_s, {QDate(2026, 6, 1), 500000}));
+        QVERIFY(writeWage(fixture.db, u"小张"_s, {QDate(2026, 1, 1), 400000}));
+        QVERIFY(writeWage(fixture.db, u"小张"_s, {QDate(2026, 6, 1), 520000})); // replaces June's
+        QVERIFY(writeWage(fixture.db, u"老李"_s, {QDate(2026, 1, 1), 300000}));
+        QVERIFY(!writeWage(fixture.db, u"小张"_s, {QDate(2026, 7, 1), -1}));
+        QCOMPARE(readWages(fixture.db, u"小张"_s),
+                 (QList<Wage>{{QDate(2026, 1, 1), 400000}, {QDate(2026, 6, 1), 520000}}));
+        QVERIFY(removeWage(fixture.db, u"小张"_s, QDate(2026, 1, 1)));
+        QCOMPARE(readWages(fixture.db, u"小张"_s), (QList<Wage>{{QDate(2026, 6, 1), 520000}}));
+        QCOMPARE(readWages(fixture.db, u"老李"_s), (QList<Wage>{{QDate(2026, 1, 1), 300000}}));
+        QVERIFY2(fixture.errors.isEmpty(), qPrintable(fixture.errors.join(u'\n')));
+    }
+
+    // The month's records come from the file as the report fetches them: every
+    // day of the month and no other, several records of a day each counting.
+    void countsTheRecordsOfTheMonth_data()
+    {
+        QTest::addColumn<QDate>("month");
+        QTest::addColumn<QList<int>>("counts"); // of the eight statuses
+        QTest::newRow("28-day february") << QDate(2026, 2, 1) << QList<int>{0, 0, 1, 0, 0, 0, 0, 2};
+        QTest::newRow("29-day february") << QDate(2024, 2, 1) << QList<int>{0, 0, 0, 0, 1, 0, 0, 0};
+        QTest::newRow("31-day january") << QDate(2026, 1, 1) << QList<int>{1, 0, 0, 0, 0, 0, 1, 0};
+        QTest::newRow("march") << QDate(2026, 3, 1) << QList<int>{0, 1, 0, 0, 0, 0, 0, 0};
+    }
+    void countsTheRecordsOfTheMonth()
+    {
+        QFETCH(QDate, month);
+        QFETCH(QList<int>, counts);
+        TestDatabase fixture;
+        QVERIFY(addTestRecord(fixture.db, u"小张"_s, u"2026/01/01"_s, u"1"_s));
+        QVERIFY(addTestRecord(fixture.db, u"小张"_s, u"2026/01/31"_s, u"7"_s));
+        QVERIFY(addTestRecord(fixture.db, u"小张"_s, u"2026/02/01"_s, u"3"_s));
+        QVERIFY(addTestRecord(fixture.db, u"小张"_s, u"2026/02/28"_s, u"8"_s));
+        QVERIFY(addTestRecord(fixture.db, u"小张"_s, u"2026/02/28"_s, u"8"_s)); // a second row of the same day
+        QVERIFY(addTestRecord(fixture.db, u"小张"_s, u"2026/03/01"_s, u"2"_s));
+        QVERIFY(addTestRecord(fixture.db, u"小张"_s, u"2024/02/29"_s, u"5"_s));
+        QVERIFY(addTestRecord(fixture.db, u"老李"_s, u"2026/02/10"_s, u"3"_s));
+        const PayStatement statement = payStatementFor(fixture.db, u"小张"_s, month, kCaptions);
+        QList<int> found;
+        for (const PayLine& line : statement.lines) {
+            if (line.kind == PayLine::Kind::Status)
+                found << line.count;
+        }
+        QCOMPARE(found, counts);
+    }
+
+    // A name is data: it reaches the file, the text, the CSV and the page as it
+    // is, changes no other person's wage and runs nothing.
+    void aHostileNameIsKeptAsData_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("sql") << u"x'); DROP TABLE paywage; --"_s;
+        QTest::newRow("percent placeholders") << u"%1 %2 %3"_s;
+        QTest::newRow("markup") << u"<b>小</b>&amp;"_s;
+        QTest::newRow("quotes and comma") << u"\"王\", 李"_s;
+    }
+    void aHostileNameIsKeptAsData()
+    {
+        QFETCH(QString, name);
+        TestDatabase fixture;
+        QVERIFY(writeWage(fixture.db, u"小张"_s, {QDate(2026, 5, 1), 300000}));
+        QVERIFY(writeWage(fixture.db, name, {QDate(2026, 5, 1), 500000}));
+        QVERIFY(addTestRecord(fixture.db, name, u"2026/05/04"_s, u"3"_s));
+        QVERIFY(addTestRecord(fixture.db, name, u"2026/05/05"_s, u"3"_s));
+        QVERIFY(addTestRecord(fixture.db, name, u"2026/05/06"_s, u"7"_s));
+        QCOMPARE(readWages(fixture.db, u"小张"_s), (QList<Wage>{{QDate(2026, 5, 1), 300000}}));
+
+        const PayStatement statement = payStatementFor(fixture.db, name, QDate(2026, 5, 1), kCaptions);
+        QCOMPARE(statement.totalFen, qint64(522989));
+        const QString text = statementText(statement);
+        QVERIFY2(text.startsWith(u"工资单 "_s + name + u" 2026年05月\n"_s), qPrintable(text));
+        QVERIFY2(text.contains(u"请假 2 天 × (-1 天) -459.77 元\n"_s), qPrintable(text));
+        const QString html = statementHtml(statement);
+        QVERIFY(html.contains(name.toHtmlEscaped()));
+        if (name.contains(u'<'))
+            QVERIFY(!html.contains(name));
+        QVERIFY2(fixture.errors.isEmpty(), qPrintable(fixture.errors.join(u'\n')));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPayStatement)
+#include "tst_paystatement.moc"
