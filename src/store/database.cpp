@@ -209,6 +209,10 @@ bool Database::connect(const QString& path, const QString& key, QString* error)
     // file with years of records for many people, so every look-up would read and
     // decrypt them again. 16 MB keeps them and the shown person's pages.
     execute(db, u"PRAGMA cache_size = -%1"_s.arg(kPageCacheKiB));
+    // A file that cannot take the index (read-only, full disk) still opens: the
+    // look-ups then only take longer.
+    for (const QString& statement : schema::addedIndexStatements())
+        execute(db, statement);
     m_db = db;
     m_path = path;
     return true;

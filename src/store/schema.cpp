@@ -46,6 +46,12 @@ QString sqlLiteral(const QString& text)
 }
 } // namespace
 
+QStringList addedIndexStatements()
+{
+    // The whole roster's month: everyone's records of the month's day keys.
+    return {u"CREATE INDEX IF NOT EXISTS who_date ON who (mydate)"_s};
+}
+
 QStringList createStatements(const QString& adminPasswordHash)
 {
     // Names and day keys compare without regard to letter case. The two indexes
@@ -63,6 +69,7 @@ QStringList createStatements(const QString& adminPasswordHash)
         u"CREATE INDEX who_name_date ON who (myname, mydate)"_s,
         u"CREATE INDEX who_name_time ON who (myname, mytime)"_s,
     };
+    statements << addedIndexStatements();
     const std::pair<int, const char16_t*> legend[] = {
         {255, u"正常上班"}, {8454143, u"休假"},      {8421631, u"请假"},      {12632256, u"缺勤"},
         {40704, u"代班"},   {16746496, u"普通加班"}, {12615935, u"节日加班"}, {12582847, u"迟到"},
