@@ -57,7 +57,7 @@ public:
 
 } // namespace
 
-OverviewWindow::OverviewWindow(AppContext& context, const Legend& legend, QWidget* parent)
+OverviewWindow::OverviewWindow(AppContext& context, const Legend& legend, QWidget* parent, QDate month)
     : QWidget(parent, Qt::Window), m_context(context), m_legend(legend), m_model(new OverviewModel(legend, this))
 {
     setObjectName(u"OverviewWindow"_s);
@@ -105,7 +105,8 @@ OverviewWindow::OverviewWindow(AppContext& context, const Legend& legend, QWidge
 
     const MonthList list = monthSelectorList(m_context.clock.today());
     m_monthList->addItems(list.items);
-    m_monthList->setCurrentIndex(list.selectedIndex);
+    const int chosen = month.isValid() ? m_monthList->findText(monthText(month.year(), month.month())) : -1;
+    m_monthList->setCurrentIndex(chosen >= 0 ? chosen : list.selectedIndex);
 
     connect(m_monthList, &QComboBox::activated, this, &OverviewWindow::showSelectedMonth);
     connect(m_monthSpinner, &SpinnerButtons::stepped, this, &OverviewWindow::stepMonth);

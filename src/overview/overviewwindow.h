@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QWidget>
 
 #include <functional>
@@ -26,8 +27,9 @@ class OverviewWindow : public QWidget {
 public:
     using PrintRun = std::function<void(const OverviewModel& model)>;
 
-    // `legend` is the live legend whose colours the table shows.
-    OverviewWindow(AppContext& context, const Legend& legend, QWidget* parent = nullptr);
+    // `legend` is the live legend whose colours the table shows; the window opens
+    // on `month`, or on today's month when that is not valid.
+    OverviewWindow(AppContext& context, const Legend& legend, QWidget* parent = nullptr, QDate month = {});
     ~OverviewWindow() override;
 
     // Selects the month in the month list and shows it.
