@@ -27,10 +27,29 @@ QString columnText(sqlite3_stmt* statement, int column)
                              sqlite3_column_bytes(statement, column));
 }
 
-int shownStatus(const QString& statusText)
+int shownStatus(const QByteArray& statusText)
 {
-    const int status = statusNumberOf(statusText);
+    // The program writes a single digit; anything else is read as the legend reads it.
+    int status = 0;
+    if (statusText.size() == 1 && statusText.at(0) >= '0' && statusText.at(0) <= '9')
+        status = statusText.at(0) - '0';
+    else
+        status = statusNumberOf(QString::fromUtf8(statusText));
     return status >= 1 && status <= kOverviewStatusCount ? status : 0;
+}
+
+// The day of the month a stored day key names, when it is exactly one of the
+// month's keys ("2012/05/07" → 7); 0 otherwise.
+int dayOfStoredKey(const QByteArray& stored, const QByteArray& monthPrefix, const QList<QByteArray>& keys)
+{
+    if (stored.size() != monthPrefix.size() + 2 || !stored.startsWith(monthPrefix))
+        return 0;
+    const char tens = stored.at(monthPrefix.size());
+    const char ones = stored.at(monthPrefix.size() + 1);
+    if (tens < '0' || tens > '9' || ones < '0' || ones > '9')
+        return 0;
+    const int day = (tens - '0') * 10 + (ones - '0');
+    return day >= 1 && day <= keys.size() && keys.at(day - 1) == stored ? day : 0;
 }
 
 } // namespace
@@ -70,12 +89,10 @@ MonthOverview monthOverview(Database& database, const QStringList& names, int ye
     if (overview.dayCount == 0 || names.isEmpty())
         return overview;
 
-    QHash<QByteArray, int> dayOfKey;
     QList<QByteArray> keys;
-    for (int day = 1; day <= overview.dayCount; ++day) {
+    for (int day = 1; day <= overview.dayCount; ++day)
         keys << dayKeyOf(QDate(year, month, day)).toUtf8();
-        dayOfKey.insert(keys.last(), day);
-    }
+    const QByteArray monthPrefix = keys.first().chopped(2); // "2012/05/"
 
     // The id of the record each cell shows, so that the later record wins
     // whatever order the rows come in.
@@ -92,7 +109,7 @@ MonthOverview monthOverview(Database& database, const QStringList& names, int ye
         sqlite3_bind_text(statement, i + 1, keys.at(i).constData(), int(keys.at(i).size()), SQLITE_STATIC);
     int result = SQLITE_ROW;
     while ((result = sqlite3_step(statement)) == SQLITE_ROW) {
-        const int day = dayOfKey.value(columnBytes(statement, 2), 0);
+        const int day = dayOfStoredKey(columnBytes(statement, 2), monthPrefix, keys);
         if (day == 0)
             continue;
         const QByteArray storedName = columnBytes(statement, 1);
@@ -107,22 +124,23 @@ MonthOverview monthOverview(Database& database, const QStringList& names, int ye
         const sqlite3_int64 id = sqlite3_column_int64(statement, 0);
         bool textsRead = false;
         int status = 0;
-        QString note;
+        QByteArray note;
         for (const int rowIndex : *found.value()) {
             sqlite3_int64& shown = shownId[size_t(rowIndex) * size_t(overview.dayCount) + size_t(day - 1)];
             if (shown > id)
                 continue;
             shown = id;
             if (!textsRead) {
-                status = shownStatus(columnText(statement, 3));
-                if (sqlite3_column_type(statement, 4) != SQLITE_NULL)
-                    note = columnText(statement, 4);
+                status = shownStatus(columnBytes(statement, 3));
+                const QByteArray stored = columnBytes(statement, 4);
+                if (!stored.isEmpty())
+                    note = QByteArray(stored.constData(), stored.size());
                 textsRead = true;
             }
             OverviewDay& cell = overview.rows[size_t(rowIndex)].days[size_t(day - 1)];
             cell.recorded = true;
             cell.status = status;
-            cell.note = note;
+            cell.noteUtf8 = note;
         }
     }
     if (result != SQLITE_DONE)

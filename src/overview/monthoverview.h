@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -22,7 +23,10 @@ inline constexpr int kOverviewStatusCount = 8;
 struct OverviewDay {
     bool recorded = false; // the day has a record
     int status = 0;        // 1..8, or 0 for none of the eight (no record, white, or out of range)
-    QString note;          // the shown record's note
+    QByteArray noteUtf8;   // the shown record's note as stored (UTF-8), read as text on demand
+
+    bool hasNote() const { return !noteUtf8.isEmpty(); }
+    QString note() const { return QString::fromUtf8(noteUtf8); }
 };
 
 // One roster name's month.

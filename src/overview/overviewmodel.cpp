@@ -127,11 +127,11 @@ QVariant OverviewModel::dayData(const OverviewDay& day, int dayNumber, int role)
             return m_legend.entry(day.status).colour;
         return isWeekend(dayNumber) ? weekendShade() : noStatusColour();
     case Qt::ToolTipRole:
-        if (!day.note.isEmpty())
-            return day.note;
+        if (day.hasNote())
+            return day.note();
         return {};
     case HasNoteRole:
-        return !day.note.isEmpty();
+        return day.hasNote();
     case WeekendRole:
         return isWeekend(dayNumber);
     default:

@@ -31,7 +31,7 @@ QString describe(const OverviewRow& row)
     for (size_t d = 0; d < row.days.size(); ++d) {
         const OverviewDay& day = row.days[d];
         if (day.recorded)
-            parts << u"%1=%2%3"_s.arg(d + 1).arg(day.status).arg(day.note.isEmpty() ? u""_s : u"n"_s);
+            parts << u"%1=%2%3"_s.arg(d + 1).arg(day.status).arg(!day.hasNote() ? u""_s : u"n"_s);
     }
     return parts.join(u' ');
 }
@@ -143,7 +143,7 @@ void TestMonthOverview::rowsMatchTheRecords()
             const OverviewDay& shown = row.days[size_t(day - 1)];
             const QColor colour = shown.status > 0 ? legend.entry(shown.status).colour : noStatusColour();
             QCOMPARE(colour, cell.background);
-            QCOMPARE(!shown.note.isEmpty(), cell.hasNote);
+            QCOMPARE(shown.hasNote(), cell.hasNote);
         }
     }
     QVERIFY(store.errors.isEmpty());
@@ -301,7 +301,7 @@ void TestMonthOverview::hostileNameIsReadAsItStands()
     QCOMPARE(int(overview.rows.size()), 2);
     QCOMPARE(overview.rows[0].name, kHostile);
     QCOMPARE(describe(overview.rows[0]), u"3=2n"_s);
-    QCOMPARE(overview.rows[0].days[2].note, u"<script>alert(1)</script>"_s);
+    QCOMPARE(overview.rows[0].days[2].note(), u"<script>alert(1)</script>"_s);
     QCOMPARE(describe(overview.rows[1]), u"4=5"_s);
     Legend legend;
     OverviewModel model(legend);
