@@ -17,6 +17,7 @@ if [[ "${1:-}" == "--test" ]]; then
     clang libclang-rt-14-dev
     libbenchmark-dev python3
     desktop-file-utils appstream
+    poppler-utils
   )
 fi
 
