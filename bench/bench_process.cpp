@@ -190,6 +190,34 @@ void peakMemory(benchmark::State& state, const DataSet& data)
     state.counters["reportPeakMiB"] = reportKb / 1024.0;
 }
 
+// A process that opens the main window, then "全员月表" on a full month.
+void peakMemoryOverview(benchmark::State& state, const DataSet& data)
+{
+    double overviewKb = -1;
+    for (auto _ : state) {
+        QProcess probe;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        probe.setProcessEnvironment(environment);
+        QElapsedTimer clock;
+        clock.start();
+        probe.start(peakRssProbePath(), {data.path, u"overview"_s});
+        if (!probe.waitForFinished(kProcessTimeoutMs) || probe.exitCode() != 0) {
+            const std::string why = "the probe failed: " + probe.readAllStandardError().right(400).toStdString();
+            state.SkipWithError(why.c_str());
+            break;
+        }
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        overviewKb = procStatusKb(QString::fromUtf8(probe.readAllStandardOutput()), u"OverviewVmHWM"_s);
+    }
+    if (overviewKb <= 0) {
+        if (!state.error_occurred())
+            state.SkipWithError("the probe printed no peak memory");
+        return;
+    }
+    state.counters["overviewPeakMiB"] = overviewKb / 1024.0;
+}
+
 } // namespace
 
 void registerProcessBenchmarks(const QList<DataSet>& sets)
@@ -214,6 +242,11 @@ void registerProcessBenchmarks(const QList<DataSet>& sets)
         }
         benchmark::RegisterBenchmark(benchmarkName("PeakMemory", data).c_str(),
                                      [data](benchmark::State& state) { peakMemory(state, data); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
+            ->Iterations(1);
+        benchmark::RegisterBenchmark(benchmarkName("PeakMemoryOverview", data).c_str(),
+                                     [data](benchmark::State& state) { peakMemoryOverview(state, data); })
             ->Unit(benchmark::kMillisecond)
             ->UseManualTime()
             ->Iterations(1);

@@ -32,6 +32,7 @@ int main(int argc, char* argv[])
     velmora::bench::registerMarkingBenchmarks(sets);
     velmora::bench::registerReportBenchmarks(sets);
     velmora::bench::registerProcessBenchmarks(sets);
+    velmora::bench::registerOverviewBenchmarks(sets);
 
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,11 +1,12 @@
 #include "benchsession.h"
 
-#include "base/clock.h"
 #include "app/mainwindow.h"
 #include "app/shell.h"
+#include "base/clock.h"
 #include "roster/namelist.h"
 #include "store/database.h"
 #include "store/folders.h"
+#include "store/options.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,13 +33,42 @@ QString dataFolder()
     return QDir(fromEnvironment.isEmpty() ? u"bench-data"_s : fromEnvironment).absolutePath();
 }
 
+namespace {
+// The generated file as the program has it after its first connect: the program
+// adds its indexes to a file that lacks them, which would change the generated
+// file through a hard link and cost every measured start the index build. So the
+// suites run on a copy kept beside it, brought up to date here, once, unmeasured.
+QString preparedCopyOf(const QString& label, const QString& generated)
+{
+    const QString folder = dataFolder() + u"/prepared"_s;
+    QDir().mkpath(folder);
+    const QString prepared = folder + u'/' + label + u".dat"_s;
+    if (!QFileInfo::exists(prepared)) {
+        const QString partial = prepared + u".partial"_s;
+        QFile::remove(partial);
+        if (!QFile::copy(generated, partial) || !QFile::rename(partial, prepared))
+            return {};
+    }
+    Database database;
+    QString error;
+    if (!database.connect(prepared, optionItem(10), &error))
+        return {};
+    return prepared;
+}
+} // namespace
+
 QList<DataSet> availableDataSets()
 {
     QList<DataSet> sets;
     for (const QString& label : {u"household"_s, u"agency"_s}) {
         const QString path = dataFolder() + u'/' + label + u".dat"_s;
-        if (QFileInfo::exists(path))
-            sets.append({label, path});
+        if (!QFileInfo::exists(path))
+            continue;
+        const QString prepared = preparedCopyOf(label, path);
+        if (prepared.isEmpty())
+            qWarning("cannot prepare a copy of %s", qPrintable(path));
+        else
+            sets.append({label, prepared});
     }
     return sets;
 }

@@ -9,5 +9,6 @@ void registerCalendarBenchmarks(const QList<DataSet>& sets);
 void registerMarkingBenchmarks(const QList<DataSet>& sets);
 void registerReportBenchmarks(const QList<DataSet>& sets);
 void registerProcessBenchmarks(const QList<DataSet>& sets);
+void registerOverviewBenchmarks(const QList<DataSet>& sets);
 
 } // namespace velmora::bench

@@ -119,6 +119,11 @@ def main():
     time_row("Administrator password check at start (argon2id, 19 MiB)", "AdminPasswordCheck", None)
     memory_row("Peak RSS: main window", "PeakMemory", "mainWindowPeakMiB", None)
     memory_row("Peak RSS: main window + statistics window with 所有记录", "PeakMemory", "reportPeakMiB", 150)
+    time_row("全员月表: open a month (query, model, first paint)", "OverviewOpen", 100.0, 5)
+    time_row("全员月表: scroll a page down (painted)", "OverviewScrollPage", 16.0)
+    ratio_row("全员月表: the month's query / bare prepared SELECT of the same rows", "OverviewQuery",
+              "BareOverviewQuery", 2)
+    memory_row("Peak RSS: main window + 全员月表 of a full month", "PeakMemoryOverview", "overviewPeakMiB", 150)
     memory_row("Peak RSS of the program at start-up (ready line)", "Startup", "startRssMiB", None)
     memory_row("Peak RSS at start-up without the password check", "StartupNoPasswordCheck", "startRssMiB", None)
 

@@ -3,12 +3,18 @@
 // roster, and prints the process's peak resident memory after each step:
 //   MainWindowVmHWM: <n> kB
 //   ReportVmHWM: <n> kB
-// The benchmark PeakMemory runs it; the memory of one process is its own alone.
+// With "overview" after FILE it opens "全员月表" on the last full month instead of
+// the statistics window and prints
+//   OverviewVmHWM: <n> kB
+// The benchmarks PeakMemory and PeakMemoryOverview run it; the memory of one
+// process is its own alone.
 
 #include "benchsession.h"
 
 #include "app/mainwindow.h"
 #include "legend/legendpainter.h"
+#include "overview/overviewmodel.h"
+#include "overview/overviewwindow.h"
 #include "report/picturebutton.h"
 #include "report/reportview.h"
 #include "report/statisticswindow.h"
@@ -41,8 +47,9 @@ int main(int argc, char* argv[])
     QTextStream out(stdout);
     QTextStream err(stderr);
     const QStringList arguments = QApplication::arguments();
-    if (arguments.size() != 2 || !QFileInfo::exists(arguments.at(1))) {
-        err << "usage: velmora-peakrss FILE\n";
+    const bool overviewOnly = arguments.size() == 3 && arguments.at(2) == u"overview"_s;
+    if ((arguments.size() != 2 && !overviewOnly) || !QFileInfo::exists(arguments.at(1))) {
+        err << "usage: velmora-peakrss FILE [overview]\n";
         return 2;
     }
     const QFileInfo file(arguments.at(1));
@@ -57,6 +64,25 @@ int main(int argc, char* argv[])
     out << "MainWindowVmHWM: " << peakKb() << " kB\n";
 
     velmora::MainWindow* window = program.window();
+    if (overviewOnly) {
+        window->openOverview();
+        velmora::OverviewWindow* overview = window->overviewWindow();
+        if (!overview) {
+            err << "the overview did not open\n";
+            return 1;
+        }
+        const QDate last = program.lastRecordedDay();
+        const QDate month = QDate(last.year(), last.month(), 1).addMonths(-1);
+        overview->showMonth(month.year(), month.month());
+        overview->repaint();
+        QApplication::processEvents();
+        if (overview->model()->personRowCount() != program.names().size()) {
+            err << "the overview does not show the whole roster\n";
+            return 1;
+        }
+        out << "OverviewVmHWM: " << peakKb() << " kB\n";
+        return 0;
+    }
     window->setSelectedName(program.names().at(program.names().size() / 2));
     window->findChild<QAbstractButton*>(u"按钮2"_s)->click();
     auto* statistics = window->findChild<velmora::StatisticsWindow*>(u"StatisticsWindow"_s);

@@ -3,6 +3,8 @@
 #include "access/adminpassword.h"
 #include "access/loginwindow.h"
 #include "access/passwordhash.h"
+#include "overview/monthoverview.h"
+#include "overview/overviewwindow.h"
 #include "app/shell.h"
 #include "base/appcontext.h"
 #include "calendar/calendarview.h"
@@ -86,6 +88,14 @@ void MainWindow::buildForm()
     m_editNamesButton = formButton(this, u"按钮3"_s, u"编辑名单"_s, QRect(375, 622, 105, 27));
     m_editNamesButton->hide();
     m_editNamesButton->setEnabled(false);
+
+    // Below the roster, where the form has nothing.
+    m_overviewButton = formButton(this, u"overviewButton"_s, u"全员月表"_s, QRect(16, 302, 128, 27));
+    m_overviewButton->setToolTip(u"全员月表 (Ctrl+M)"_s);
+    m_overviewButton->hide();
+    connect(m_overviewButton, &QPushButton::clicked, this, &MainWindow::openOverview);
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_M), this), &QShortcut::activated, this,
+            &MainWindow::openOverview);
 
     connect(m_closeButton, &QPushButton::clicked, this, &QWidget::close);
     connect(m_loginButton, &QPushButton::clicked, this, &MainWindow::openLoginWindow);
@@ -207,6 +217,7 @@ void MainWindow::unlockMainWindow()
     m_editNamesButton->setEnabled(true);
     m_editNamesButton->show();
     m_rosterList->setEnabled(true);
+    m_overviewButton->show();
     setWindowTitle(programTitle() + unlockHint());
     m_unlocked = true;
 }
@@ -233,7 +244,46 @@ void MainWindow::openStatistics()
     m_statisticsWindow = new StatisticsWindow(
         m_context, *m_legend, [this] { return m_selectedName; }, reportMonth, this);
     addPayControls(m_statisticsWindow, m_context, *m_legend, [this] { return m_selectedName; });
+    connect(m_statisticsWindow, &StatisticsWindow::overviewRequested, this, &MainWindow::openOverview);
     m_statisticsWindow->open();
+}
+
+void MainWindow::openOverview()
+{
+    // The whole roster's days: only once the program is unlocked.
+    if (!m_unlocked)
+        return;
+    if (m_overviewWindow && m_overviewWindow->isVisible()) {
+        bringToFront(m_overviewWindow);
+        return;
+    }
+    m_overviewWindow = new OverviewWindow(m_context, *m_legend, this);
+    connect(m_overviewWindow, &OverviewWindow::personMarked, this, &MainWindow::refillCalendarOf);
+    connect(m_overviewWindow, &OverviewWindow::personRequested, this, &MainWindow::showPersonOfOverview);
+    m_overviewWindow->show();
+}
+
+OverviewWindow* MainWindow::overviewWindow() const
+{
+    return m_overviewWindow;
+}
+
+void MainWindow::refillCalendarOf(const QString& name)
+{
+    // The calendar finds records without regard to ASCII case, as the table does.
+    if (m_calendar->isShown() && nameFoldKey(m_calendar->personName()) == nameFoldKey(name))
+        m_calendar->fillCalendar();
+}
+
+void MainWindow::showPersonOfOverview(const QString& name)
+{
+    const QList<QListWidgetItem*> items = m_rosterList->findItems(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (items.isEmpty())
+        return;
+    m_rosterList->setCurrentItem(items.first());
+    items.first()->setSelected(true);
+    rosterClicked();
+    bringToFront(this);
 }
 
 void MainWindow::openNameListEditor()

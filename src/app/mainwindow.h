@@ -14,6 +14,7 @@ struct AppContext;
 class CalendarView;
 class Legend;
 class NameListEditor;
+class OverviewWindow;
 class SpinnerButtons;
 class StatisticsWindow;
 class WelcomePanel;
@@ -45,6 +46,9 @@ public:
     Legend& legend() { return *m_legend; }
     AppContext& context() { return m_context; }
     CalendarView* calendar() const { return m_calendar; }
+    // "全员月表" (Ctrl+M): one window, brought to the front when open already.
+    void openOverview();
+    OverviewWindow* overviewWindow() const; // nullptr while none is open
 
 signals:
     // A roster click chose a person (a name) or left none chosen (empty).
@@ -61,6 +65,8 @@ private:
     void openStatistics();
     void openNameListEditor();
     void rosterClicked();
+    void showPersonOfOverview(const QString& name);
+    void refillCalendarOf(const QString& name);
 
     AppContext& m_context;
     Legend* m_legend;
@@ -79,6 +85,8 @@ private:
     QPointer<StatisticsWindow> m_statisticsWindow; // at most one open
     CalendarView* m_calendar = nullptr;            // weekday headings, day cells, day popup
     QPointer<NameListEditor> m_nameListEditor;     // at most one open
+    QPushButton* m_overviewButton = nullptr;       // under the roster, after the unlock
+    QPointer<OverviewWindow> m_overviewWindow;     // at most one open
 };
 
 } // namespace velmora

@@ -5,6 +5,8 @@
 #include "base/appcontext.h"
 #include "base/clock.h"
 #include "base/dialogs.h"
+#include "widgets/linklabel.h"
+#include "widgets/spinnerbuttons.h"
 #include "calendar/daykeys.h"
 #include "calendar/monthlist.h"
 #include "legend/bmpimage.h"
@@ -27,6 +29,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QShortcut>
 
 using namespace Qt::StringLiterals;
 
@@ -91,6 +94,14 @@ StatisticsWindow::StatisticsWindow(AppContext& context, const Legend& legend, Na
     buildForm();
     anchorToClientEdges(m_view);
     setMinimumSize(kMinimumClientSize);
+
+    // In the free strip between the period buttons and the report.
+    auto* overviewLink = new LinkLabel(u"全员月表"_s, this);
+    overviewLink->setObjectName(u"overviewLink"_s);
+    overviewLink->setGeometry(16, 57, 64, 14);
+    connect(overviewLink, &LinkLabel::activated, this, &StatisticsWindow::overviewRequested);
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_M), this), &QShortcut::activated, this,
+            &StatisticsWindow::overviewRequested);
 }
 
 StatisticsWindow::~StatisticsWindow() = default;

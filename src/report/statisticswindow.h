@@ -63,6 +63,10 @@ public:
     void openPrintPreview();
     void saveReportPicture();
 
+signals:
+    // "全员月表" (the link under the period buttons, or Ctrl+M).
+    void overviewRequested();
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -472,6 +472,10 @@ bool Database::connectReadOnly(const QString& path, const QString& key, QString*
         return false;
     }
     execute(db, u"PRAGMA cache_size = -%1"_s.arg(kPageCacheKiB));
+    // A file that cannot take the index (read-only, full disk) still opens: the
+    // look-ups then only take longer.
+    for (const QString& statement : schema::addedIndexStatements())
+        execute(db, statement);
     m_db = db;
     m_path = path;
     return true;

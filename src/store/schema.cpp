@@ -46,6 +46,12 @@ QString sqlLiteral(const QString& text)
 }
 } // namespace
 
+QStringList addedIndexStatements()
+{
+    // The whole roster's month: everyone's records of the month's day keys.
+    return {u"CREATE INDEX IF NOT EXISTS who_date ON who (mydate)"_s};
+}
+
 QStringList createStatements(const QString& adminPasswordHash)
 {
     // Names and day keys compare without regard to letter case. The two indexes
@@ -63,6 +69,7 @@ QStringList createStatements(const QString& adminPasswordHash)
         u"CREATE INDEX who_name_date ON who (myname, mydate)"_s,
         u"CREATE INDEX who_name_time ON who (myname, mytime)"_s,
     };
+    statements << addedIndexStatements();
     for (const BuiltinLegendRow& row : builtinLegendRows) {
         statements << u"INSERT INTO colorset (colors, biaoti) VALUES (%1, %2)"_s.arg(row.colour)
                           .arg(sqlLiteral(row.caption.toString()));

@@ -1,0 +1,248 @@
+#include "overviewwindow.h"
+
+#include "base/appcontext.h"
+#include "base/clock.h"
+#include "calendar/attendance.h"
+#include "calendar/daykeys.h"
+#include "calendar/daypopup.h"
+#include "calendar/monthlist.h"
+#include "legend/legend.h"
+#include "overview/overviewmodel.h"
+#include "overview/overviewprint.h"
+#include "store/options.h"
+#include "widgets/formcontrols.h"
+#include "widgets/spinnerbuttons.h"
+
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace velmora {
+namespace {
+
+// Paints a day cell's colour and, for a day with a note, a small dark corner.
+class DayCellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        if (!index.data(OverviewModel::HasNoteRole).toBool())
+            return;
+        const QRect r = option.rect;
+        const int mark = std::max(4, r.height() / 3);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(QColor(40, 40, 40));
+        painter->drawPolygon(QPolygon({r.topRight(), r.topRight() - QPoint(mark, 0), r.topRight() + QPoint(0, mark)}));
+        painter->restore();
+    }
+};
+
+} // namespace
+
+OverviewWindow::OverviewWindow(AppContext& context, const Legend& legend, QWidget* parent, QDate month)
+    : QWidget(parent, Qt::Window), m_context(context), m_legend(legend), m_model(new OverviewModel(legend, this))
+{
+    setObjectName(u"OverviewWindow"_s);
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(960, 600);
+
+    m_monthList = new QComboBox(this);
+    m_monthList->setObjectName(u"overviewMonthList"_s);
+    m_monthList->setMinimumWidth(120);
+    m_monthSpinner = new SpinnerButtons(this);
+    m_monthSpinner->setObjectName(u"overviewMonthSpinner"_s);
+    m_monthSpinner->setFixedSize(16, 22);
+    m_filterBox = new QLineEdit(this);
+    m_filterBox->setObjectName(u"overviewFilter"_s);
+    m_filterBox->setPlaceholderText(u"按姓名筛选"_s);
+    m_filterBox->setClearButtonEnabled(true);
+    m_printButton = new QPushButton(u"打印(&P)"_s, this);
+    m_printButton->setObjectName(u"overviewPrint"_s);
+
+    m_table = new QTableView(this);
+    m_table->setObjectName(u"overviewTable"_s);
+    m_table->setModel(m_model);
+    m_table->setItemDelegate(new DayCellDelegate(m_table));
+    m_table->setSelectionMode(QAbstractItemView::NoSelection);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setWordWrap(false);
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_table->horizontalHeader()->setDefaultSectionSize(30);
+    m_table->horizontalHeader()->setMinimumSectionSize(20);
+    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_table->verticalHeader()->setDefaultSectionSize(22);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(new QLabel(u"月份:"_s, this));
+    top->addWidget(m_monthList);
+    top->addWidget(m_monthSpinner);
+    top->addSpacing(16);
+    top->addWidget(new QLabel(u"姓名:"_s, this));
+    top->addWidget(m_filterBox, 1);
+    top->addSpacing(16);
+    top->addWidget(m_printButton);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(m_table, 1);
+
+    const MonthList list = monthSelectorList(m_context.clock.today());
+    m_monthList->addItems(list.items);
+    const int chosen = month.isValid() ? m_monthList->findText(monthText(month.year(), month.month())) : -1;
+    m_monthList->setCurrentIndex(chosen >= 0 ? chosen : list.selectedIndex);
+
+    connect(m_monthList, &QComboBox::activated, this, &OverviewWindow::showSelectedMonth);
+    connect(m_monthSpinner, &SpinnerButtons::stepped, this, &OverviewWindow::stepMonth);
+    connect(m_filterBox, &QLineEdit::textChanged, m_model, &OverviewModel::setNameFilter);
+    connect(m_printButton, &QPushButton::clicked, this, &OverviewWindow::print);
+    connect(m_table, &QTableView::pressed, this, [this](const QModelIndex& index) {
+        if (QGuiApplication::mouseButtons() & Qt::LeftButton)
+            pressCell(index.row(), index.column(), QCursor::pos());
+    });
+    connect(m_table, &QTableView::doubleClicked, this,
+            [this](const QModelIndex& index) { doublePressCell(index.row(), index.column()); });
+
+    showSelectedMonth();
+}
+
+OverviewWindow::~OverviewWindow() = default;
+
+int OverviewWindow::shownYear() const
+{
+    return m_model->overview().year;
+}
+
+int OverviewWindow::shownMonth() const
+{
+    return m_model->overview().month;
+}
+
+void OverviewWindow::showMonth(int year, int month)
+{
+    const int index = m_monthList->findText(monthText(year, month));
+    if (index < 0)
+        return;
+    m_monthList->setCurrentIndex(index);
+    showSelectedMonth();
+}
+
+void OverviewWindow::showSelectedMonth()
+{
+    const QDate month = monthOfText(m_monthList->currentText());
+    if (!month.isValid())
+        return;
+    m_model->setOverview(rosterMonthOverview(m_context.database, month.year(), month.month()));
+    const int nameWidth = std::max(m_table->horizontalHeader()->sectionSizeHint(0), 110);
+    m_table->setColumnWidth(0, std::min(nameWidth, 200));
+    for (int column = m_model->firstTallyColumn(); column < m_model->columnCount(); ++column)
+        m_table->setColumnWidth(column, 64);
+    updateTitle();
+}
+
+void OverviewWindow::reload()
+{
+    const QDate month = monthOfText(m_monthList->currentText());
+    if (!month.isValid())
+        return;
+    m_model->refreshOverview(rosterMonthOverview(m_context.database, month.year(), month.month()));
+}
+
+void OverviewWindow::stepMonth(int step)
+{
+    const std::optional<int> next = monthListStep(m_monthList->currentIndex(), m_monthList->count(), step);
+    if (!next)
+        return;
+    m_monthList->setCurrentIndex(*next);
+    showSelectedMonth();
+}
+
+void OverviewWindow::updateTitle()
+{
+    setWindowTitle(u"全员月表 - "_s + monthText(shownYear(), shownMonth()));
+}
+
+QString OverviewWindow::pressedDayKey() const
+{
+    if (m_pressedName.isEmpty() || m_pressedDay == 0)
+        return {};
+    return dayKeyOf(QDate(shownYear(), shownMonth(), m_pressedDay));
+}
+
+void OverviewWindow::pressCell(int row, int column, const QPoint& globalPosition)
+{
+    const QString name = m_model->nameAt(row);
+    const int day = m_model->dayAt(column);
+    if (name.isEmpty() || day == 0)
+        return;
+    m_pressedName = name;
+    m_pressedDay = day;
+    if (!m_popup) {
+        m_popup = new DayPopup(m_context.database, this);
+        connect(m_popup, &DayPopup::colourChosen, this, &OverviewWindow::markPressedDay);
+        // As on the calendar: the input box opens a moment later, once the
+        // popup has let go of the input.
+        connect(m_popup, &DayPopup::noteRequested, this,
+                [this] { QTimer::singleShot(optionItem(12).toInt(), this, &OverviewWindow::enterNote); });
+    }
+    m_popup->popUp(globalPosition);
+}
+
+void OverviewWindow::doublePressCell(int row, int column)
+{
+    const QString name = m_model->nameAt(row);
+    if (column == 0 && !name.isEmpty())
+        emit personRequested(name);
+}
+
+void OverviewWindow::markPressedDay(const QColor& colour)
+{
+    const QString key = pressedDayKey();
+    if (key.isEmpty())
+        return;
+    markDay(m_context.database, m_pressedName, key, colour, m_legend);
+    reload();
+    emit personMarked(m_pressedName);
+}
+
+void OverviewWindow::enterNote()
+{
+    const QString key = pressedDayKey();
+    if (key.isEmpty())
+        return;
+    enterDayNote(m_context.database, m_context.dialogs, m_pressedName, key);
+    reload();
+    emit personMarked(m_pressedName);
+}
+
+void OverviewWindow::print()
+{
+    if (m_printRun) {
+        m_printRun(*m_model);
+        return;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageOrientation(QPageLayout::Landscape);
+    printer.setDocName(windowTitle());
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() == QDialog::Accepted)
+        printOverview(printer, *m_model);
+}
+
+} // namespace velmora

@@ -1,0 +1,367 @@
+#include "apptestfixture.h"
+#include "calendar/attendance.h"
+#include "calendar/calendarview.h"
+#include "calendar/daycell.h"
+#include "calendar/daypopup.h"
+#include "legend/legend.h"
+#include "legend/legendlabel.h"
+#include "overview/overviewmodel.h"
+#include "overview/overviewprint.h"
+#include "overview/overviewwindow.h"
+#include "report/statisticswindow.h"
+#include "roster/namelist.h"
+#include "store/recordset.h"
+#include "store/schema.h"
+#include "store/statements.h"
+#include "testdatabase.h"
+#include "widgets/linklabel.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace velmora;
+
+namespace {
+
+const QString kHostile = u"<b>x</b>' OR '1'='1; DROP TABLE who;--"_s;
+
+// The program on a roster of the names, unlocked, on 7 May 2012.
+struct Program {
+    AppTestFixture app;
+
+    explicit Program(const QStringList& names)
+    {
+        app.start([&names](Database& db) { writeNameList(db, nameListText(names)); });
+        if (!app.window->isUnlocked())
+            qFatal("the program did not unlock");
+    }
+
+    OverviewWindow* pressCtrlM()
+    {
+        // A shortcut acts only in the active window.
+        app.window->activateWindow();
+        if (!QTest::qWaitForWindowActive(app.window.get()))
+            qWarning("the main window did not become active");
+        QTest::keyClick(app.window.get(), Qt::Key_M, Qt::ControlModifier);
+        return app.window->overviewWindow();
+    }
+
+    // The table row of the name in the open overview.
+    int rowOf(OverviewWindow* overview, const QString& name) const
+    {
+        for (int row = 0; row < overview->model()->personRowCount(); ++row) {
+            if (overview->model()->nameAt(row) == name)
+                return row;
+        }
+        return -1;
+    }
+};
+
+QStringList shownNames(const OverviewModel& model)
+{
+    QStringList names;
+    for (int row = 0; row < model.personRowCount(); ++row)
+        names << model.nameAt(row);
+    return names;
+}
+
+} // namespace
+
+class TestOverviewWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void ctrlMOpensTheMonthOfEveryName();
+    void secondRequestBringsTheSameWindow();
+    void buttonCoversNothingAndWaitsForTheUnlock();
+    void statisticsWindowOpensTheSameWindow();
+    void monthListStepsAndRetitles();
+    void markingStoresTheDayAndRefillsTheCalendar_data();
+    void markingStoresTheDayAndRefillsTheCalendar();
+    void noteEnteredHereIsStored();
+    void doublePressOnANameShowsThePerson();
+    void filterBoxNarrowsTheTable();
+    void printRepeatsNamesAndHeaderOnEveryPage();
+};
+
+void TestOverviewWindow::ctrlMOpensTheMonthOfEveryName()
+{
+    Program p({u"Anna"_s, kHostile, u"李秀英"_s});
+    QVERIFY(addTestRecord(p.app.database(), u"Anna"_s, u"2012/05/03"_s, u"2"_s));
+    QVERIFY(addTestRecord(p.app.database(), kHostile, u"2012/05/04"_s, u"7"_s, u"备注"_s));
+    OverviewWindow* overview = p.pressCtrlM();
+    QVERIFY(overview);
+    QVERIFY(overview->isVisible());
+    QCOMPARE(overview->windowTitle(), u"全员月表 - 2012年05月"_s);
+    QCOMPARE(overview->monthList()->currentText(), u"2012年05月"_s);
+    QCOMPARE(overview->monthList()->itemText(0), u"2009年01月"_s);
+    QCOMPARE(overview->monthList()->itemText(overview->monthList()->count() - 1), u"2013年12月"_s);
+    const OverviewModel& model = *overview->model();
+    QCOMPARE(shownNames(model), (QStringList{u"Anna"_s, kHostile, u"李秀英"_s}));
+    const Legend& legend = p.app.window->legend();
+    QCOMPARE(model.data(model.index(0, 3), Qt::BackgroundRole).value<QColor>(), legend.entry(2).colour);
+    QCOMPARE(model.data(model.index(1, 4), Qt::BackgroundRole).value<QColor>(), legend.entry(7).colour);
+    QCOMPARE(model.data(model.index(1, 4), Qt::ToolTipRole).toString(), u"备注"_s);
+    QCOMPARE(model.data(model.index(0, model.firstTallyColumn() + 1)).toInt(), 1);
+    QCOMPARE(model.data(model.index(1, model.firstTallyColumn() + 6)).toInt(), 1);
+    QCOMPARE(model.data(model.index(2, model.firstTallyColumn() + 1)).toInt(), 0);
+    QCOMPARE(overview->table()->model(), overview->model());
+}
+
+void TestOverviewWindow::secondRequestBringsTheSameWindow()
+{
+    Program p({u"Anna"_s});
+    OverviewWindow* first = p.pressCtrlM();
+    QVERIFY(first);
+    QTest::mouseClick(p.app.find<QPushButton>(u"overviewButton"_s), Qt::LeftButton);
+    QCOMPARE(p.app.window->overviewWindow(), first);
+    QCOMPARE(p.app.window->findChildren<OverviewWindow*>().size(), 1);
+    first->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!p.app.window->overviewWindow());
+    OverviewWindow* again = p.pressCtrlM();
+    QVERIFY(again);
+    QVERIFY(again->isVisible());
+}
+
+void TestOverviewWindow::buttonCoversNothingAndWaitsForTheUnlock()
+{
+    {
+        Program p({u"Anna"_s});
+        auto* button = p.app.find<QPushButton>(u"overviewButton"_s);
+        QVERIFY(button->isVisible());
+        QCOMPARE(button->text(), u"全员月表"_s);
+        QVERIFY(p.app.window->rect().contains(button->geometry()));
+        // No control the main window has, shown or not, shares its place.
+        const QList<QWidget*> children = p.app.window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        for (QWidget* other : children) {
+            if (other == button || other->isWindow())
+                continue;
+            QVERIFY2(!other->geometry().intersects(button->geometry()), qPrintable(other->objectName()));
+        }
+    }
+    // Locked at the start: neither the button nor Ctrl+M opens anything.
+    AppTestFixture locked;
+    locked.start([](Database& db) {
+        Recordset passwords(db);
+        passwords.openTable(schema::passset);
+        passwords.writeText(u"mypass"_s, u"not the initial hash"_s);
+        passwords.update();
+        passwords.close();
+    });
+    QVERIFY(!locked.window->isUnlocked());
+    QVERIFY(!locked.find<QPushButton>(u"overviewButton"_s)->isVisible());
+    locked.window->openOverview();
+    QVERIFY(!locked.window->overviewWindow());
+}
+
+void TestOverviewWindow::statisticsWindowOpensTheSameWindow()
+{
+    Program p({u"Anna"_s});
+    p.app.window->setSelectedName(u"Anna"_s);
+    auto* rosterList = p.app.find<QListWidget>(u"超级列表框1"_s);
+    rosterList->setCurrentRow(0);
+    rosterList->item(0)->setSelected(true);
+    QTest::mouseClick(p.app.find<QPushButton>(u"按钮2"_s), Qt::LeftButton);
+    auto* statistics = p.app.window->findChild<StatisticsWindow*>();
+    QVERIFY(statistics);
+    auto* link = statistics->findChild<LinkLabel*>(u"overviewLink"_s);
+    QVERIFY(link);
+    QTest::mouseClick(link, Qt::LeftButton);
+    OverviewWindow* overview = p.app.window->overviewWindow();
+    QVERIFY(overview);
+    overview->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!p.app.window->overviewWindow());
+    statistics->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(statistics));
+    QTest::keyClick(statistics, Qt::Key_M, Qt::ControlModifier);
+    QVERIFY(p.app.window->overviewWindow());
+    QTest::mouseClick(link, Qt::LeftButton);
+    QCOMPARE(p.app.window->findChildren<OverviewWindow*>().size(), 1);
+}
+
+void TestOverviewWindow::monthListStepsAndRetitles()
+{
+    Program p({u"Anna"_s});
+    QVERIFY(addTestRecord(p.app.database(), u"Anna"_s, u"2012/02/29"_s, u"5"_s));
+    OverviewWindow* overview = p.pressCtrlM();
+    QVERIFY(overview);
+    overview->showMonth(2012, 2);
+    QCOMPARE(overview->windowTitle(), u"全员月表 - 2012年02月"_s);
+    QCOMPARE(overview->model()->columnCount(), 1 + 29 + 8);
+    QCOMPARE(overview->model()->data(overview->model()->index(0, 29), Qt::BackgroundRole).value<QColor>(),
+             p.app.window->legend().entry(5).colour);
+    overview->monthList()->setCurrentIndex(overview->monthList()->findText(u"2013年02月"_s));
+    emit overview->monthList()->activated(overview->monthList()->currentIndex());
+    QCOMPARE(overview->windowTitle(), u"全员月表 - 2013年02月"_s);
+    QCOMPARE(overview->model()->columnCount(), 1 + 28 + 8);
+}
+
+void TestOverviewWindow::markingStoresTheDayAndRefillsTheCalendar_data()
+{
+    QTest::addColumn<QString>("calendarPerson"); // shown in the main window
+    QTest::addColumn<QString>("markedPerson");   // marked in the overview
+    QTest::addColumn<bool>("calendarChanges");
+
+    QTest::newRow("same person") << u"Anna"_s << u"Anna"_s << true;
+    QTest::newRow("same person by the file's comparison") << u"anna"_s << u"Anna"_s << true;
+    QTest::newRow("hostile name") << kHostile << kHostile << true;
+    QTest::newRow("another person") << u"李秀英"_s << u"Anna"_s << false;
+}
+
+void TestOverviewWindow::markingStoresTheDayAndRefillsTheCalendar()
+{
+    QFETCH(QString, calendarPerson);
+    QFETCH(QString, markedPerson);
+    QFETCH(bool, calendarChanges);
+
+    Program p({u"Anna"_s, u"anna"_s, u"李秀英"_s, kHostile});
+    QVERIFY(addTestRecord(p.app.database(), markedPerson, u"2012/05/09"_s, u"1"_s, u"旧备注"_s));
+    p.app.window->setSelectedName(calendarPerson);
+    CalendarView* calendar = p.app.window->calendar();
+    QVERIFY(calendar->isShown());
+    DayCell* ninth = calendar->cell(cellOfDay(2012, 5, 9));
+    const QColor before = ninth->background();
+
+    OverviewWindow* overview = p.pressCtrlM();
+    const int row = p.rowOf(overview, markedPerson);
+    QVERIFY(row >= 0);
+    overview->pressCell(row, 9, overview->mapToGlobal(QPoint(40, 40)));
+    DayPopup* popup = overview->popup();
+    QVERIFY(popup);
+    QVERIFY(popup->isVisible());
+    QTest::mousePress(popup->statusLabel(3), Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY(!popup->isVisible());
+
+    const Legend& legend = p.app.window->legend();
+    // Stored as the calendar stores it: the day's one record rewritten, the note kept.
+    const MonthGrid grid = monthGrid(p.app.database(), markedPerson, 2012, 5, legend);
+    QCOMPARE(grid.cell(cellOfDay(2012, 5, 9)).background, legend.entry(3).colour);
+    QVERIFY(grid.cell(cellOfDay(2012, 5, 9)).hasNote);
+    Recordset records(p.app.database());
+    records.open(dayNoteQuery(markedPerson, u"2012/05/09"_s));
+    QCOMPARE(records.recordCount(), 1);
+    QCOMPARE(records.readText(u"myinfo"_s), u"3"_s);
+    QCOMPARE(records.readText(u"beizhu"_s), u"旧备注"_s);
+    records.close();
+
+    QCOMPARE(overview->model()->data(overview->model()->index(row, 9), Qt::BackgroundRole).value<QColor>(),
+             legend.entry(3).colour);
+    QCOMPARE(overview->model()->data(overview->model()->index(row, overview->model()->firstTallyColumn() + 2)).toInt(),
+             1);
+    QCOMPARE(ninth->background(), calendarChanges ? legend.entry(3).colour : before);
+    // A press on the name or on a count opens nothing new.
+    popup->hide();
+    overview->pressCell(row, 0, QPoint(10, 10));
+    overview->pressCell(row, overview->model()->firstTallyColumn(), QPoint(10, 10));
+    QVERIFY(!popup->isVisible());
+}
+
+void TestOverviewWindow::noteEnteredHereIsStored()
+{
+    Program p({u"Anna"_s});
+    p.app.window->setSelectedName(u"Anna"_s);
+    OverviewWindow* overview = p.pressCtrlM();
+    overview->pressCell(0, 12, overview->mapToGlobal(QPoint(40, 40)));
+    p.app.dialogs.queueInput(u"<b>带孩子看病</b>"_s);
+    QTest::mousePress(overview->popup()->noteLabel(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTRY_COMPARE(overview->model()->data(overview->model()->index(0, 12), Qt::ToolTipRole).toString(),
+                 u"<b>带孩子看病</b>"_s);
+    QCOMPARE(p.app.dialogs.shown().last().text, u"输入备注"_s);
+    QVERIFY(
+        monthGrid(p.app.database(), u"Anna"_s, 2012, 5, p.app.window->legend()).cell(cellOfDay(2012, 5, 12)).hasNote);
+    QVERIFY(p.app.window->calendar()->cell(cellOfDay(2012, 5, 12))->hasNote());
+}
+
+void TestOverviewWindow::doublePressOnANameShowsThePerson()
+{
+    Program p({u"Anna"_s, u"李秀英"_s});
+    OverviewWindow* overview = p.pressCtrlM();
+    overview->doublePressCell(1, 5); // a day: nothing
+    QVERIFY(p.app.window->selectedName().isEmpty());
+    overview->doublePressCell(1, 0);
+    QCOMPARE(p.app.window->selectedName(), u"李秀英"_s);
+    QVERIFY(p.app.window->calendar()->isShown());
+    QCOMPARE(p.app.window->calendar()->personName(), u"李秀英"_s);
+    QCOMPARE(p.app.find<QListWidget>(u"超级列表框1"_s)->currentRow(), 1);
+    QVERIFY(p.app.window->windowTitle().endsWith(u" - 李秀英"_s));
+}
+
+void TestOverviewWindow::filterBoxNarrowsTheTable()
+{
+    Program p({u"Anna"_s, u"Bob"_s, u"anna-2"_s, kHostile});
+    OverviewWindow* overview = p.pressCtrlM();
+    QTest::keyClicks(overview->filterBox(), u"ANN"_s);
+    QCOMPARE(shownNames(*overview->model()), (QStringList{u"Anna"_s, u"anna-2"_s}));
+    overview->filterBox()->setText(u"DROP TABLE"_s);
+    QCOMPARE(shownNames(*overview->model()), QStringList{kHostile});
+    overview->filterBox()->clear();
+    QCOMPARE(overview->model()->personRowCount(), 4);
+}
+
+void TestOverviewWindow::printRepeatsNamesAndHeaderOnEveryPage()
+{
+    if (QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    QStringList names;
+    for (int i = 1; i <= 90; ++i)
+        names << u"员工%1"_s.arg(i, 3, 10, QChar(u'0'));
+    names << kHostile;
+    Program p(names);
+    OverviewWindow* overview = p.pressCtrlM();
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(u"overview.pdf"_s);
+    int pages = 0;
+    overview->setPrintRun([&](const OverviewModel& model) {
+        QPdfWriter writer(pdf);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        pages = printOverview(writer, model);
+    });
+    QTest::mouseClick(overview->findChild<QPushButton*>(u"overviewPrint"_s), Qt::LeftButton);
+    QVERIFY(pages >= 2);
+
+    QProcess reader;
+    reader.start(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
+    QVERIFY(reader.waitForFinished(30000));
+    QCOMPARE(reader.exitCode(), 0);
+    const QStringList texts = QString::fromUtf8(reader.readAllStandardOutput()).split(u'\f', Qt::SkipEmptyParts);
+    QCOMPARE(texts.size(), pages);
+    QSet<QString> printed;
+    for (const QString& page : texts) {
+        QVERIFY2(page.contains(u"姓名"_s), qPrintable(page.left(200)));
+        int namesOnPage = 0;
+        for (const QString& name : names) {
+            if (page.contains(name)) {
+                printed << name;
+                ++namesOnPage;
+            }
+        }
+        QVERIFY(namesOnPage > 0 || page.contains(u"合计"_s));
+    }
+    QCOMPARE(printed.size(), names.size());
+    // Columns that do not fit go on further pages, after the names again.
+    const QString all = texts.join(u'\n');
+    for (const QString& caption : {u"31"_s, u"正常上班"_s, u"迟到"_s, u"合计:迟到"_s})
+        QVERIFY2(all.contains(caption), qPrintable(caption));
+    // Landscape: the first page is wider than high.
+    QProcess info;
+    info.start(u"pdfinfo"_s, {pdf});
+    QVERIFY(info.waitForFinished(30000));
+    const QString pageSize =
+        QString::fromUtf8(info.readAllStandardOutput()).section(u"Page size:"_s, 1).section(u'\n', 0, 0);
+    const QStringList numbers = pageSize.simplified().split(u' ');
+    QVERIFY2(numbers.size() >= 3 && numbers.at(0).toDouble() > numbers.at(2).toDouble(), qPrintable(pageSize));
+}
+
+QTEST_MAIN(TestOverviewWindow)
+#include "tst_overviewwindow.moc"
