@@ -1,4 +1,5 @@
 #include "cli/commandline.h"
+#include "cli/exportcommand.h"
 
 // The table of subcommands. Each subcommand lives in a file of its own and adds
 // one line here.
@@ -7,7 +8,9 @@ namespace velmora::cli {
 
 const QList<Subcommand>& subcommands()
 {
-    static const QList<Subcommand> table = {};
+    static const QList<Subcommand> table = {
+        exportCommand(),
+    };
     return table;
 }
 
