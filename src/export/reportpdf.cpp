@@ -5,8 +5,10 @@
 #include "report/reportbuilder.h"
 #include "store/statements.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <QTextCursor>
@@ -21,6 +23,8 @@ namespace {
 
 // A scalable CJK font: the bitmap fonts of the screen cannot go into a PDF.
 const QString kPrintFont = u"WenQuanYi Zen Hei"_s;
+// The report's table is 879 pixels wide; a little room on either side.
+constexpr double kLayoutWidth = 900;
 
 // The page names its pictures by bare file name; here they come from the
 // program's own copies rather than from the data folder.
@@ -50,6 +54,31 @@ ReportContent reportOf(Database& database, const Legend& legend, const QString& 
         return dayListContent(name, keys, fetchRecords(database, dayListQuery(name, keys)), legend);
     }
     return recordListContent(name, fetchRecords(database, dateRangeQuery(name, period.from, period.to)), legend);
+}
+
+// The page is laid out as on screen, as wide as its table, and each printed page
+// shows it scaled to the paper's width.
+void printFittedToWidth(QTextDocument& document, QPdfWriter& writer)
+{
+    const QRectF paper = writer.pageLayout().paintRectPixels(writer.resolution());
+    const double scale = paper.width() / kLayoutWidth;
+    const QSizeF page(kLayoutWidth, paper.height() / scale);
+    document.setPageSize(page);
+    QPainter painter(&writer);
+    const int pageCount = document.pageCount();
+    for (int index = 0; index < pageCount; ++index) {
+        if (index > 0)
+            writer.newPage();
+        painter.save();
+        painter.scale(scale, scale);
+        painter.translate(0, -index * page.height());
+        const QRectF shown(0, index * page.height(), page.width(), page.height());
+        painter.setClipRect(shown);
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.clip = shown;
+        document.documentLayout()->draw(&painter, context);
+        painter.restore();
+    }
 }
 
 } // namespace
@@ -91,9 +120,10 @@ ExportOutcome writeReportPdf(Database& database, const Legend& legend, const QSt
     {
         QPdfWriter writer(&file);
         writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
         writer.setTitle(names.size() == 1 ? names.first() + u" - 统计信息"_s : u"统计信息"_s);
         writer.setCreator(u"Velmora"_s);
-        document->print(&writer);
+        printFittedToWidth(*document, writer);
     }
     if (!file.commit()) {
         outcome.error = cannotWriteMessage(path, file.errorString());

@@ -154,7 +154,9 @@ ExportOutcome writeXlsxExport(Database& database, const Legend& legend, const QS
             ++tallyRows[record.person].counts[size_t(record.status)];
         }
         if (!record.note.isEmpty()) {
-            const QByteArray note = cellText(record.note);
+            // A cell breaks its lines at LF alone, as Excel writes them.
+            QByteArray note = cellText(record.note);
+            note.replace("\r\n", "\n").replace('\r', '\n');
             worksheet_write_string(records, row, 5, note.constData(), nullptr);
             widths[5] = std::max(widths[5], displayWidth(note));
         }
