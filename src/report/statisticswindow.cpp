@@ -15,6 +15,7 @@
 #include "widgets/spinnerbuttons.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QDir>
 #include <QFrame>
@@ -115,7 +116,7 @@ void StatisticsWindow::buildForm()
     m_printButton = makePictureButton(u"超级按钮9"_s, u"打印"_s, QRect(808, 16, 60, 41));
     m_pictureButton = makePictureButton(u"超级按钮10"_s, u"截图"_s, QRect(866, 16, 60, 41));
     // Beside the row of buttons, where it covers nothing of the form.
-    m_exportButton = makePictureButton(u"超级按钮11"_s, u"导出"_s, QRect(924, 16, 60, 41));
+    m_exportButton = makePictureButton(u"超级按钮11"_s, u"导出"_s, QRect(926, 16, 60, 41));
     for (PictureButton* button : {m_printButton, m_pictureButton, m_exportButton})
         button->setPictures(kActionPicture, kActionPicture);
     m_exportMenu = new QMenu(this);
@@ -392,6 +393,10 @@ void StatisticsWindow::exportShownReport(ExportFormat format)
     const ExportOutcome outcome =
         exportAttendance(m_context.database, m_legend, names, m_shownPeriod, format, *path, [&](qint64 rows) {
             progress.setValue(int(std::min<qint64>(rows, total) / scale));
+            // The dialog processes events itself only once shown; until then the
+            // window is still painted, but takes no clicks.
+            QCoreApplication::processEvents(progress.isVisible() ? QEventLoop::AllEvents
+                                                                 : QEventLoop::ExcludeUserInputEvents);
             return !progress.wasCanceled();
         });
     progress.close();
