@@ -4,12 +4,22 @@
 #include "export/csvfields.h"
 #include "export/reportpdf.h"
 #include "legend/legend.h"
+#include "roster/namelist.h"
 #include "store/database.h"
 #include "store/recordset.h"
 #include "store/schema.h"
 
 #include <QDir>
 #include <QSaveFile>
+#include <QTemporaryFile>
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -20,6 +30,7 @@ namespace {
 constexpr qint64 kProgressStep = 4096;
 // Bytes gathered before they go to the file.
 constexpr qsizetype kWriteChunk = 256 * 1024;
+const QList<qsizetype> kNobody;
 
 // A person's records of the period in ascending date order. The index on
 // (myname, mydate) yields them in this order without sorting.
@@ -64,7 +75,7 @@ int statusOfBytes(QByteArrayView text)
     return statusNumberOf(QString::fromUtf8(text));
 }
 
-void appendNumber(QByteArray& line, int value, int width)
+void appendNumber(std::string& line, int value, int width)
 {
     char digits[12];
     int n = 0;
@@ -73,23 +84,32 @@ void appendNumber(QByteArray& line, int value, int width)
         value /= 10;
     } while (value > 0 && n < 12);
     for (int i = n; i < width; ++i)
-        line.append('0');
+        line.push_back('0');
     while (n > 0)
-        line.append(digits[--n]);
+        line.push_back(digits[--n]);
 }
 
 // "2012-05-07"; the stored key for a key that is no date.
-void appendIsoDate(QByteArray& line, const ExportRecord& record)
+void appendIsoDate(std::string& line, const ExportRecord& record)
 {
-    if (!record.date.isValid() || record.date.year() < 1) {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    record.date.getDate(&year, &month, &day);
+    if (!record.date.isValid() || year < 1) {
         appendCsvField(line, record.dayKey);
         return;
     }
-    appendNumber(line, record.date.year(), 4);
-    line.append('-');
-    appendNumber(line, record.date.month(), 2);
-    line.append('-');
-    appendNumber(line, record.date.day(), 2);
+    appendNumber(line, year, 4);
+    line.push_back('-');
+    appendNumber(line, month, 2);
+    line.push_back('-');
+    appendNumber(line, day, 2);
+}
+
+void append(std::string& to, QByteArrayView bytes)
+{
+    to.append(bytes.data(), size_t(bytes.size()));
 }
 
 } // namespace
@@ -141,8 +161,157 @@ QString cannotWriteMessage(const QString& path, const QString& reason)
     return u"无法写入文件 %1:%2"_s.arg(QDir::toNativeSeparators(path), reason);
 }
 
-bool streamRecords(Database& database, const QStringList& names, const ExportPeriod& period,
-                   const std::function<bool(const ExportRecord& record)>& eachRecord)
+namespace {
+
+// Reading person after person follows the index on (myname, mydate): each row is
+// one look-up in the table, several times the cost of reading the table in its
+// own order. When most of the roster and a long period are asked for, one pass
+// over the table is cheaper: its rows are put aside per person in a scratch file,
+// then each person's rows are read back, put in date order and handed out.
+bool worthOneScan(Database& database, const QStringList& names, const ExportPeriod& period)
+{
+    if (names.size() < 2)
+        return false;
+    if (!period.coversAll() && period.from.daysTo(period.to) < 366)
+        return false;
+    const qsizetype rosterSize = namesOf(readNameList(database)).size();
+    return names.size() * 4 >= rosterSize;
+}
+
+// Names compare as the column compares them: ASCII letters without regard to case.
+QByteArray nameKey(QByteArrayView name)
+{
+    QByteArray key = name.toByteArray();
+    for (char& c : key) {
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    }
+    return key;
+}
+
+void appendSpilled(std::string& to, QByteArrayView field)
+{
+    const auto size = quint32(field.size());
+    to.append(reinterpret_cast<const char*>(&size), sizeof size);
+    to.append(field.data(), size_t(field.size()));
+}
+
+QByteArrayView takeSpilled(const QByteArray& from, qsizetype& at)
+{
+    quint32 size = 0;
+    memcpy(&size, from.constData() + at, sizeof size);
+    at += qsizetype(sizeof size);
+    const QByteArrayView field(from.constData() + at, qsizetype(size));
+    at += qsizetype(size);
+    return field;
+}
+
+bool streamByScan(Database& database, const QStringList& names, const ExportPeriod& period,
+                  const std::function<bool(const ExportRecord& record)>& eachRecord)
+{
+    QTemporaryFile scratch;
+    if (!scratch.open())
+        return false;
+    QHash<QByteArray, QList<qsizetype>> peopleOfName;
+    for (qsizetype person = 0; person < names.size(); ++person)
+        peopleOfName[nameKey(names.at(person).toUtf8())].append(person);
+    struct Pile {
+        std::string pending;                    // rows not yet in the scratch file
+        QList<std::pair<qint64, qint64>> parts; // offset and size of each part in it
+    };
+    std::vector<Pile> piles(size_t(names.size()));
+    // About 8 MB of rows wait in memory at most.
+    const qsizetype pendingLimit = std::max<qsizetype>(4096, (qsizetype(8) << 20) / names.size());
+
+    const Statement query =
+        period.coversAll() ? Statement{schema::who, u"SELECT myname, mydate, myinfo, beizhu FROM who"_s, {}}
+                           : Statement{schema::who,
+                                       u"SELECT myname, mydate, myinfo, beizhu FROM who WHERE mydate BETWEEN ? AND ?"_s,
+                                       {dayKeyOf(period.from), dayKeyOf(period.to)}};
+    // The rows of one name come one after the other only by chance: the people of
+    // each name are found by its exact bytes, without building a text per row.
+    std::unordered_map<std::string_view, const QList<qsizetype>*> peopleOfBytes;
+    std::deque<std::string> seenNames; // the keys of peopleOfBytes
+    bool scratchFailed = false;
+    const bool read =
+        readRowBytes(database, query, {u"myname"_s, u"mydate"_s, u"myinfo"_s, u"beizhu"_s}, [&](const RowBytes& row) {
+            const std::string_view name(row[0].data(), size_t(row[0].size()));
+            auto known = peopleOfBytes.find(name);
+            if (known == peopleOfBytes.end()) {
+                const auto found = peopleOfName.constFind(nameKey(row[0]));
+                const std::string& kept = seenNames.emplace_back(name);
+                known = peopleOfBytes
+                            .emplace(std::string_view(kept), found == peopleOfName.cend() ? &kNobody : &found.value())
+                            .first;
+            }
+            for (const qsizetype person : *known->second) {
+                Pile& pile = piles[size_t(person)];
+                appendSpilled(pile.pending, row[1]);
+                appendSpilled(pile.pending, row[2]);
+                appendSpilled(pile.pending, row[3]);
+                if (qsizetype(pile.pending.size()) >= pendingLimit) {
+                    const auto size = qint64(pile.pending.size());
+                    pile.parts.append({scratch.pos(), size});
+                    if (scratch.write(pile.pending.data(), size) != size) {
+                        scratchFailed = true;
+                        return false;
+                    }
+                    pile.pending.clear();
+                }
+            }
+            return true;
+        });
+    if (!read || scratchFailed)
+        return false;
+
+    struct Row {
+        QByteArrayView dayKey;
+        QByteArrayView status;
+        QByteArrayView note;
+    };
+    for (qsizetype person = 0; person < names.size(); ++person) {
+        Pile& pile = piles[size_t(person)];
+        QByteArray rows;
+        for (const auto& [offset, size] : pile.parts) {
+            if (!scratch.seek(offset))
+                return false;
+            const QByteArray part = scratch.read(size);
+            if (part.size() != size)
+                return false;
+            rows.append(part);
+        }
+        rows.append(pile.pending.data(), qsizetype(pile.pending.size()));
+        pile = Pile();
+        std::vector<Row> list;
+        for (qsizetype at = 0; at < rows.size();) {
+            Row row;
+            row.dayKey = takeSpilled(rows, at);
+            row.status = takeSpilled(rows, at);
+            row.note = takeSpilled(rows, at);
+            list.push_back(row);
+        }
+        // Stable: rows of one day stay in the order they were stored.
+        std::stable_sort(list.begin(), list.end(), [](const Row& a, const Row& b) {
+            return a.dayKey.compare(b.dayKey, Qt::CaseInsensitive) < 0;
+        });
+        const QByteArray nameUtf8 = names.at(person).toUtf8();
+        ExportRecord record;
+        record.person = person;
+        record.name = nameUtf8;
+        for (const Row& row : list) {
+            record.dayKey = row.dayKey;
+            record.date = dateOfKey(row.dayKey);
+            record.status = statusOfBytes(row.status);
+            record.note = row.note;
+            if (!eachRecord(record))
+                return true;
+        }
+    }
+    return true;
+}
+
+bool streamByPerson(Database& database, const QStringList& names, const ExportPeriod& period,
+                    const std::function<bool(const ExportRecord& record)>& eachRecord)
 {
     static const QStringList columns = {u"mydate"_s, u"myinfo"_s, u"beizhu"_s};
     bool going = true;
@@ -166,6 +335,16 @@ bool streamRecords(Database& database, const QStringList& names, const ExportPer
             return true;
     }
     return true;
+}
+
+} // namespace
+
+bool streamRecords(Database& database, const QStringList& names, const ExportPeriod& period,
+                   const std::function<bool(const ExportRecord& record)>& eachRecord)
+{
+    if (worthOneScan(database, names, period))
+        return streamByScan(database, names, period, eachRecord);
+    return streamByPerson(database, names, period, eachRecord);
 }
 
 qint64 countRecords(Database& database, const QStringList& names, const ExportPeriod& period)
@@ -194,10 +373,10 @@ ExportOutcome writeCsvExport(Database& database, const Legend& legend, const QSt
         outcome.error = cannotWriteMessage(path, file.errorString());
         return outcome;
     }
-    std::array<QByteArray, 10> statusFields; // the status number and its caption, ready to write
+    std::array<std::string, 10> statusFields; // the status number and its caption, ready to write
     for (int status = 0; status <= 9; ++status) {
-        QByteArray& field = statusFields[size_t(status)];
-        field = QByteArray::number(status) + ',';
+        std::string& field = statusFields[size_t(status)];
+        field = std::to_string(status) + ',';
         if (status >= 1 && status <= Legend::kStatusCount)
             appendCsvField(field, legend.captionOfStatus(status).toUtf8());
     }
@@ -206,16 +385,16 @@ ExportOutcome writeCsvExport(Database& database, const Legend& legend, const QSt
         weekdays[size_t(day)] = weekdayName(day).toUtf8();
 
     // The byte order mark lets spreadsheets read the file as UTF-8.
-    QByteArray chunk("\xEF\xBB\xBF");
-    chunk.reserve(kWriteChunk + 64 * 1024);
+    std::string chunk("\xEF\xBB\xBF");
+    chunk.reserve(size_t(kWriteChunk) + 64 * 1024);
     const QStringList titles = exportColumnTitles();
-    chunk.append(titles.join(u',').toUtf8());
+    append(chunk, titles.join(u',').toUtf8());
     chunk.append("\r\n");
 
     bool writeFailed = false;
     bool cancelled = false;
     qsizetype lastPerson = -1;
-    QByteArray nameField;
+    std::string nameField;
     const bool read = streamRecords(database, names, period, [&](const ExportRecord& record) {
         if (record.person != lastPerson) {
             lastPerson = record.person;
@@ -223,24 +402,24 @@ ExportOutcome writeCsvExport(Database& database, const Legend& legend, const QSt
             appendCsvField(nameField, record.name);
         }
         chunk.append(nameField);
-        chunk.append(',');
+        chunk.push_back(',');
         appendIsoDate(chunk, record);
-        chunk.append(',');
+        chunk.push_back(',');
         if (record.date.isValid())
-            chunk.append(weekdays[size_t(record.date.dayOfWeek())]);
-        chunk.append(',');
+            append(chunk, weekdays[size_t(record.date.dayOfWeek())]);
+        chunk.push_back(',');
         if (record.status >= 0 && record.status <= 9) {
             chunk.append(statusFields[size_t(record.status)]);
         } else {
-            chunk.append(QByteArray::number(record.status));
-            chunk.append(',');
+            chunk.append(std::to_string(record.status));
+            chunk.push_back(',');
         }
-        chunk.append(',');
+        chunk.push_back(',');
         appendCsvField(chunk, record.note);
         chunk.append("\r\n");
         ++outcome.rows;
-        if (chunk.size() >= kWriteChunk) {
-            if (file.write(chunk) != chunk.size()) {
+        if (qsizetype(chunk.size()) >= kWriteChunk) {
+            if (file.write(chunk.data(), qint64(chunk.size())) != qint64(chunk.size())) {
                 writeFailed = true;
                 return false;
             }
@@ -262,7 +441,7 @@ ExportOutcome writeCsvExport(Database& database, const Legend& legend, const QSt
         outcome.error = u"无法读取考勤记录:%1"_s.arg(engineErrorText(database.handle()));
         return outcome;
     }
-    if (writeFailed || file.write(chunk) != chunk.size() || !file.commit()) {
+    if (writeFailed || file.write(chunk.data(), qint64(chunk.size())) != qint64(chunk.size()) || !file.commit()) {
         outcome.error = cannotWriteMessage(path, file.errorString());
         file.cancelWriting();
         return outcome;

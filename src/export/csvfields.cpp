@@ -19,7 +19,7 @@ bool looksLikeFormula(QByteArrayView field)
     }
 }
 
-void appendCsvField(QByteArray& line, QByteArrayView field)
+void appendCsvField(std::string& line, QByteArrayView field)
 {
     const bool guarded = looksLikeFormula(field);
     bool quoted = false;
@@ -31,23 +31,23 @@ void appendCsvField(QByteArray& line, QByteArrayView field)
     }
     if (!quoted) {
         if (guarded)
-            line.append('\'');
-        line.append(field);
+            line.push_back('\'');
+        line.append(field.data(), size_t(field.size()));
         return;
     }
-    line.append('"');
+    line.push_back('"');
     if (guarded)
-        line.append('\'');
+        line.push_back('\'');
     qsizetype start = 0;
     for (qsizetype i = 0; i < field.size(); ++i) {
         if (field[i] == '"') {
-            line.append(field.sliced(start, i + 1 - start));
-            line.append('"');
+            line.append(field.data() + start, size_t(i + 1 - start));
+            line.push_back('"');
             start = i + 1;
         }
     }
-    line.append(field.sliced(start));
-    line.append('"');
+    line.append(field.data() + start, size_t(field.size() - start));
+    line.push_back('"');
 }
 
 } // namespace velmora

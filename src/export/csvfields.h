@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <string>
+
 namespace velmora {
 
 // Whether a spreadsheet would run this text as a formula: it starts with "=",
@@ -12,6 +14,6 @@ bool looksLikeFormula(QByteArrayView field);
 // Appends one CSV field (UTF-8) as RFC 4180 writes it: quoted when it holds a
 // comma, a quote, CR or LF, quotes doubled. A field that looks like a formula
 // gets a leading apostrophe first, so that a spreadsheet shows it as text.
-void appendCsvField(QByteArray& line, QByteArrayView field);
+void appendCsvField(std::string& line, QByteArrayView field);
 
 } // namespace velmora

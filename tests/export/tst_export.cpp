@@ -124,9 +124,9 @@ private slots:
     {
         QFETCH(QString, field);
         QFETCH(QByteArray, written);
-        QByteArray line;
+        std::string line;
         appendCsvField(line, field.toUtf8());
-        QCOMPARE(line, written);
+        QCOMPARE(QByteArray::fromStdString(line), written);
     }
 
     // Everyone, in roster order, read back by Python's csv module.
