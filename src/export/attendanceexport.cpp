@@ -189,6 +189,21 @@ QByteArray nameKey(QByteArrayView name)
     return key;
 }
 
+// The first 16 bytes of a day key, letter case folded, as one number whose order
+// is the keys' text order; equal numbers fall back to comparing the texts.
+using OrderKey = unsigned __int128;
+OrderKey orderKeyOf(QByteArrayView key)
+{
+    OrderKey order = 0;
+    for (qsizetype i = 0; i < 16; ++i) {
+        auto c = i < key.size() ? uchar(key[i]) : uchar(0);
+        if (c >= 'A' && c <= 'Z')
+            c = uchar(c - 'A' + 'a');
+        order = (order << 8) | c;
+    }
+    return order;
+}
+
 void appendSpilled(std::string& to, QByteArrayView field)
 {
     const auto size = quint32(field.size());
@@ -220,8 +235,8 @@ bool streamByScan(Database& database, const QStringList& names, const ExportPeri
         QList<std::pair<qint64, qint64>> parts; // offset and size of each part in it
     };
     std::vector<Pile> piles(size_t(names.size()));
-    // About 8 MB of rows wait in memory at most.
-    const qsizetype pendingLimit = std::max<qsizetype>(4096, (qsizetype(8) << 20) / names.size());
+    // About 16 MB of rows wait in memory at most.
+    const qsizetype pendingLimit = std::max<qsizetype>(4096, (qsizetype(16) << 20) / names.size());
 
     const Statement query =
         period.coversAll() ? Statement{schema::who, u"SELECT myname, mydate, myinfo, beizhu FROM who"_s, {}}
@@ -265,33 +280,41 @@ bool streamByScan(Database& database, const QStringList& names, const ExportPeri
         return false;
 
     struct Row {
+        OrderKey order;
         QByteArrayView dayKey;
         QByteArrayView status;
         QByteArrayView note;
     };
+    QByteArray rows;
+    std::vector<Row> list;
     for (qsizetype person = 0; person < names.size(); ++person) {
         Pile& pile = piles[size_t(person)];
-        QByteArray rows;
+        qsizetype total = qsizetype(pile.pending.size());
+        for (const auto& part : pile.parts)
+            total += qsizetype(part.second);
+        rows.resize(total);
+        qsizetype filled = 0;
         for (const auto& [offset, size] : pile.parts) {
-            if (!scratch.seek(offset))
+            if (!scratch.seek(offset) || scratch.read(rows.data() + filled, size) != size)
                 return false;
-            const QByteArray part = scratch.read(size);
-            if (part.size() != size)
-                return false;
-            rows.append(part);
+            filled += qsizetype(size);
         }
-        rows.append(pile.pending.data(), qsizetype(pile.pending.size()));
+        memcpy(rows.data() + filled, pile.pending.data(), pile.pending.size());
         pile = Pile();
-        std::vector<Row> list;
+        list.clear();
         for (qsizetype at = 0; at < rows.size();) {
             Row row;
             row.dayKey = takeSpilled(rows, at);
             row.status = takeSpilled(rows, at);
             row.note = takeSpilled(rows, at);
+            row.order = orderKeyOf(row.dayKey);
             list.push_back(row);
         }
-        // Stable: rows of one day stay in the order they were stored.
+        // In the column's order (text, letter case aside); stable, so that rows of
+        // one day stay in the order they were stored.
         std::stable_sort(list.begin(), list.end(), [](const Row& a, const Row& b) {
+            if (a.order != b.order)
+                return a.order < b.order;
             return a.dayKey.compare(b.dayKey, Qt::CaseInsensitive) < 0;
         });
         const QByteArray nameUtf8 = names.at(person).toUtf8();

@@ -199,6 +199,47 @@ private slots:
         QCOMPARE(countRecords(f.fixture.db, names, ExportPeriod::range(from, to)), expected.size());
     }
 
+    // A few people are read through the name index, most of the roster in one
+    // pass over the table: both give each person the same rows in the same order,
+    // names matched as the database matches them (letter case aside).
+    void bothWaysOfReadingGiveTheSameRows_data()
+    {
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::newRow("all records") << QDate() << QDate();
+        QTest::newRow("a long period") << QDate(2011, 1, 1) << QDate(2012, 5, 12);
+    }
+    void bothWaysOfReadingGiveTheSameRows()
+    {
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        ExportFixture f;
+        addTestRecord(f.fixture.db, u"o'brien, ANNA"_s, u"2012/05/09"_s, u"3"_s, u"second record of the day"_s);
+        addTestRecord(f.fixture.db, u"O'Brien, Anna"_s, u"2012/05/08"_s, u"1"_s, u"added last, dated earlier"_s);
+        const ExportPeriod period = from.isValid() ? ExportPeriod::range(from, to) : ExportPeriod::allRecords();
+        const QStringList roster = namesOf(readNameList(f.fixture.db));
+        const auto rowsOf = [&f, &period](const QStringList& names) {
+            QList<QByteArray> rows;
+            streamRecords(f.fixture.db, names, period, [&rows](const ExportRecord& record) {
+                rows << record.name.toByteArray() + '|' + record.dayKey.toByteArray() + '|' +
+                            QByteArray::number(record.status) + '|' + record.note.toByteArray();
+                return true;
+            });
+            return rows;
+        };
+        QList<QByteArray> together;
+        for (const QByteArray& row : rowsOf(roster)) {
+            if (row.startsWith("O'Brien, Anna|"))
+                together << row;
+        }
+        const QList<QByteArray> alone = rowsOf({u"O'Brien, Anna"_s});
+        QCOMPARE(together, alone);
+        QVERIFY(alone.contains("O'Brien, Anna|2012/05/09|3|second record of the day"));
+        const qsizetype first = alone.indexOf("O'Brien, Anna|2012/05/09|5|@SUM(A1:A2)");
+        QCOMPARE(alone.at(first + 1), "O'Brien, Anna|2012/05/09|3|second record of the day"_ba);
+        QCOMPARE(alone.at(first - 1), "O'Brien, Anna|2012/05/08|1|added last, dated earlier"_ba);
+    }
+
     void workbookReadsBackWithColoursAndDates()
     {
         ExportFixture f;
