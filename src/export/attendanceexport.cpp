@@ -92,6 +92,15 @@ void appendNumber(std::string& line, int value, int width)
 // "2012-05-07"; the stored key for a key that is no date.
 void appendIsoDate(std::string& line, const ExportRecord& record)
 {
+    // A key as the program writes it, "2012/05/07", is the date with its slashes.
+    const QByteArrayView key = record.dayKey;
+    if (record.date.isValid() && key.size() == 10 && key[4] == '/' && key[7] == '/') {
+        const size_t at = line.size();
+        line.append(key.data(), 10);
+        line[at + 4] = '-';
+        line[at + 7] = '-';
+        return;
+    }
     int year = 0;
     int month = 0;
     int day = 0;
@@ -245,21 +254,36 @@ bool streamByScan(Database& database, const QStringList& names, const ExportPeri
                                        {dayKeyOf(period.from), dayKeyOf(period.to)}};
     // The rows of one name come one after the other only by chance: the people of
     // each name are found by its exact bytes, without building a text per row.
-    std::unordered_map<std::string_view, const QList<qsizetype>*> peopleOfBytes;
-    std::deque<std::string> seenNames; // the keys of peopleOfBytes
+    // Each name seen, with the name that followed it last time: rows written day
+    // by day for the whole roster come in the same order of names over and over.
+    struct SeenName {
+        std::string bytes;
+        const QList<qsizetype>* people = nullptr;
+        SeenName* next = nullptr;
+    };
+    std::unordered_map<std::string_view, SeenName*> seenByBytes;
+    std::deque<SeenName> seenNames; // the entries of seenByBytes
+    SeenName* previous = nullptr;
     bool scratchFailed = false;
     const bool read =
         readRowBytes(database, query, {u"myname"_s, u"mydate"_s, u"myinfo"_s, u"beizhu"_s}, [&](const RowBytes& row) {
             const std::string_view name(row[0].data(), size_t(row[0].size()));
-            auto known = peopleOfBytes.find(name);
-            if (known == peopleOfBytes.end()) {
-                const auto found = peopleOfName.constFind(nameKey(row[0]));
-                const std::string& kept = seenNames.emplace_back(name);
-                known = peopleOfBytes
-                            .emplace(std::string_view(kept), found == peopleOfName.cend() ? &kNobody : &found.value())
-                            .first;
+            SeenName* seen = previous ? previous->next : nullptr;
+            if (!seen || seen->bytes != name) {
+                const auto known = seenByBytes.find(name);
+                if (known != seenByBytes.end()) {
+                    seen = known->second;
+                } else {
+                    const auto found = peopleOfName.constFind(nameKey(row[0]));
+                    seen = &seenNames.emplace_back(
+                        SeenName{std::string(name), found == peopleOfName.cend() ? &kNobody : &found.value(), nullptr});
+                    seenByBytes.emplace(std::string_view(seen->bytes), seen);
+                }
+                if (previous)
+                    previous->next = seen;
             }
-            for (const qsizetype person : *known->second) {
+            previous = seen;
+            for (const qsizetype person : *seen->people) {
                 Pile& pile = piles[size_t(person)];
                 appendSpilled(pile.pending, row[1]);
                 appendSpilled(pile.pending, row[2]);
