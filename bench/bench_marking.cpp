@@ -241,6 +241,54 @@ void bareUpdateCommit(benchmark::State& state, const DataSet& data)
         state.SkipWithError("the updated day does not hold its new status");
 }
 
+// A whole month of one person marked, 31 days without records: either as one
+// range (one transaction, one durable commit) or as 31 single marks (31 commits).
+// Both go on after the days they marked before, on months of their own.
+void markMonth(benchmark::State& state, const DataSet& data, bool asRange)
+{
+    ProgramSession* program = writerSession(state, data);
+    if (!program)
+        return;
+    Legend legend;
+    applyLegendRows(program->database(), legend);
+    const QString name = program->names().at(program->names().size() / 3);
+    static QHash<QString, qint64> nextMonth;
+    qint64& k = nextMonth[data.label + (asRange ? u"range"_s : u"single"_s)];
+    // Months far after the recorded ones, apart from the other benchmarks' days.
+    const QDate first = program->lastRecordedDay().addYears(asRange ? 200 : 300);
+    constexpr int kDays = 31;
+    QStringList keys;
+    for (auto _ : state) {
+        state.PauseTiming();
+        keys.clear();
+        const QDate start = first.addDays(kDays * k);
+        for (int d = 0; d < kDays; ++d)
+            keys << dayKeyOf(start.addDays(d));
+        const QColor colour = legend.entry(int(k % 8) + 1).colour;
+        ++k;
+        state.ResumeTiming();
+        if (asRange) {
+            if (!markDays(program->database(), name, keys, colour, legend)) {
+                state.SkipWithError("the range was not committed");
+                break;
+            }
+        } else {
+            for (const QString& key : keys)
+                markDay(program->database(), name, key, colour, legend);
+        }
+    }
+    if (!state.error_occurred()) {
+        for (const QString& key : {keys.constFirst(), keys.constLast()}) {
+            if (countRows(program->database(), "SELECT count(*) FROM who WHERE myname = ? AND mydate = ?",
+                          name.toUtf8(), key.toUtf8()) != 1)
+                state.SkipWithError("a marked day has not exactly one record");
+        }
+    }
+    if (!program->dialogs().messages().isEmpty())
+        state.SkipWithError(program->dialogs().messages().constLast().toStdString().c_str());
+    state.SetItemsProcessed(state.iterations() * kDays);
+}
+
 } // namespace
 
 void registerMarkingBenchmarks(const QList<DataSet>& sets)
@@ -256,6 +304,14 @@ void registerMarkingBenchmarks(const QList<DataSet>& sets)
             ->UseRealTime();
         benchmark::RegisterBenchmark(benchmarkName("BareUpdateCommit", data).c_str(),
                                      [data](benchmark::State& state) { bareUpdateCommit(state, data); })
+            ->Unit(benchmark::kMicrosecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark(benchmarkName("MarkMonthRange", data).c_str(),
+                                     [data](benchmark::State& state) { markMonth(state, data, true); })
+            ->Unit(benchmark::kMicrosecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark(benchmarkName("MarkMonthSingly", data).c_str(),
+                                     [data](benchmark::State& state) { markMonth(state, data, false); })
             ->Unit(benchmark::kMicrosecond)
             ->UseRealTime();
         benchmark::RegisterBenchmark(benchmarkName("BareInsertCommit", data).c_str(),

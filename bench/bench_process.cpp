@@ -33,7 +33,7 @@ bool forgetPassword(const QString& file)
 {
     Database database;
     QString error;
-    return database.connect(file, optionItem(10), &error) &&
+    return database.connect(file, optionItem(kDatabaseKeyItem), &error) &&
            sqlite3_exec(database.handle(), "UPDATE passset SET mypass = NULL", nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 

@@ -110,6 +110,7 @@ def main():
     ratio_row("Marking a new day / bare insert + commit", "MarkNewDay", "BareInsertCommit", 1.3)
     ratio_row("Marking a recorded day / bare insert + commit", "MarkDay", "BareInsertCommit", 1.3)
     ratio_row("Marking a recorded day / bare update + commit (like for like)", "MarkDay", "BareUpdateCommit", 1.3)
+    ratio_row("Marking a month (31 days): one range / 31 single marks", "MarkMonthRange", "MarkMonthSingly", 0.2)
     ratio_row("Report page text, 所有记录 of ten years / bare query (pages in cache)", "ReportPageText",
               "BareAllRecordsQuery", 3)
     ratio_row("Report page text / bare query, first time (cache emptied)", "ReportPageTextFirstTime",

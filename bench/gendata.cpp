@@ -55,7 +55,7 @@ bool generate(const QString& out, int people, int years, quint64 seed)
     for (const QString& leftover : QStringList{partial, partial + u"-wal"_s, partial + u"-shm"_s})
         QFile::remove(leftover);
 
-    const QString key = velmora::optionItem(10);
+    const QString key = velmora::optionItem(velmora::kDatabaseKeyItem);
     QString error;
     if (!velmora::Database::createIfMissing(partial, key, velmora::hashPassword(velmora::initialAdminPassword()), &error)) {
         err() << "velmora-gendata: " << error << Qt::endl;

@@ -13,7 +13,7 @@ packages=(
 )
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(
-    xvfb xauth sqlcipher
+    xvfb xauth sqlcipher poppler-utils
     clang libclang-rt-14-dev
     libbenchmark-dev python3 python3-openpyxl poppler-utils
     desktop-file-utils appstream

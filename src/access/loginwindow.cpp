@@ -2,11 +2,10 @@
 
 #include "widgets/formcontrols.h"
 
+#include "access/adminpassword.h"
 #include "access/passwordhash.h"
 #include "base/appcontext.h"
 #include "base/dialogs.h"
-#include "store/recordset.h"
-#include "store/schema.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -21,29 +20,6 @@ namespace {
 // The form's 346 × 235 outer size, as a client area that holds every control.
 constexpr QSize kClientSize(340, 201);
 const QString kTitle = u"提示"_s;
-
-QString readStoredPassword(Database& database)
-{
-    Recordset row(database);
-    row.openTable(schema::passset);
-    const QString stored = row.readText(u"mypass"_s);
-    row.close();
-    return stored;
-}
-
-bool storePassword(Database& database, const QString& stored)
-{
-    Recordset row(database);
-    if (!row.openTable(schema::passset))
-        return false;
-    // A file that lost its password row gets one again rather than losing the change.
-    if (row.recordCount() == 0)
-        row.addNew();
-    row.writeText(u"mypass"_s, stored);
-    const bool written = row.update();
-    row.close();
-    return written;
-}
 
 } // namespace
 
@@ -89,7 +65,7 @@ LoginWindow::LoginWindow(AppContext& context, std::function<void()> unlock, QWid
     connect(loginButton, &QPushButton::clicked, this, &LoginWindow::logIn);
     connect(exitButton, &QPushButton::clicked, this, &QDialog::reject);
 
-    m_storedCopy = readStoredPassword(m_context.database);
+    m_storedCopy = readAdminPassword(m_context.database);
     if (!m_storedCopy.isEmpty() && passwordMatches(m_storedCopy, initialAdminPassword()))
         m_passwordEdit->setText(initialAdminPassword());
 }
@@ -135,7 +111,7 @@ void LoginWindow::changePassword()
     }
     // Only a hash is kept; it folds A to Z to lower case, as the stored password always was.
     const QString hash = hashPassword(newPassword);
-    if (hash.isEmpty() || !storePassword(m_context.database, hash)) {
+    if (hash.isEmpty() || !writeAdminPassword(m_context.database, hash)) {
         dialogs.inform(u"新密码设置失败,密码没有修改"_s, kTitle);
         return;
     }

@@ -1,9 +1,9 @@
 #include "app/mainwindow.h"
 #include "app/shell.h"
+#include "app/screenfont.h"
 #include "base/clock.h"
 #include "cli/commandline.h"
 #include "cli/terminal.h"
-#include "legend/legendpainter.h"
 #include "widgets/qtdialogs.h"
 
 #include <QApplication>
@@ -58,7 +58,7 @@ int main(int argc, char* argv[])
     if (qtTranslator.load(QLocale(QLocale::Chinese, QLocale::China), u"qtbase"_s, u"_"_s,
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTranslator);
-    QApplication::setFont(velmora::legendFont());
+    velmora::useScreenFont();
 
     velmora::QtDialogs dialogs;
     velmora::SystemClock clock;

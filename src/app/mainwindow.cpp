@@ -1,12 +1,10 @@
 #include "app/mainwindow.h"
 
+#include "access/adminpassword.h"
 #include "access/loginwindow.h"
 #include "access/passwordhash.h"
-#include "base/appcontext.h"
-#include "widgets/formcontrols.h"
 #include "app/shell.h"
-#include "widgets/spinnerbuttons.h"
-#include "widgets/windowfront.h"
+#include "base/appcontext.h"
 #include "calendar/calendarview.h"
 #include "calendar/daykeys.h"
 #include "legend/legend.h"
@@ -14,16 +12,19 @@
 #include "report/statisticswindow.h"
 #include "roster/namelisteditor.h"
 #include "roster/rosterlist.h"
-#include "store/recordset.h"
-#include "store/schema.h"
 #include "welcome/welcomepanel.h"
+#include "widgets/formcontrols.h"
+#include "widgets/spinnerbuttons.h"
+#include "widgets/windowfront.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFrame>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTimer>
+#include <QUndoStack>
 
 using namespace Qt::StringLiterals;
 
@@ -125,14 +126,26 @@ void MainWindow::setUpCalendar()
     m_calendar->fillMonthSelector();
     connect(this, &MainWindow::selectedNameChanged, m_calendar, &CalendarView::showPerson);
     connect(m_noteTimer, &QTimer::timeout, m_calendar, &CalendarView::enterNote);
+
+    // Undo and redo of this run's marks and notes, wherever the focus is in the window.
+    QUndoStack* history = m_calendar->undoStack();
+    auto* undo = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), this);
+    undo->setObjectName(u"undoShortcut"_s);
+    connect(undo, &QShortcut::activated, history, &QUndoStack::undo);
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}) {
+        auto* redo = new QShortcut(keys, this);
+        redo->setObjectName(u"redoShortcut"_s);
+        connect(redo, &QShortcut::activated, history, &QUndoStack::redo);
+    }
 }
 
 void MainWindow::setUpRoster()
 {
     fillNameList(m_rosterList, m_context.database);
-    // Only a mouse click chooses a person; moving through the list with the
-    // keyboard does not.
+    // A click chooses a person, and so does moving through the list with the keyboard.
     connect(new ListClickWatcher(m_rosterList), &ListClickWatcher::clicked, this, &MainWindow::rosterClicked);
+    connect(new ListKeyWatcher(m_rosterList), &ListKeyWatcher::chosen, this, &MainWindow::rosterClicked);
 }
 
 void MainWindow::rosterClicked()
@@ -171,11 +184,7 @@ void MainWindow::setUpWelcome()
 
 void MainWindow::runAdministratorGate()
 {
-    Recordset passwords(m_context.database);
-    passwords.openTable(schema::passset);
-    const QString stored = passwords.readText(u"mypass"_s);
-    passwords.close();
-    if (!loginNeededAtStart(stored)) {
+    if (!loginNeededAtStart(readAdminPassword(m_context.database))) {
         unlockMainWindow();
         return;
     }

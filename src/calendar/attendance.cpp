@@ -4,7 +4,9 @@
 #include "calendar/daykeys.h"
 #include "legend/legend.h"
 #include "store/recordset.h"
+#include "store/schema.h"
 #include "store/statements.h"
+#include "store/transaction.h"
 
 using namespace Qt::StringLiterals;
 
@@ -26,6 +28,27 @@ void addDayRecord(Recordset& records, const QString& name, const QString& dayKey
     records.writeDate(kTime, recordTimeOfKey(dayKey));
     records.writeText(kStatus, u"0"_s);
     records.writeText(kNote, QString());
+}
+
+// One day's mark on the open recordset of its look-up: the record rules of a
+// single mark. Returns whether the record was written.
+bool writeMark(Recordset& records, const QString& name, const QString& dayKey, const QColor& colour,
+               const Legend& legend)
+{
+    if (records.recordCount() <= 0)
+        records.addNew();
+    records.writeText(kDate, dayKey);
+    records.writeText(kStatus, QString::number(legend.statusOfColour(colour)));
+    records.writeText(kName, name);
+    if (colour.rgb() == noStatusColour().rgb())
+        records.writeText(kNote, QString());
+    records.writeDate(kTime, recordTimeOfKey(dayKey));
+    return records.update();
+}
+
+Statement recordById(qint64 id)
+{
+    return {schema::who, u"SELECT * FROM who WHERE id = ?"_s, {id}};
 }
 
 } // namespace
@@ -75,7 +98,8 @@ MonthGrid monthGrid(Database& database, const QString& name, int year, int month
             continue;
         DayCellState& cell = grid.cells[size_t(cellOfDay(year, month, date.day()) - 1)];
         cell.background = legend.colourOfStatus(records.readText(kStatus));
-        cell.hasNote = !records.readText(kNote).isEmpty();
+        cell.note = records.readText(kNote);
+        cell.hasNote = !cell.note.isEmpty();
     }
     records.close();
     return grid;
@@ -87,16 +111,89 @@ void markDay(Database& database, const QString& name, const QString& dayKey, con
         return;
     Recordset records(database);
     records.open(dayMarkQuery(name, dayKey));
-    if (records.recordCount() <= 0)
-        records.addNew();
-    records.writeText(kDate, dayKey);
-    records.writeText(kStatus, QString::number(legend.statusOfColour(colour)));
-    records.writeText(kName, name);
-    if (colour.rgb() == noStatusColour().rgb())
-        records.writeText(kNote, QString());
-    records.writeDate(kTime, recordTimeOfKey(dayKey));
-    records.update();
+    writeMark(records, name, dayKey, colour, legend);
     records.close();
+}
+
+bool markDays(Database& database, const QString& name, const QStringList& dayKeys, const QColor& colour,
+              const Legend& legend)
+{
+    for (const QString& key : dayKeys) {
+        if (key.isEmpty())
+            return false;
+    }
+    Transaction transaction(database);
+    if (!transaction.isActive())
+        return false;
+    Recordset records(database);
+    for (const QString& key : dayKeys) {
+        if (!records.open(dayMarkQuery(name, key)) || !writeMark(records, name, key, colour, legend))
+            return false; // the transaction rolls back every day marked so far
+    }
+    records.close();
+    return transaction.commit();
+}
+
+QList<DayRecord> readDayRecords(Database& database, const QString& name, const QStringList& dayKeys)
+{
+    QList<DayRecord> days;
+    days.reserve(dayKeys.size());
+    Recordset records(database);
+    for (const QString& key : dayKeys) {
+        DayRecord day;
+        day.dayKey = key;
+        if (records.open(dayMarkQuery(name, key)) && records.recordCount() > 0) {
+            day.id = records.readText(u"id"_s).toLongLong();
+            day.status = records.readText(kStatus);
+            day.note = records.readText(kNote);
+            day.time = records.readText(kTime);
+        }
+        days.append(day);
+    }
+    records.close();
+    return days;
+}
+
+bool restoreDayRecords(Database& database, const QString& name, QList<DayRecord>& wanted,
+                       const QList<DayRecord>& current)
+{
+    if (wanted.size() != current.size())
+        return false;
+    Transaction transaction(database);
+    if (!transaction.isActive())
+        return false;
+    QList<DayRecord> restored = wanted;
+    Recordset records(database);
+    for (qsizetype i = 0; i < restored.size(); ++i) {
+        DayRecord& want = restored[i];
+        const DayRecord& now = current.at(i);
+        if (!want.exists()) {
+            if (now.exists() && !deleteRow(database, schema::who, now.id))
+                return false;
+            continue;
+        }
+        if (now.exists()) {
+            if (!records.open(recordById(now.id)) || records.recordCount() != 1)
+                return false;
+        } else {
+            if (!records.open(dayMarkQuery(name, want.dayKey)))
+                return false;
+            records.addNew();
+            records.writeText(kName, name);
+            records.writeText(kDate, want.dayKey);
+        }
+        records.writeText(kStatus, want.status);
+        records.writeText(kNote, want.note);
+        records.writeText(kTime, want.time);
+        if (!records.update())
+            return false;
+        want.id = records.readText(u"id"_s).toLongLong();
+    }
+    records.close();
+    if (!transaction.commit())
+        return false;
+    wanted = restored;
+    return true;
 }
 
 QString loadDayNote(Database& database, const QString& name, const QString& dayKey)

@@ -26,6 +26,7 @@ struct DayCellState {
     int day = 0;          // the day of the month, when visible
     QColor background = QColor(255, 255, 255);
     bool hasNote = false;
+    QString note; // the day's note, as stored
 };
 
 // The cells of one month for one person.
@@ -67,6 +68,37 @@ MonthGrid monthGrid(Database& database, const QString& name, int year, int month
 // colour of "清空颜色", empties the note; any other colour keeps it.
 void markDay(Database& database, const QString& name, const QString& dayKey, const QColor& colour,
              const Legend& legend);
+
+// Marks every listed day of the person with a colour in one transaction: each
+// day as markDay() marks it, and either every day is written or none is. Days
+// may lie in different months. Returns whether the marks were committed; a
+// failure has been reported and leaves the file as it was.
+bool markDays(Database& database, const QString& name, const QStringList& dayKeys, const QColor& colour,
+              const Legend& legend);
+
+// What the file holds for one person's day, as far as marking and notes can
+// change it: the first record found for the day, or none.
+struct DayRecord {
+    QString dayKey;
+    qint64 id = 0; // the record's automatic number; 0 when the day has no record
+    QString status;
+    QString note;
+    QString time;
+
+    bool exists() const { return id != 0; }
+    bool operator==(const DayRecord&) const = default;
+};
+
+// The listed days of the person as they are stored now.
+QList<DayRecord> readDayRecords(Database& database, const QString& name, const QStringList& dayKeys);
+
+// Puts the person's days back into the state `wanted`, in one transaction, from
+// the state `current` they are in: a day that had no record loses its record,
+// a day whose record is gone gets it again (wanted's ids then name the new
+// records). Both lists hold the same days in the same order. Returns whether
+// the change was committed; on failure nothing changes.
+bool restoreDayRecords(Database& database, const QString& name, QList<DayRecord>& wanted,
+                       const QList<DayRecord>& current);
 
 // The day's current note. A day without a record gets one now, with status "0"
 // and no note, so that a cancelled entry still leaves the day recorded.

@@ -2,16 +2,21 @@
 
 #include "base/appcontext.h"
 #include "base/clock.h"
-#include "widgets/spinnerbuttons.h"
 #include "calendar/daycell.h"
+#include "calendar/daychange.h"
 #include "calendar/daykeys.h"
 #include "calendar/daypopup.h"
 #include "calendar/monthlist.h"
+#include "legend/legend.h"
 #include "store/options.h"
+#include "widgets/spinnerbuttons.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QTimer>
+#include <QUndoStack>
 
 using namespace Qt::StringLiterals;
 
@@ -24,22 +29,21 @@ constexpr int kGridTop = 92;
 constexpr int kColumnStep = 66;
 constexpr int kRowStep = 30;
 constexpr QRect kFirstHeading(163, 62, 56, 16);
-
-const QStringList& weekdayNames()
-{
-    static const QStringList names{u"星期一"_s, u"星期二"_s, u"星期三"_s, u"星期四"_s,
-                                   u"星期五"_s, u"星期六"_s, u"星期日"_s};
-    return names;
-}
+// Today's frame is checked at least this often, so that a changed system clock
+// or a sleeping machine does not leave it on yesterday for long.
+constexpr qint64 kTodayCheckMs = 60 * 1000;
 
 } // namespace
 
 CalendarView::CalendarView(QWidget* host, QComboBox* monthSelector, SpinnerButtons* monthSpinner, QTimer* noteTimer,
                            AppContext& context, Legend& legend)
     : QObject(host), m_host(host), m_monthSelector(monthSelector), m_monthSpinner(monthSpinner), m_noteTimer(noteTimer),
-      m_context(context), m_legend(legend)
+      m_context(context), m_legend(legend), m_undoStack(new QUndoStack(this)), m_todayTimer(new QTimer(this))
 {
     setObjectName(u"calendarView"_s);
+    m_todayTimer->setObjectName(u"todayTimer"_s);
+    m_todayTimer->setSingleShot(true);
+    connect(m_todayTimer, &QTimer::timeout, this, &CalendarView::refreshToday);
     for (int column = 0; column < kDayCellColumns; ++column) {
         auto* heading = new QLabel(weekdayNames().at(column), host);
         heading->setObjectName(u"透明标签"_s + QString::number(column + 1));
@@ -53,6 +57,7 @@ CalendarView::CalendarView(QWidget* host, QComboBox* monthSelector, SpinnerButto
         const int column = (k - 1) % kDayCellColumns;
         cell->move(kGridLeft + kColumnStep * column, kGridTop + kRowStep * row);
         connect(cell, &DayCell::pressed, this, &CalendarView::pressCell);
+        connect(cell, &DayCell::keyPressed, this, &CalendarView::cellKey);
         m_cells[size_t(k - 1)] = cell;
     }
 
@@ -66,6 +71,11 @@ CalendarView::~CalendarView() = default;
 DayCell* CalendarView::cell(int k) const
 {
     return isDayCell(k) ? m_cells[size_t(k - 1)] : nullptr;
+}
+
+DayPopup* CalendarView::popup() const
+{
+    return m_popup.data();
 }
 
 QLabel* CalendarView::weekdayHeading(int column) const
@@ -91,6 +101,182 @@ void CalendarView::fillCalendar()
     for (int k = 1; k <= kDayCellCount; ++k)
         m_cells[size_t(k - 1)]->setState(grid.cell(k));
     setCalendarVisible(m_shown);
+    // The keyboard starts on today when the month holds it, else on the 1st.
+    if (!cellOfDate(m_focusDate)) {
+        const QDate today = m_context.clock.today();
+        setFocusDate(cellOfDate(today) ? today : month, false);
+    }
+    showSelection();
+    refreshToday();
+}
+
+void CalendarView::refreshToday()
+{
+    const QDateTime now = m_context.clock.now();
+    const int todayCell = cellOfDate(now.date());
+    for (int k = 1; k <= kDayCellCount; ++k)
+        m_cells[size_t(k - 1)]->setToday(k == todayCell);
+    const QDateTime midnight(now.date().addDays(1), QTime(0, 0));
+    m_todayTimer->start(int(qBound<qint64>(1, now.msecsTo(midnight) + 1, kTodayCheckMs)));
+}
+
+QDate CalendarView::dateOfCell(int k) const
+{
+    const DayCell* dayCell = cell(k);
+    if (!dayCell || dayCell->day() == 0 || !m_shownMonth.isValid())
+        return {};
+    return QDate(m_shownMonth.year(), m_shownMonth.month(), dayCell->day());
+}
+
+int CalendarView::cellOfDate(QDate date) const
+{
+    if (!date.isValid() || !m_shownMonth.isValid() || date.year() != m_shownMonth.year() ||
+        date.month() != m_shownMonth.month())
+        return 0;
+    return cellOfDay(date.year(), date.month(), date.day());
+}
+
+int CalendarView::cellAt(const QPoint& globalPosition) const
+{
+    for (int k = 1; k <= kDayCellCount; ++k) {
+        const DayCell* dayCell = m_cells[size_t(k - 1)];
+        if (dayCell->isVisible() && dayCell->rect().contains(dayCell->mapFromGlobal(globalPosition)))
+            return k;
+    }
+    return 0;
+}
+
+void CalendarView::setFocusDate(QDate date, bool takeFocus)
+{
+    m_focusDate = date;
+    const int focused = cellOfDate(date);
+    // Tab reaches the grid at the focused day only, not at each of its cells.
+    for (int k = 1; k <= kDayCellCount; ++k)
+        m_cells[size_t(k - 1)]->setFocusPolicy(k == focused ? Qt::StrongFocus : Qt::ClickFocus);
+    if (focused && takeFocus)
+        m_cells[size_t(focused - 1)]->setFocus(Qt::OtherFocusReason);
+}
+
+void CalendarView::selectRun(QDate from, QDate to)
+{
+    if (to < from)
+        std::swap(from, to);
+    m_selection.clear();
+    for (QDate d = from; d <= to; d = d.addDays(1))
+        m_selection << d;
+}
+
+void CalendarView::showSelection()
+{
+    const bool several = m_selection.size() > 1;
+    for (int k = 1; k <= kDayCellCount; ++k)
+        m_cells[size_t(k - 1)]->setSelected(several && m_selection.contains(dateOfCell(k)));
+}
+
+bool CalendarView::showMonthOf(QDate date)
+{
+    const int index = m_monthSelector->findText(monthText(date.year(), date.month()));
+    if (index < 0)
+        return false;
+    m_monthSelector->setCurrentIndex(index);
+    fillCalendar();
+    return true;
+}
+
+void CalendarView::moveFocus(int days, bool extend)
+{
+    if (!m_focusDate.isValid())
+        return;
+    const QDate target = m_focusDate.addDays(days);
+    // Keep the focus where it is when the wanted month is not in the selector.
+    if (!cellOfDate(target)) {
+        m_focusDate = target;
+        if (!showMonthOf(target)) {
+            m_focusDate = target.addDays(-days);
+            return;
+        }
+    }
+    setFocusDate(target, true);
+    if (extend) {
+        selectRun(m_anchor.isValid() ? m_anchor : target, target);
+    } else {
+        m_anchor = target;
+        m_selection = {target};
+    }
+    showSelection();
+}
+
+void CalendarView::cellKey(int k, QKeyEvent* event)
+{
+    if (m_name.isEmpty())
+        return;
+    const bool shift = event->modifiers().testFlag(Qt::ShiftModifier);
+    const int key = event->key();
+    if (!m_focusDate.isValid() || cellOfDate(m_focusDate) != k)
+        setFocusDate(dateOfCell(k), false);
+    if (!m_selection.contains(m_focusDate)) {
+        m_anchor = m_focusDate;
+        m_selection = {m_focusDate};
+    }
+    event->accept();
+    switch (key) {
+    case Qt::Key_Left:
+        moveFocus(-1, shift);
+        return;
+    case Qt::Key_Right:
+        moveFocus(1, shift);
+        return;
+    case Qt::Key_Up:
+        moveFocus(-kDayCellColumns, shift);
+        return;
+    case Qt::Key_Down:
+        moveFocus(kDayCellColumns, shift);
+        return;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown: {
+        const QDate month = m_focusDate.addMonths(key == Qt::Key_PageUp ? -1 : 1);
+        const QDate previous = m_focusDate;
+        m_focusDate = month; // addMonths keeps the day, or the month's last
+        if (!showMonthOf(month)) {
+            m_focusDate = previous;
+            return;
+        }
+        setFocusDate(month, true);
+        m_anchor = month;
+        m_selection = {month};
+        showSelection();
+        return;
+    }
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space: {
+        DayCell* focused = cell(cellOfDate(m_focusDate));
+        if (!focused)
+            return;
+        m_currentCell = focused->number();
+        openPopup(focused->mapToGlobal(focused->rect().center()));
+        return;
+    }
+    case Qt::Key_0:
+    case Qt::Key_Delete:
+        markSelection(noStatusColour(), m_focusDate);
+        return;
+    case Qt::Key_N:
+        m_currentCell = cellOfDate(m_focusDate);
+        enterNote();
+        return;
+    case Qt::Key_Escape:
+        m_anchor = m_focusDate;
+        m_selection = {m_focusDate};
+        showSelection();
+        return;
+    default:
+        if (key >= Qt::Key_1 && key < Qt::Key_1 + Legend::kStatusCount) {
+            markSelection(m_legend.entry(key - Qt::Key_0).colour, m_focusDate);
+            return;
+        }
+        event->ignore();
+    }
 }
 
 void CalendarView::showPerson(const QString& name)
@@ -131,28 +317,109 @@ QString CalendarView::dayKeyOfCellNumber(int k) const
     return dayKeyOfCell(monthText(m_shownMonth.year(), m_shownMonth.month()), dayCell->day());
 }
 
-void CalendarView::pressCell(int k, Qt::MouseButton button, const QPoint& globalPosition)
+void CalendarView::pressCell(int k, Qt::MouseButton button, const QPoint& globalPosition,
+                             Qt::KeyboardModifiers modifiers)
 {
     if (button != Qt::LeftButton)
         return;
     m_currentCell = k;
     if (!isDayCell(k))
         return;
-    if (!m_popup) {
-        m_popup = new DayPopup(m_context.database, m_host);
-        connect(m_popup, &DayPopup::colourChosen, this, &CalendarView::markCurrentDay);
-        connect(m_popup, &DayPopup::noteRequested, this, &CalendarView::startNoteTimer);
+    const QDate date = dateOfCell(k);
+    if (date.isValid()) {
+        if (modifiers.testFlag(Qt::ShiftModifier)) {
+            selectRun(m_anchor.isValid() ? m_anchor : date, date);
+        } else if (modifiers.testFlag(Qt::ControlModifier)) {
+            if (!m_selection.contains(date)) {
+                m_selection << date;
+                std::sort(m_selection.begin(), m_selection.end());
+            }
+            m_anchor = date;
+        } else {
+            m_selection = {date};
+            m_anchor = date;
+        }
+        setFocusDate(date, true);
+        showSelection();
     }
+    openPopup(globalPosition);
+}
+
+void CalendarView::openPopup(const QPoint& globalPosition)
+{
+    // Built anew at each opening, so that nothing of an earlier opening stays.
+    if (m_popup) {
+        m_popup->close();
+        m_popup->deleteLater();
+    }
+    m_popup = new DayPopup(m_context.database, m_host);
+    connect(m_popup, &DayPopup::colourChosen, this, &CalendarView::markCurrentDay);
+    connect(m_popup, &DayPopup::noteRequested, this, &CalendarView::startNoteTimer);
+    connect(m_popup, &DayPopup::pressedOutside, this, &CalendarView::pressOutsidePopup);
+    connect(m_popup, &DayPopup::dragged, this, &CalendarView::dragOver);
     m_popup->popUp(globalPosition);
+}
+
+void CalendarView::pressOutsidePopup(const QPoint& globalPosition, Qt::MouseButton button,
+                                     Qt::KeyboardModifiers modifiers)
+{
+    // Only a press that lands on a day cell of the calendar, not on another window.
+    QWidget* top = QApplication::topLevelAt(globalPosition);
+    const int k = cellAt(globalPosition);
+    if (k && (!top || top == m_host->window()))
+        pressCell(k, button, globalPosition, modifiers);
+}
+
+void CalendarView::dragOver(const QPoint& globalPosition)
+{
+    const int k = cellAt(globalPosition);
+    const QDate date = dateOfCell(k);
+    if (!date.isValid() || date == m_focusDate)
+        return;
+    selectRun(m_anchor.isValid() ? m_anchor : date, date);
+    m_currentCell = k;
+    setFocusDate(date, false);
+    showSelection();
+    // The popup follows the pointer, so that it opens beside the run's last day.
+    if (m_popup)
+        m_popup->popUp(globalPosition);
 }
 
 void CalendarView::markCurrentDay(const QColor& colour)
 {
-    const QString key = dayKeyOfCellNumber(m_currentCell);
-    if (key.isEmpty() || m_name.isEmpty())
+    markSelection(colour, dateOfCell(m_currentCell));
+}
+
+void CalendarView::markSelection(const QColor& colour, QDate current)
+{
+    if (m_name.isEmpty())
         return;
-    m_cells[size_t(m_currentCell - 1)]->setBackground(colour);
-    markDay(m_context.database, m_name, key, colour, m_legend);
+    // The selection when the day acted on belongs to it, else that day alone.
+    QList<QDate> days = m_selection;
+    if (!days.contains(current))
+        days = {current};
+    QStringList keys;
+    for (const QDate& day : days) {
+        if (day.isValid())
+            keys << dayKeyOf(day);
+    }
+    if (keys.isEmpty())
+        return;
+    const QList<DayRecord> before = readDayRecords(m_context.database, m_name, keys);
+    // All or nothing: on failure the cells keep showing what the file holds.
+    if (!markDays(m_context.database, m_name, keys, colour, m_legend))
+        return;
+    const QString text = colour.rgb() == noStatusColour().rgb() ? u"清空颜色"_s : u"标记"_s;
+    m_undoStack->push(new DayChangeCommand(m_context.database, m_name, before,
+                                           readDayRecords(m_context.database, m_name, keys), text,
+                                           [this] { fillCalendar(); }));
+    for (const QDate& day : days) {
+        if (DayCell* marked = cell(cellOfDate(day))) {
+            marked->setBackground(colour);
+            if (colour.rgb() == noStatusColour().rgb())
+                marked->setNote(QString());
+        }
+    }
 }
 
 void CalendarView::startNoteTimer()
@@ -168,7 +435,15 @@ void CalendarView::enterNote()
     const QString key = dayKeyOfCellNumber(m_currentCell);
     if (key.isEmpty() || m_name.isEmpty())
         return;
+    const QList<DayRecord> before = readDayRecords(m_context.database, m_name, {key});
     enterDayNote(m_context.database, m_context.dialogs, m_name, key);
+    const QList<DayRecord> after = readDayRecords(m_context.database, m_name, {key});
+    if (after == before)
+        return;
+    m_undoStack->push(
+        new DayChangeCommand(m_context.database, m_name, before, after, u"输入备注"_s, [this] { fillCalendar(); }));
+    if (DayCell* noted = cell(m_currentCell))
+        noted->setNote(after.constFirst().note);
 }
 
 } // namespace velmora

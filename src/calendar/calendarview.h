@@ -3,14 +3,18 @@
 #include "calendar/attendance.h"
 
 #include <QDate>
+#include <QList>
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
 
 #include <array>
 
 class QComboBox;
+class QKeyEvent;
 class QLabel;
 class QTimer;
+class QUndoStack;
 class QWidget;
 
 namespace velmora {
@@ -53,11 +57,34 @@ public:
     QDate shownMonth() const { return m_shownMonth; }
     DayCell* cell(int k) const;                 // 1..42
     QLabel* weekdayHeading(int column) const;   // 0..6
-    DayPopup* popup() const { return m_popup; } // made at the first press on a cell
+    DayPopup* popup() const; // made anew at each opening
+
+    // The keyboard's day (the focus frame) and the days a mark applies to: the
+    // focused day, or a run and single days chosen with Shift, a drag and Ctrl.
+    QDate focusDate() const { return m_focusDate; }
+    QList<QDate> selectedDates() const { return m_selection; }
+    // The marks and notes of this run, for undo and redo.
+    QUndoStack* undoStack() const { return m_undoStack; }
+    // Frames the cell of the clock's today and waits for the next midnight.
+    void refreshToday();
+    QTimer* todayTimer() const { return m_todayTimer; }
 
 private:
-    void pressCell(int k, Qt::MouseButton button, const QPoint& globalPosition);
+    void pressCell(int k, Qt::MouseButton button, const QPoint& globalPosition, Qt::KeyboardModifiers modifiers);
+    void pressOutsidePopup(const QPoint& globalPosition, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+    void dragOver(const QPoint& globalPosition);
+    void openPopup(const QPoint& globalPosition);
+    void cellKey(int k, QKeyEvent* event);
+    void moveFocus(int days, bool extend);
+    bool showMonthOf(QDate date);
+    void setFocusDate(QDate date, bool takeFocus);
+    void selectRun(QDate from, QDate to);
+    void showSelection();
+    QDate dateOfCell(int k) const;
+    int cellOfDate(QDate date) const;
+    int cellAt(const QPoint& globalPosition) const;
     void markCurrentDay(const QColor& colour);
+    void markSelection(const QColor& colour, QDate current);
     void startNoteTimer();
     void stepMonth(int step);
     void setCalendarVisible(bool visible);
@@ -72,11 +99,16 @@ private:
 
     std::array<QLabel*, kDayCellColumns> m_headings{};
     std::array<DayCell*, kDayCellCount> m_cells{};
-    DayPopup* m_popup = nullptr;
+    QPointer<DayPopup> m_popup;
+    QUndoStack* m_undoStack;
+    QTimer* m_todayTimer;
 
     QString m_name;
     QDate m_shownMonth; // the month the cells show, from the last fill
     int m_currentCell = 0;
+    QDate m_focusDate;
+    QDate m_anchor;           // the last pressed day, where Shift extends from
+    QList<QDate> m_selection; // ascending
     bool m_shown = false;
 };
 

@@ -4,8 +4,10 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTextDocument>
 
 using namespace Qt::StringLiterals;
 
@@ -16,6 +18,8 @@ DayCell::DayCell(int number, QWidget* parent) : QWidget(parent), m_number(number
     setObjectName(u"dayCell"_s + QString::number(number));
     setAttribute(Qt::WA_OpaquePaintEvent); // paintEvent covers every pixel
     setCursor(Qt::PointingHandCursor);
+    // Focus by a press; the calendar lets Tab reach one cell of the grid.
+    setFocusPolicy(Qt::ClickFocus);
     setFont(legendFont());
     resize(kSize);
     hide();
@@ -36,6 +40,30 @@ void DayCell::setState(const DayCellState& state)
     m_day = state.visible ? state.day : 0;
     m_background = QColor(state.background.rgb());
     m_hasNote = state.visible && state.hasNote;
+    setNote(state.visible ? state.note : QString());
+    update();
+}
+
+void DayCell::setNote(const QString& note)
+{
+    m_note = note;
+    // Shown as typed: every line, and no markup the note may look like.
+    setToolTip(note.isEmpty() ? QString() : Qt::convertFromPlainText(note, Qt::WhiteSpacePre));
+}
+
+void DayCell::setToday(bool today)
+{
+    if (m_today == today)
+        return;
+    m_today = today;
+    update();
+}
+
+void DayCell::setSelected(bool selected)
+{
+    if (m_selected == selected)
+        return;
+    m_selected = selected;
     update();
 }
 
@@ -50,28 +78,89 @@ QColor DayCell::noteColour()
     return QColor(255, 168, 255);
 }
 
+QColor DayCell::noteOutlineColour()
+{
+    // Contrast with the light magenta is about 9:1; pure black is kept for plain numbers.
+    return QColor(64, 0, 64);
+}
+
 void DayCell::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::black);
     const QRect inside = rect().adjusted(1, 1, -1, -1);
     painter.fillRect(inside, m_background);
-    QFont captionFont = font();
+    // The bitmap font pixel for pixel; a scalable one on a high-density screen.
+    QFont captionFont = paintsPixelForPixel(painter) ? font() : scalableFont();
     captionFont.setBold(m_hasNote);
     painter.setFont(captionFont);
-    painter.setPen(captionColour());
     const int flags = Qt::AlignCenter | Qt::TextSingleLine;
-    painter.drawText(inside, flags, caption());
     // A bitmap font has no bold face and Qt does not thicken it: strike the
     // number again one pixel to the right, as Windows does for such fonts.
-    if (m_hasNote && !QFontDatabase::isSmoothlyScalable(QFontInfo(captionFont).family()))
+    const bool doubleStrike = m_hasNote && !QFontDatabase::isSmoothlyScalable(QFontInfo(captionFont).family());
+    if (m_hasNote) {
+        // The light magenta alone fades on yellow, light green and pink: a thin
+        // dark edge all round keeps the number legible on any status colour.
+        painter.setPen(noteOutlineColour());
+        for (int dx = -1; dx <= (doubleStrike ? 2 : 1); ++dx) {
+            for (int dy = -1; dy <= 1; ++dy) {
+                if (dx != 0 || dy != 0)
+                    painter.drawText(inside.translated(dx, dy), flags, caption());
+            }
+        }
+    }
+    painter.setPen(captionColour());
+    painter.drawText(inside, flags, caption());
+    if (doubleStrike)
         painter.drawText(inside.translated(1, 0), flags, caption());
+    paintMarks(painter);
+}
+
+void DayCell::paintMarks(QPainter& painter) const
+{
+    const QRect inside = rect().adjusted(1, 1, -1, -1);
+    if (m_selected)
+        painter.fillRect(inside, QColor(0, 90, 255, 80));
+    if (m_today) {
+        // White and black together stand out on every colour, light or dark.
+        painter.setPen(Qt::white);
+        painter.drawRect(inside.adjusted(0, 0, -1, -1));
+        painter.setPen(Qt::black);
+        painter.drawRect(inside.adjusted(1, 1, -2, -2));
+    }
+    if (hasFocus()) {
+        QPen dots(Qt::black, 1, Qt::DotLine);
+        painter.setPen(Qt::white);
+        painter.drawRect(inside.adjusted(2, 2, -3, -3));
+        painter.setPen(dots);
+        painter.drawRect(inside.adjusted(2, 2, -3, -3));
+    }
 }
 
 void DayCell::mousePressEvent(QMouseEvent* event)
 {
     event->accept();
-    emit pressed(m_number, event->button(), event->globalPosition().toPoint());
+    emit pressed(m_number, event->button(), event->globalPosition().toPoint(), event->modifiers());
+}
+
+void DayCell::keyPressEvent(QKeyEvent* event)
+{
+    event->ignore();
+    emit keyPressed(m_number, event);
+    if (!event->isAccepted())
+        QWidget::keyPressEvent(event);
+}
+
+void DayCell::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void DayCell::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 } // namespace velmora

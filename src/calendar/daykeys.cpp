@@ -7,8 +7,6 @@ using namespace Qt::StringLiterals;
 namespace velmora {
 namespace {
 
-constexpr int kMsecsPerDay = 24 * 60 * 60 * 1000;
-
 // The wall-clock time on the given day. Where the clocks skip over that time (some
 // zones start summer time at midnight), the first moment after the skip on the same
 // day, never a moment of the day before.
@@ -99,6 +97,13 @@ int isoWeekday(QDate date)
     return date.isValid() ? date.dayOfWeek() : 0;
 }
 
+const std::array<QString, 7>& weekdayNames()
+{
+    static const std::array<QString, 7> names = {u"星期一"_s, u"星期二"_s, u"星期三"_s, u"星期四"_s,
+                                                 u"星期五"_s, u"星期六"_s, u"星期日"_s};
+    return names;
+}
+
 int daysInMonth(int year, int month)
 {
     if (year < 100 || year > 9999 || month < 1 || month > 12)
@@ -106,33 +111,9 @@ int daysInMonth(int year, int month)
     return QDate(year, month, 1).daysInMonth();
 }
 
-QDateTime dateOnly(const QDateTime& t)
-{
-    return wallClock(t.date(), QTime(0, 0));
-}
-
-QDateTime addToDate(const QDateTime& t, DateUnit unit, int n)
-{
-    // QDate::addMonths already clamps 31 March − 1 month to the end of February.
-    const QDate date = unit == DateUnit::Days ? t.date().addDays(n) : t.date().addMonths(n);
-    return wallClock(date, t.time());
-}
-
-double daysBetween(const QDateTime& a, const QDateTime& b)
-{
-    const qint64 wholeDays = b.date().daysTo(a.date());
-    const int msecs = b.time().msecsTo(a.time());
-    return double(wholeDays) + double(msecs) / kMsecsPerDay;
-}
-
 QDateTime recordTimeOfKey(QStringView key)
 {
-    return dateOnly(readDate(key));
-}
-
-QString sqlDateOfKey(QStringView key)
-{
-    return key.toString().replace(u'/', u'-');
+    return wallClock(readDate(key).date(), QTime(0, 0));
 }
 
 QString displayDateOfKey(QStringView key)

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <array>
+
 // The text forms in which the program writes calendar days, and the little calendar
 // arithmetic that the month grid and the statistics report share. Records are found by
 // comparing day keys as texts, so every writer and reader must go through these.
@@ -14,8 +16,6 @@
 // value to another day. All functions are pure and may be called from any thread.
 
 namespace velmora {
-
-enum class DateUnit { Days, Months };
 
 // "YYYY/MM/DD": the year without leading zeros, month and day with two digits.
 // Only the date counts, never the time of day. Empty for an invalid date.
@@ -38,25 +38,14 @@ QDate readDay(QStringView text);
 int isoWeekday(const QDateTime& t);
 int isoWeekday(QDate date);
 
+// "星期一" … "星期日", the names of the weekdays: index isoWeekday() − 1.
+const std::array<QString, 7>& weekdayNames();
+
 // 28 to 31, or 0 when the year lies outside 100..9999 or the month outside 1..12.
 int daysInMonth(int year, int month);
 
-// The same day at 00:00:00.
-QDateTime dateOnly(const QDateTime& t);
-
-// Moves t by n days or months, keeping the time of day. Months are carried into the
-// year, and a day that the new month lacks becomes the month's last day.
-QDateTime addToDate(const QDateTime& t, DateUnit unit, int n);
-
-// a − b in days, fractions of a day included. Counted in calendar days plus the
-// difference of the times of day, so daylight-saving changes add no fractions.
-double daysBetween(const QDateTime& a, const QDateTime& b);
-
 // The value stored beside a day key in the record time: the key's day at 00:00:00.
 QDateTime recordTimeOfKey(QStringView key);
-
-// "2012/05/07" → "2012-05-07".
-QString sqlDateOfKey(QStringView key);
 
 // "2012/05/07" → "2012年05月07".
 QString displayDateOfKey(QStringView key);

@@ -5,6 +5,7 @@
 
 #include <QFrame>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScreen>
@@ -49,6 +50,8 @@ DayPopup::DayPopup(Database& database, QWidget* parent)
 {
     setObjectName(u"dayPopup"_s);
     setFixedSize(kSize);
+    // A press elsewhere is passed on by pressedOutside(), never replayed as well.
+    setAttribute(Qt::WA_NoMouseReplay);
 
     auto* frame = new QFrame(this);
     frame->setObjectName(u"外形框1"_s);
@@ -130,6 +133,38 @@ bool DayPopup::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void DayPopup::mousePressEvent(QMouseEvent* event)
+{
+    if (rect().contains(event->position().toPoint())) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    close();
+    emit pressedOutside(event->globalPosition().toPoint(), event->button(), event->modifiers());
+}
+
+void DayPopup::mouseMoveEvent(QMouseEvent* event)
+{
+    if (event->buttons() & Qt::LeftButton)
+        emit dragged(event->globalPosition().toPoint());
+    QWidget::mouseMoveEvent(event);
+}
+
+void DayPopup::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if (key >= Qt::Key_1 && key < Qt::Key_1 + Legend::kStatusCount)
+        chooseColour(m_statusLabels[size_t(key - Qt::Key_1)]->colour());
+    else if (key == Qt::Key_0 || key == Qt::Key_Delete)
+        chooseColour(noStatusColour());
+    else if (key == Qt::Key_N)
+        requestNote();
+    else if (key == Qt::Key_Escape)
+        close();
+    else
+        QWidget::keyPressEvent(event);
 }
 
 // The popup closes before the owner acts, so that a message box the action may

@@ -42,9 +42,17 @@ signals:
     // A status label, or white for "清空颜色".
     void colourChosen(const QColor& colour);
     void noteRequested();
+    // A press outside the popup, which closes it first (another day cell, say).
+    void pressedOutside(const QPoint& globalPosition, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+    // The pointer moved with the left button held since the press that opened
+    // the popup: a drag over the day cells.
+    void dragged(const QPoint& globalPosition);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void chooseColour(const QColor& colour);

@@ -3,44 +3,17 @@
 #include "calendar/daykeys.h"
 #include "legend/legend.h"
 #include "report/reportbuilder.h"
+#include "report/reportprint.h"
 #include "store/statements.h"
 
-#include <QAbstractTextDocumentLayout>
-#include <QFile>
-#include <QImage>
-#include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
-#include <QTextCursor>
-#include <QTextDocument>
-#include <QTextDocumentFragment>
-#include <QUrl>
+#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 
 namespace velmora {
 namespace {
-
-// A scalable CJK font: the bitmap fonts of the screen cannot go into a PDF.
-const QString kPrintFont = u"WenQuanYi Zen Hei"_s;
-// The report's table is 879 pixels wide; a little room on either side.
-constexpr double kLayoutWidth = 900;
-
-// The page names its pictures by bare file name; here they come from the
-// program's own copies rather than from the data folder.
-void addReportPictures(QTextDocument& document)
-{
-    for (const QString& name : reportImageNames())
-        document.addResource(QTextDocument::ImageResource, QUrl(name), QImage(u":/images/"_s + name));
-}
-
-QTextDocument* newPageDocument(QObject* parent)
-{
-    auto* document = new QTextDocument(parent);
-    document->setDefaultFont(QFont(kPrintFont, 10));
-    addReportPictures(*document);
-    return document;
-}
 
 // The report of one person, as the statistics window builds it for the period.
 ReportContent reportOf(Database& database, const Legend& legend, const QString& name, const ExportPeriod& period)
@@ -56,29 +29,24 @@ ReportContent reportOf(Database& database, const Legend& legend, const QString& 
     return recordListContent(name, fetchRecords(database, dateRangeQuery(name, period.from, period.to)), legend);
 }
 
-// The page is laid out as on screen, as wide as its table, and each printed page
-// shows it scaled to the paper's width.
-void printFittedToWidth(QTextDocument& document, QPdfWriter& writer)
+// The pages of several reports as one page text, each report from a new sheet.
+QString joinedPages(const QStringList& pages)
 {
-    const QRectF paper = writer.pageLayout().paintRectPixels(writer.resolution());
-    const double scale = paper.width() / kLayoutWidth;
-    const QSizeF page(kLayoutWidth, paper.height() / scale);
-    document.setPageSize(page);
-    QPainter painter(&writer);
-    const int pageCount = document.pageCount();
-    for (int index = 0; index < pageCount; ++index) {
-        if (index > 0)
-            writer.newPage();
-        painter.save();
-        painter.scale(scale, scale);
-        painter.translate(0, -index * page.height());
-        const QRectF shown(0, index * page.height(), page.width(), page.height());
-        painter.setClipRect(shown);
-        QAbstractTextDocumentLayout::PaintContext context;
-        context.clip = shown;
-        document.documentLayout()->draw(&painter, context);
-        painter.restore();
+    QString joined;
+    for (qsizetype index = 0; index < pages.size(); ++index) {
+        const QString& page = pages.at(index);
+        const qsizetype bodyStart = page.indexOf(u'>', page.indexOf(u"<body"_s)) + 1;
+        const qsizetype bodyEnd = page.lastIndexOf(u"</body>"_s);
+        if (index == 0)
+            joined = page.left(bodyEnd);
+        else
+            joined +=
+                QString(page.mid(bodyStart, bodyEnd - bodyStart))
+                    .replace(u"style=\"font-size: 10pt\""_s, u"style=\"page-break-before: always; font-size: 10pt\""_s);
     }
+    if (!pages.isEmpty())
+        joined += pages.constLast().mid(pages.constLast().lastIndexOf(u"</body>"_s));
+    return joined;
 }
 
 } // namespace
@@ -87,29 +55,22 @@ ExportOutcome writeReportPdf(Database& database, const Legend& legend, const QSt
                              const ExportPeriod& period, const QString& path, const ExportProgress& progress)
 {
     ExportOutcome outcome;
-    QObject owner;
-    QTextDocument* document = newPageDocument(&owner);
-    QTextCursor cursor(document);
-    for (qsizetype person = 0; person < names.size(); ++person) {
-        const ReportContent content = reportOf(database, legend, names.at(person), period);
-        const QString page = reportPage(content);
-        if (person == 0) {
-            document->setHtml(page);
-        } else {
-            QTextDocument* next = newPageDocument(&owner);
-            next->setHtml(page);
-            cursor.movePosition(QTextCursor::End);
-            QTextBlockFormat breakBefore;
-            breakBefore.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-            cursor.insertBlock(breakBefore);
-            cursor.insertFragment(QTextDocumentFragment(next));
-            delete next;
-        }
+    QStringList pages;
+    for (const QString& name : names) {
+        const ReportContent content = reportOf(database, legend, name, period);
+        pages << reportPage(content);
         outcome.rows += content.rows.size();
         if (progress && !progress(outcome.rows)) {
             outcome.status = ExportOutcome::Cancelled;
             return outcome;
         }
+    }
+    // The page names its pictures by bare file name: the program's own copies are
+    // put beside it for the printing.
+    QTemporaryDir pictures;
+    if (!pictures.isValid() || !writeReportImages(pictures.path() + u'/')) {
+        outcome.error = cannotWriteMessage(path, u"无法准备统计表的图片"_s);
+        return outcome;
     }
 
     QSaveFile file(path);
@@ -117,13 +78,19 @@ ExportOutcome writeReportPdf(Database& database, const Legend& legend, const QSt
         outcome.error = cannotWriteMessage(path, file.errorString());
         return outcome;
     }
+    QString error;
+    bool printed = false;
     {
         QPdfWriter writer(&file);
         writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
         writer.setTitle(names.size() == 1 ? names.first() + u" - 统计信息"_s : u"统计信息"_s);
         writer.setCreator(u"Velmora"_s);
-        printFittedToWidth(*document, writer);
+        printed = printReportPage(joinedPages(pages), pictures.path(), writer, &error);
+    }
+    if (!printed) {
+        file.cancelWriting();
+        outcome.error = cannotWriteMessage(path, error);
+        return outcome;
     }
     if (!file.commit()) {
         outcome.error = cannotWriteMessage(path, file.errorString());

@@ -1,6 +1,7 @@
 #include "legendpainter.h"
 
 #include "legend/wincolour.h"
+#include "store/schema.h"
 
 #include <QFontDatabase>
 #include <QPainter>
@@ -14,24 +15,6 @@ namespace velmora {
 namespace {
 
 constexpr QSize statusImageSize(52, 16);
-
-struct BuiltinStatus {
-    QStringView caption;
-    qint64 colour; // Windows colour value
-};
-
-// The built-in legend rows. Image 2 takes its row's colour (255, 255, 128), so a
-// report shows the same colour as the calendar for that status.
-constexpr std::array<BuiltinStatus, 8> builtinStatuses{{
-    {u"正常上班", 0x0000FF},
-    {u"休假", 0x80FFFF},
-    {u"请假", 0x8080FF},
-    {u"缺勤", 0xC0C0C0},
-    {u"代班", 0x009F00},
-    {u"普通加班", 0xFF8800},
-    {u"节日加班", 0xC080FF},
-    {u"迟到", 0xBFFFBF},
-}};
 
 } // namespace
 
@@ -47,6 +30,45 @@ QFont legendFont()
     return font;
 }
 
+QFont scalableFont()
+{
+    // WenQuanYi Zen Hei: a dependency already, the same foundry as the bitmap font,
+    // and it covers GB18030's common characters (镕, 喆, 堃, 昇) that names use.
+    QFont font(u"WenQuanYi Zen Hei"_s);
+    font.setPixelSize(12);
+    font.setStyleStrategy(QFont::ForceOutline);
+    return font;
+}
+
+bool paintsPixelForPixel(const QPainter& painter)
+{
+    const QPaintDevice* device = painter.device();
+    if (!device)
+        return false;
+    switch (device->devType()) {
+    case QInternal::Widget:
+    case QInternal::Pixmap:
+    case QInternal::Image:
+        break;
+    default:
+        return false; // printers, PDF, pictures
+    }
+    if (!qFuzzyCompare(device->devicePixelRatio(), 1.0))
+        return false;
+    const QTransform transform = painter.combinedTransform();
+    return transform.type() <= QTransform::TxTranslate;
+}
+
+QFont legendFont(const QPainter& painter)
+{
+    return paintsPixelForPixel(painter) ? legendFont() : scalableFont();
+}
+
+QFont screenFont(qreal devicePixelRatio)
+{
+    return qFuzzyCompare(devicePixelRatio, 1.0) ? legendFont() : scalableFont();
+}
+
 void paintLegendLabel(QPainter& painter, const QRect& rect, const QString& caption, const QColor& background)
 {
     painter.save();
@@ -54,7 +76,7 @@ void paintLegendLabel(QPainter& painter, const QRect& rect, const QString& capti
     const QRect inside = rect.adjusted(1, 1, -1, -1);
     painter.fillRect(inside, background);
     if (!caption.isEmpty() && !inside.isEmpty()) {
-        painter.setFont(legendFont());
+        painter.setFont(legendFont(painter));
         painter.setPen(Qt::black);
         // Without Qt::TextDontClip, drawText clips to the inside of the frame.
         painter.drawText(inside, Qt::AlignCenter | Qt::TextSingleLine, caption);
@@ -80,9 +102,11 @@ QImage builtinStatusImage(int status)
         image.fill(Qt::white);
         return image;
     }
-    if (status < 1 || status > int(builtinStatuses.size()))
+    // Image 2 takes its row's colour (255, 255, 128), so a report shows the same
+    // colour as the calendar for that status.
+    if (status < 1 || status > int(schema::builtinLegendRows.size()))
         return {};
-    const BuiltinStatus& entry = builtinStatuses[size_t(status - 1)];
+    const schema::BuiltinLegendRow& entry = schema::builtinLegendRows[size_t(status - 1)];
     return drawLegendLabel(entry.caption.toString(), colourFromWinValue(entry.colour), statusImageSize);
 }
 

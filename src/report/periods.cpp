@@ -37,25 +37,6 @@ QStringList recentDayKeys(QDate today, int n)
     return keys;
 }
 
-QString inListOf(const QStringList& keys)
-{
-    QString list;
-    for (const QString& key : keys) {
-        if (!list.isEmpty())
-            list += u',';
-        list += u'\'' + key + u'\'';
-    }
-    return list;
-}
-
-QStringList dayKeysOfInList(QStringView inList)
-{
-    QStringList keys;
-    for (QStringView piece : inList.split(u',', Qt::SkipEmptyParts))
-        keys.append(piece.toString().remove(u'\''));
-    return keys;
-}
-
 bool isValidDateRange(QDate start, QDate end)
 {
     return start.isValid() && end.isValid() && start.daysTo(end) >= 0;

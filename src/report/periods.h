@@ -3,7 +3,6 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
-#include <QStringView>
 
 // The reporting periods of the statistics window as lists of day keys. "Today" is
 // always a parameter: the window passes the clock's date, so every period can be
@@ -22,12 +21,6 @@ QStringList weekDayKeys(QDate today, int weeksBack);
 
 // Today and the n − 1 days before it, today first.
 QStringList recentDayKeys(QDate today, int n);
-
-// "'2012/05/02','2012/05/01'": each key between apostrophes, joined by commas.
-QString inListOf(const QStringList& keys);
-
-// The keys of such a list again, in its order.
-QStringList dayKeysOfInList(QStringView inList);
 
 // Whether the range may be reported: the end must not lie before the start; one day
 // (start equal to end) is a valid range.

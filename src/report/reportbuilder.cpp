@@ -74,7 +74,8 @@ const QString kHeaderEnd = u"</font></b></td>\r\n"
                            "\t</tr>\r\n"
                            "\t<tr>"_s;
 
-const QString kTallyCellStart = u"\r\n\t\t<td width=\"139\" rowspan=\"31\" valign=\"top\" "
+const QString kTallyCellStart = u"\r\n\t\t<td width=\"139\" rowspan=\""_s + QString::number(kTallyRowSpan) +
+                                u"\" valign=\"top\" "
                                 "style=\"border-left-style: solid; border-left-width: 1px; border-right-width: 1px; "
                                 "border-top-width: 1px; border-bottom-width: 1px\" bordercolor=\"#808080\" "
                                 "colspan=\"2\"><font color=\"#FF9900\">&nbsp;</font><img border=\"0\" src=\"20.gif\" "
@@ -145,13 +146,6 @@ void appendHtml(QString& page, QStringView text, bool lineBreaks)
         plainFrom = i + 1;
     }
     page += text.mid(plainFrom);
-}
-
-const std::array<QString, 7>& weekdayNames()
-{
-    static const std::array<QString, 7> names = {u"星期一"_s, u"星期二"_s, u"星期三"_s, u"星期四"_s,
-                                                 u"星期五"_s, u"星期六"_s, u"星期日"_s};
-    return names;
 }
 
 QString weekdayMarkOf(int weekday)

@@ -1,6 +1,8 @@
 #include "report/reportview.h"
 
+#include "calendar/daykeys.h"
 #include "report/reportbuilder.h"
+#include "report/reportprint.h"
 #include "store/textencoding.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -18,32 +20,10 @@ using namespace Qt::StringLiterals;
 namespace velmora {
 namespace {
 
-// The widths the page's cells give its eight columns. Qt takes column widths from
-// the first row only, which spans all eight, and would make them equal: dates
-// would wrap and notes be squeezed.
-constexpr std::array<qreal, 8> kColumnWidths = {70, 8, 180, 100, 100, 271, 38, 102};
-constexpr qreal kTableWidth = 879;
-
 const QColor kStripeColour(0x48, 0x5C, 0x91);
 const QColor kWeekdayColour(0xC0, 0xC0, 0xC0);
 const QColor kNoteColour(0x48, 0x5C, 0x91);
 constexpr qreal kPagePointSize = 10; // the table's "font-size: 10pt"
-
-void fitReportTable(QTextDocument& page)
-{
-    for (auto it = page.rootFrame()->begin(); !it.atEnd(); ++it) {
-        auto* table = qobject_cast<QTextTable*>(it.currentFrame());
-        if (!table || table->columns() != int(kColumnWidths.size()))
-            continue;
-        QList<QTextLength> widths;
-        for (const qreal width : kColumnWidths)
-            widths.append(QTextLength(QTextLength::FixedLength, width));
-        QTextTableFormat format = table->format();
-        format.setColumnWidthConstraints(widths);
-        table->setFormat(format);
-        return;
-    }
-}
 
 // Where the cells of a data row lie on the page's table as Qt lays it out,
 // measured from the left of the page's content: the stripe, the gap, date,
@@ -69,7 +49,7 @@ RowPlaces measureRowPlaces(const ReportContent& content, const QFont& font, qrea
     RowPlaces places;
     for (auto it = probe.rootFrame()->begin(); !it.atEnd(); ++it) {
         auto* table = qobject_cast<QTextTable*>(it.currentFrame());
-        if (!table || table->columns() != int(kColumnWidths.size()))
+        if (!table || table->columns() != int(kReportColumnWidths.size()))
             continue;
         // Row 3 is the first data row, after the blank row, the heading and the rule.
         const int row = 3;
@@ -87,7 +67,7 @@ RowPlaces measureRowPlaces(const ReportContent& content, const QFont& font, qrea
     qreal x = 0;
     for (size_t column = 0; column < places.cellLefts.size(); ++column) {
         places.cellLefts[column] = x;
-        x += kColumnWidths[column];
+        x += kReportColumnWidths[column];
     }
     places.noteRight = x;
     return places;
@@ -134,8 +114,7 @@ QString noteLines(const QString& note)
 void appendReportLines(QTextDocument& page, const ReportContent& content, qsizetype first, const RowPlaces& places,
                        qreal contentWidth)
 {
-    static const std::array<QString, 7> weekdays = {u"星期一"_s, u"星期二"_s, u"星期三"_s, u"星期四"_s,
-                                                    u"星期五"_s, u"星期六"_s, u"星期日"_s};
+    const std::array<QString, 7>& weekdays = weekdayNames();
     QTextCharFormat plain;
     plain.setFontPointSize(kPagePointSize);
     QTextCharFormat date = plain;
@@ -199,7 +178,7 @@ ReportView::ReportView(QWidget* parent) : QTextBrowser(parent)
     // The page is as wide as its table, whatever the window's width: resizing the
     // window or showing a scroll bar never lays a long report out again.
     setLineWrapMode(QTextEdit::FixedPixelWidth);
-    setLineWrapColumnOrWidth(qRound(kTableWidth + 2 * document()->documentMargin()));
+    setLineWrapColumnOrWidth(qRound(kReportTableWidth + 2 * document()->documentMargin()));
 }
 
 void ReportView::showPage(const QString& path)

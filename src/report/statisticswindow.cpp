@@ -9,15 +9,19 @@
 #include "calendar/monthlist.h"
 #include "legend/bmpimage.h"
 #include "report/picturebutton.h"
+#include "report/reportprint.h"
 #include "report/reportview.h"
 #include "store/folders.h"
 #include "store/statements.h"
+#include "store/textencoding.h"
 #include "widgets/spinnerbuttons.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
@@ -38,6 +42,24 @@ constexpr QSize kDesignedClientSize(886, 561);
 // Small enough to restore on any screen, large enough for the row of buttons and
 // the range panel.
 constexpr QSize kMinimumClientSize(986, 430);
+
+// The period buttons by their form number ("超级按钮N"), which is not their order
+// on the screen.
+enum PeriodButton : int {
+    kThisMonthButton = 1,
+    kLastMonthButton = 2,
+    kLastWeekButton = 3,
+    kThisWeekButton = 4,
+    kRangeButton = 5, // "指定时间段": also marks a month or range chosen in the panel
+    kLast30DaysButton = 6,
+    kAllRecordsButton = 7,
+    kLast7DaysButton = 8,
+};
+
+PictureButton* periodButton(const std::array<PictureButton*, 8>& buttons, PeriodButton number)
+{
+    return buttons[size_t(number - 1)];
+}
 
 const QString kCurrentPeriodPicture = u":/images/period-current.gif"_s;
 const QString kOtherPeriodPicture = u":/images/period-other.gif"_s;
@@ -105,8 +127,10 @@ void StatisticsWindow::buildForm()
         int left;
     };
     static constexpr ButtonPlace periodPlaces[] = {
-        {5, u"指定时间段", 16}, {1, u"本月", 115},    {2, u"上月", 214},     {4, u"本周", 313},
-        {3, u"上周", 412},      {8, u"最近7天", 511}, {6, u"最近30天", 610}, {7, u"所有记录", 709},
+        {kRangeButton, u"指定时间段", 16},     {kThisMonthButton, u"本月", 115},
+        {kLastMonthButton, u"上月", 214},      {kThisWeekButton, u"本周", 313},
+        {kLastWeekButton, u"上周", 412},       {kLast7DaysButton, u"最近7天", 511},
+        {kLast30DaysButton, u"最近30天", 610}, {kAllRecordsButton, u"所有记录", 709},
     };
     for (const ButtonPlace& place : periodPlaces) {
         m_periodButtons[size_t(place.number - 1)] =
@@ -171,17 +195,19 @@ void StatisticsWindow::buildForm()
     m_panelClose->setCursor(Qt::PointingHandCursor);
     m_panelClose->installEventFilter(this);
 
-    auto periodButton = [this](int number) { return m_periodButtons[size_t(number - 1)]; };
-    const std::pair<int, ReportPeriod> dayListPeriods[] = {
-        {1, ReportPeriod::ThisMonth}, {2, ReportPeriod::LastMonth}, {4, ReportPeriod::ThisWeek},
-        {3, ReportPeriod::LastWeek},  {8, ReportPeriod::Last7Days}, {6, ReportPeriod::Last30Days},
+    const std::pair<PeriodButton, ReportPeriod> dayListPeriods[] = {
+        {kThisMonthButton, ReportPeriod::ThisMonth}, {kLastMonthButton, ReportPeriod::LastMonth},
+        {kThisWeekButton, ReportPeriod::ThisWeek},   {kLastWeekButton, ReportPeriod::LastWeek},
+        {kLast7DaysButton, ReportPeriod::Last7Days}, {kLast30DaysButton, ReportPeriod::Last30Days},
     };
     for (const auto& [number, period] : dayListPeriods) {
-        PictureButton* button = periodButton(number);
+        PictureButton* button = periodButton(m_periodButtons, number);
         connect(button, &PictureButton::clicked, this, [this, button, period] { showDayListPeriod(period, button); });
     }
-    connect(periodButton(7), &PictureButton::clicked, this, &StatisticsWindow::showAllRecords);
-    connect(periodButton(5), &PictureButton::clicked, this, &StatisticsWindow::showRangePanel);
+    connect(periodButton(m_periodButtons, kAllRecordsButton), &PictureButton::clicked, this,
+            &StatisticsWindow::showAllRecords);
+    connect(periodButton(m_periodButtons, kRangeButton), &PictureButton::clicked, this,
+            &StatisticsWindow::showRangePanel);
     connect(m_printButton, &PictureButton::clicked, this, &StatisticsWindow::openPrintPreview);
     connect(m_pictureButton, &PictureButton::clicked, this, &StatisticsWindow::saveReportPicture);
     connect(m_exportButton, &PictureButton::clicked, this,
@@ -209,7 +235,7 @@ void StatisticsWindow::open()
     m_rangeEnd->setDate(today);
     writeReportImages(m_context.dataFolder);
     showReportMonth();
-    markCurrentPeriod(m_periodButtons[4]);
+    markCurrentPeriod(periodButton(m_periodButtons, kRangeButton));
     fillMonthList();
 }
 
@@ -266,7 +292,7 @@ void StatisticsWindow::showAllRecords()
     const QString name = m_selectedName();
     if (m_builder.buildRecordListReport(name, allRecordsQuery(name), false)) {
         setShown(name, ExportPeriod::allRecords());
-        markCurrentPeriod(m_periodButtons[6]);
+        markCurrentPeriod(periodButton(m_periodButtons, kAllRecordsButton));
     }
 }
 
@@ -280,7 +306,7 @@ void StatisticsWindow::showReportMonth()
 
 void StatisticsWindow::showRangePanel()
 {
-    markCurrentPeriod(m_periodButtons[4]);
+    markCurrentPeriod(periodButton(m_periodButtons, kRangeButton));
     m_panel->show();
     m_panel->raise();
 }
@@ -290,7 +316,7 @@ void StatisticsWindow::showChosenMonth()
     m_reportMonth = readDate(QString(m_monthList->currentText() + u"1日"_s));
     m_panel->hide();
     showReportMonth();
-    markCurrentPeriod(m_periodButtons[4]);
+    markCurrentPeriod(periodButton(m_periodButtons, kRangeButton));
 }
 
 void StatisticsWindow::showChosenRange()
@@ -326,17 +352,39 @@ void StatisticsWindow::fillMonthList()
 
 void StatisticsWindow::openPrintPreview()
 {
+    // The page as written, with every row: the view may show a long report laid
+    // out otherwise, but the file is the report.
+    const QString path = m_builder.reportFilePath();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_context.dialogs.inform(u"报表无法读取:\n"_s + QDir::toNativeSeparators(path), u"提示"_s);
+        return;
+    }
+    const QString pageHtml = decodeGb18030(file.readAll());
+    const QString pageFolder = QFileInfo(path).absolutePath();
+    file.close();
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(reportPageLayout());
+    // The preview paints again for every change of its settings; an error is told once.
+    bool told = false;
+    const PaintPages paint = [this, pageHtml, pageFolder, &told](QPrinter* target) {
+        QString error;
+        if (!printReportPage(pageHtml, pageFolder, *target, &error) && !told) {
+            told = true;
+            m_context.dialogs.inform(error, u"提示"_s);
+        }
+    };
     if (m_printPreview)
-        m_printPreview(*m_view->document());
+        m_printPreview(printer, paint);
     else
-        showPrintPreviewDialog(*m_view->document());
+        showPrintPreviewDialog(printer, paint);
 }
 
-void StatisticsWindow::showPrintPreviewDialog(QTextDocument& page)
+void StatisticsWindow::showPrintPreviewDialog(QPrinter& printer, const PaintPages& paint)
 {
-    QPrinter printer(QPrinter::HighResolution);
     QPrintPreviewDialog preview(&printer, this);
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [&page](QPrinter* target) { page.print(target); });
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this, paint);
     preview.exec();
 }
 

@@ -16,8 +16,8 @@ class QDateEdit;
 class QFrame;
 class QLabel;
 class QMenu;
+class QPrinter;
 class QPushButton;
-class QTextDocument;
 
 namespace velmora {
 
@@ -39,7 +39,9 @@ public:
     // roster may change while the window is open; the caption keeps the name
     // chosen at opening.
     using NameSource = std::function<QString()>;
-    using PrintPreview = std::function<void(QTextDocument& page)>;
+    // Draws the report on the printer it is given, as often as the preview asks.
+    using PaintPages = std::function<void(QPrinter* printer)>;
+    using PrintPreview = std::function<void(QPrinter& printer, const PaintPages& paint)>;
 
     StatisticsWindow(AppContext& context, const Legend& legend, NameSource selectedName, const QDateTime& reportMonth,
                      QWidget* parent = nullptr);
@@ -52,8 +54,8 @@ public:
     QDateTime reportMonth() const { return m_reportMonth; }
     ReportView* reportView() const { return m_view; }
 
-    // Replaces the print preview dialog (tests look at the page it is given
-    // instead of driving a modal dialog).
+    // Replaces the print preview dialog (tests print what it is given instead of
+    // driving a modal dialog).
     void setPrintPreview(PrintPreview preview) { m_printPreview = std::move(preview); }
 
     void markCurrentPeriod(PictureButton* button);
@@ -82,8 +84,8 @@ private:
     void showRangePanel();
     void stepMonthList(int step);
     void fillMonthList();
-    void showPrintPreviewDialog(QTextDocument& page);
     void setShown(const QString& name, const ExportPeriod& period);
+    void showPrintPreviewDialog(QPrinter& printer, const PaintPages& paint);
 
     AppContext& m_context;
     const Legend& m_legend;

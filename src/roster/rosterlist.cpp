@@ -54,4 +54,35 @@ bool ListClickWatcher::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
+ListKeyWatcher::ListKeyWatcher(QListWidget* list) : QObject(list), m_list(list)
+{
+    list->installEventFilter(this);
+    connect(list, &QListWidget::itemSelectionChanged, this, &ListKeyWatcher::selectionChanged);
+}
+
+bool ListKeyWatcher::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_list)
+        return false;
+    if (event->type() == QEvent::KeyPress) {
+        // The list moves its selection while it handles the press, after this filter.
+        m_inKey = true;
+        m_rowAtKey = selectedRow(m_list);
+    } else if (event->type() == QEvent::KeyRelease || event->type() == QEvent::FocusOut) {
+        m_inKey = false;
+    }
+    return false;
+}
+
+void ListKeyWatcher::selectionChanged()
+{
+    if (!m_inKey || !m_list->isEnabled())
+        return;
+    const int row = selectedRow(m_list);
+    if (row < 0 || row == m_rowAtKey)
+        return;
+    m_rowAtKey = row;
+    emit chosen();
+}
+
 } // namespace velmora

@@ -35,4 +35,25 @@ private:
     bool m_pressed = false;
 };
 
+// Tells when a key press in the list (arrows, Home, End, Page Up/Down, a
+// letter) has chosen another row, as a click would.
+class ListKeyWatcher : public QObject {
+    Q_OBJECT
+public:
+    explicit ListKeyWatcher(QListWidget* list); // a child of the list
+
+signals:
+    void chosen();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void selectionChanged();
+
+    QListWidget* m_list;
+    bool m_inKey = false; // between a key press and its release
+    int m_rowAtKey = -1;
+};
+
 } // namespace velmora

@@ -319,7 +319,8 @@ void Recordset::addNew()
 
 bool Recordset::update()
 {
-    return commitPending();
+    // Without an open result nothing can be written: that is no success.
+    return m_open && commitPending();
 }
 
 bool Recordset::commitPending()

@@ -55,7 +55,7 @@ public:
     void addNew();
     // Commits the pending changes of the current row. Values the row already
     // holds are left out, so a column another copy changed meanwhile and this
-    // sequence did not is kept.
+    // sequence did not is kept. False when no result is open.
     bool update();
 
 private:

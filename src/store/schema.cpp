@@ -63,13 +63,9 @@ QStringList createStatements(const QString& adminPasswordHash)
         u"CREATE INDEX who_name_date ON who (myname, mydate)"_s,
         u"CREATE INDEX who_name_time ON who (myname, mytime)"_s,
     };
-    const std::pair<int, const char16_t*> legend[] = {
-        {255, u"正常上班"}, {8454143, u"休假"},      {8421631, u"请假"},      {12632256, u"缺勤"},
-        {40704, u"代班"},   {16746496, u"普通加班"}, {12615935, u"节日加班"}, {12582847, u"迟到"},
-    };
-    for (const auto& [colour, caption] : legend) {
-        statements << u"INSERT INTO colorset (colors, biaoti) VALUES (%1, %2)"_s.arg(colour).arg(
-            sqlLiteral(QString::fromUtf16(caption)));
+    for (const BuiltinLegendRow& row : builtinLegendRows) {
+        statements << u"INSERT INTO colorset (colors, biaoti) VALUES (%1, %2)"_s.arg(row.colour)
+                          .arg(sqlLiteral(row.caption.toString()));
     }
     statements << u"INSERT INTO namess (namelists) VALUES ('小张')"_s;
     statements << u"INSERT INTO otherss (jieshao, set1, set2, set3) VALUES (%1, 1, 1, 1)"_s.arg(

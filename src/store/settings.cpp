@@ -28,7 +28,7 @@ QString Settings::value(const QString& key, const QString& fallback) const
 
 QString Settings::databasePassword() const
 {
-    return value(kDatabasePassword, optionItem(10));
+    return value(kDatabasePassword, optionItem(kDatabaseKeyItem));
 }
 QString Settings::helpPageUrl() const
 {
@@ -62,7 +62,7 @@ void Settings::setMoreSoftwareUrl(const QString& url)
 
 bool Settings::writeDefaults()
 {
-    const std::pair<QString, QString> defaults[] = {{kDatabasePassword, optionItem(10)},
+    const std::pair<QString, QString> defaults[] = {{kDatabasePassword, optionItem(kDatabaseKeyItem)},
                                                     {kHelpPage, kDefaultHelpPage},
                                                     {kHomePage, kDefaultHomePage},
                                                     {kMoreSoftware, kDefaultMoreSoftware}};

@@ -1,6 +1,5 @@
 #include "statements.h"
 
-#include "options.h"
 #include "schema.h"
 
 using namespace Qt::StringLiterals;
@@ -21,14 +20,6 @@ QVariantList keysThenName(const QStringList& dayKeys, const QString& name)
         params << key;
     params << name;
     return params;
-}
-
-// The attendance table's name comes from the option list; only a real table
-// name is ever put into the statement text.
-QString attendanceTable()
-{
-    const QString name = optionItem(11);
-    return name == schema::who ? name : schema::who;
 }
 
 QString recordTime(QDate day)
@@ -52,8 +43,7 @@ Statement dayNoteQuery(const QString& name, const QString& dayKey)
 
 Statement dayMarkQuery(const QString& name, const QString& dayKey)
 {
-    const QString table = attendanceTable();
-    return {table, u"SELECT * FROM %1 WHERE mydate = ? AND myname = ? ORDER BY id"_s.arg(table), {dayKey, name}};
+    return {schema::who, u"SELECT * FROM who WHERE mydate = ? AND myname = ? ORDER BY id"_s, {dayKey, name}};
 }
 
 Statement dateRangeQuery(const QString& name, QDate start, QDate end)

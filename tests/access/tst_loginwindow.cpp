@@ -1,8 +1,8 @@
+#include "access/adminpassword.h"
 #include "access/loginwindow.h"
 #include "access/passwordhash.h"
 #include "apptestfixture.h"
-#include "store/recordset.h"
-#include "store/schema.h"
+#include "base/version.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -16,30 +16,15 @@ using namespace velmora;
 
 namespace {
 
-const QString kUnlockedTitle = u"Velmora v6.0 - 提示:点击姓名查看统计表"_s;
+const QString kUnlockedTitle = programTitle() + u" - 提示:点击姓名查看统计表"_s;
 const QString kCancel = u"<cancel>"_s;    // an input box left with Cancel
 const QString kBuiltIn = u"<built-in>"_s; // the password the built-in database holds
-
-void storePassword(Database& db, const QString& stored)
-{
-    Recordset rs(db);
-    rs.openTable(schema::passset);
-    rs.writeText(u"mypass"_s, stored);
-    rs.update();
-}
-
-QString storedPassword(Database& db)
-{
-    Recordset rs(db);
-    rs.openTable(schema::passset);
-    return rs.readText(u"mypass"_s);
-}
 
 void start(AppTestFixture& app, const QString& stored)
 {
     app.start([&](Database& db) {
-        if (stored != kBuiltIn)
-            storePassword(db, stored);
+        if (stored != kBuiltIn && !writeAdminPassword(db, stored))
+            qFatal("cannot store the administrator password");
     });
 }
 
@@ -88,22 +73,35 @@ QStringList shownOfKind(const ScriptedDialogs& dialogs, const QString& kind)
     return texts;
 }
 
-void verifyUnlocked(MainWindow& window)
+// Whether every sign of the lock state agrees with `unlocked`; the first that
+// does not is named in a warning.
+bool showsLockState(MainWindow& window, bool unlocked)
 {
-    QVERIFY(window.isUnlocked());
-    QVERIFY(window.findChild<QListWidget*>(u"超级列表框1"_s)->isEnabled());
-    QVERIFY(!window.findChild<QWidget*>(u"按钮4"_s)->isVisible());
-    QVERIFY(window.findChild<QWidget*>(u"超级链接框4"_s)->isEnabled());
-    QCOMPARE(window.windowTitle(), kUnlockedTitle);
+    const std::pair<const char*, bool> checks[] = {
+        {"isUnlocked", window.isUnlocked() == unlocked},
+        {"roster enabled", window.findChild<QListWidget*>(u"超级列表框1"_s)->isEnabled() == unlocked},
+        {"login button hidden", window.findChild<QWidget*>(u"按钮4"_s)->isVisible() != unlocked},
+        {"link 4 enabled", window.findChild<QWidget*>(u"超级链接框4"_s)->isEnabled() == unlocked},
+        {"title", window.windowTitle() == (unlocked ? kUnlockedTitle : programTitle())},
+    };
+    for (const auto& [what, agrees] : checks) {
+        if (!agrees) {
+            qWarning("%s does not show the window %s (title \"%s\")", what, unlocked ? "unlocked" : "locked",
+                     qPrintable(window.windowTitle()));
+            return false;
+        }
+    }
+    return true;
 }
 
-void verifyLocked(MainWindow& window)
+bool showsUnlocked(MainWindow& window)
 {
-    QVERIFY(!window.isUnlocked());
-    QVERIFY(!window.findChild<QListWidget*>(u"超级列表框1"_s)->isEnabled());
-    QVERIFY(window.findChild<QWidget*>(u"按钮4"_s)->isVisible());
-    QVERIFY(!window.findChild<QWidget*>(u"超级链接框4"_s)->isEnabled());
-    QCOMPARE(window.windowTitle(), u"Velmora v6.0"_s);
+    return showsLockState(window, true);
+}
+
+bool showsLocked(MainWindow& window)
+{
+    return showsLockState(window, false);
 }
 
 } // namespace
@@ -170,7 +168,7 @@ private slots:
         click(login, u"按钮2"_s);
         QVERIFY(app.dialogs.shown().isEmpty());
         QTRY_VERIFY(!login);
-        verifyUnlocked(*app.window);
+        QVERIFY(showsUnlocked(*app.window));
     }
 
     void emptyBoxDoesNothing()
@@ -182,7 +180,7 @@ private slots:
         click(login, u"按钮2"_s);
         QVERIFY(app.dialogs.shown().isEmpty());
         QVERIFY(login->isVisible());
-        verifyLocked(*app.window);
+        QVERIFY(showsLocked(*app.window));
     }
 
     void wrongPasswordIsRefused_data()
@@ -208,7 +206,7 @@ private slots:
         QCOMPARE(app.dialogs.shown().first().title, u"提示"_s);
         QVERIFY(passwordBox(login)->text().isEmpty());
         QVERIFY(login->isVisible());
-        verifyLocked(*app.window);
+        QVERIFY(showsLocked(*app.window));
     }
 
     void rightPasswordUnlocks_data()
@@ -228,13 +226,13 @@ private slots:
         QFETCH(QString, typed);
         AppTestFixture app;
         start(app, stored);
-        verifyLocked(*app.window);
+        QVERIFY(showsLocked(*app.window));
         QPointer<LoginWindow> login = openLoginWindow(app);
         passwordBox(login)->setText(typed);
         click(login, u"按钮2"_s);
         QVERIFY(app.dialogs.shown().isEmpty());
         QTRY_VERIFY(!login);
-        verifyUnlocked(*app.window);
+        QVERIFY(showsUnlocked(*app.window));
     }
 
     void exitKeepsTheWindowLockedAndLoginCanBeOpenedAgain()
@@ -244,13 +242,13 @@ private slots:
         QPointer<LoginWindow> login = openLoginWindow(app);
         click(login, u"按钮1"_s);
         QTRY_VERIFY(!login);
-        verifyLocked(*app.window);
+        QVERIFY(showsLocked(*app.window));
         QTest::mouseClick(app.find<QPushButton>(u"按钮4"_s), Qt::LeftButton);
         LoginWindow* again = shownLoginWindow(app.window.get());
         QVERIFY(again);
         passwordBox(again)->setText(u"secret"_s);
         click(again, u"按钮2"_s);
-        verifyUnlocked(*app.window);
+        QVERIFY(showsUnlocked(*app.window));
     }
 
     void changePassword_data()
@@ -319,7 +317,7 @@ private slots:
                 QCOMPARE(shown.title, u"提示"_s);
         }
         QVERIFY(login->isVisible());
-        const QString after = storedPassword(app.database());
+        const QString after = readAdminPassword(app.database());
         if (newPassword.isEmpty()) {
             QCOMPARE(after, stored);
             QCOMPARE(passwordBox(login)->text(), u"typed"_s);
@@ -340,7 +338,7 @@ private slots:
         LoginWindow* login = openLoginWindow(app);
         queueInputs(app.dialogs, {u"secret"_s, u"guard9"_s, u"guard9"_s});
         click(login, u"按钮3"_s);
-        QVERIFY(passwordMatches(storedPassword(app.database()), u"guard9"_s));
+        QVERIFY(passwordMatches(readAdminPassword(app.database()), u"guard9"_s));
         app.dialogs.clear();
 
         passwordBox(login)->setText(u"guard9"_s);
@@ -348,33 +346,33 @@ private slots:
         QCOMPARE(app.dialogs.messages(), QStringList{u"对不起,登陆密码错误"_s});
         passwordBox(login)->setText(u"secret"_s);
         click(login, u"按钮2"_s);
-        verifyUnlocked(*app.window);
+        QVERIFY(showsUnlocked(*app.window));
     }
 
     void changedPasswordLocksTheNextStart()
     {
         AppTestFixture app;
         start(app, kBuiltIn);
-        verifyUnlocked(*app.window);
+        QVERIFY(showsUnlocked(*app.window));
         QPointer<LoginWindow> login = openLoginWindow(app);
         queueInputs(app.dialogs, {u"864250"_s, u"Guard9"_s, u"Guard9"_s});
         click(login, u"按钮3"_s);
         click(login, u"按钮1"_s);
         QTRY_VERIFY(!login);
 
-        const QString stored = storedPassword(app.database());
+        const QString stored = readAdminPassword(app.database());
         QVERIFY(loginNeededAtStart(stored));
 
         MainWindow next(app.context());
         next.show();
         next.initialize();
-        verifyLocked(next);
+        QVERIFY(showsLocked(next));
         LoginWindow* gate = shownLoginWindow(&next);
         QVERIFY(gate);
         QVERIFY(passwordBox(gate)->text().isEmpty());
         passwordBox(gate)->setText(u"GUARD9"_s);
         click(gate, u"按钮2"_s);
-        verifyUnlocked(next);
+        QVERIFY(showsUnlocked(next));
     }
 };
 

@@ -1,26 +1,16 @@
+#include "access/adminpassword.h"
 #include "access/passwordhash.h"
 #include "apptestfixture.h"
-#include "store/recordset.h"
-#include "store/schema.h"
+#include "base/version.h"
 
+#include <QApplication>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 using namespace Qt::StringLiterals;
 using namespace velmora;
-
-namespace {
-
-void storePassword(Database& db, const QString& stored)
-{
-    Recordset rs(db);
-    rs.openTable(schema::passset);
-    rs.writeText(u"mypass"_s, stored);
-    rs.update();
-}
-
-} // namespace
 
 class TestMainWindow : public QObject {
     Q_OBJECT
@@ -80,15 +70,17 @@ private slots:
         QFETCH(bool, unlocked);
         AppTestFixture app;
         app.start([&](Database& db) {
-            if (QLatin1StringView(QTest::currentDataTag()) != "built-in hash"_L1)
-                storePassword(db, stored);
+            if (QLatin1StringView(QTest::currentDataTag()) != "built-in hash"_L1 && !writeAdminPassword(db, stored))
+                qFatal("cannot store the administrator password");
         });
         QCOMPARE(app.window->isUnlocked(), unlocked);
         QCOMPARE(app.find(u"超级列表框1"_s)->isEnabled(), unlocked);
         QCOMPARE(app.find(u"按钮4"_s)->isVisible(), !unlocked);
         QCOMPARE(app.find(u"按钮3"_s)->isEnabled(), unlocked);
         QVERIFY(!app.find(u"按钮2"_s)->isVisible());
-        QCOMPARE(app.window->windowTitle(), unlocked ? u"Velmora v6.0 - 提示:点击姓名查看统计表"_s : u"Velmora v6.0"_s);
+        QCOMPARE(programTitle(), u"Velmora v"_s + productVersion());
+        QCOMPARE(app.window->windowTitle(),
+                 unlocked ? programTitle() + u" - 提示:点击姓名查看统计表"_s : programTitle());
     }
 
     void unlockingTwiceChangesNothing()
@@ -123,6 +115,46 @@ private slots:
         QFile check(app.folders.databasePath());
         QVERIFY(check.open(QIODevice::ReadOnly));
         QCOMPARE(check.readAll(), QByteArray("not a database at all, just some text that a user put here"));
+    }
+
+    // The editors and the statistics window belong to the main window: they stay
+    // above it and take no taskbar entry of their own.
+    void ownedWindowsAreTransientForTheMainWindow_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("name list editor") << u"NameListEditor"_s;
+        QTest::newRow("legend editor") << u"LegendEditor"_s;
+        QTest::newRow("statistics window") << u"StatisticsWindow"_s;
+    }
+    void ownedWindowsAreTransientForTheMainWindow()
+    {
+        QFETCH(QString, window);
+        AppTestFixture app;
+        app.start();
+        QVERIFY(QTest::qWaitForWindowExposed(app.window.get()));
+        QVERIFY(app.window->isUnlocked());
+        if (window == u"NameListEditor"_s) {
+            QTest::mouseClick(app.find<QPushButton>(u"按钮3"_s), Qt::LeftButton);
+        } else if (window == u"LegendEditor"_s) {
+            auto* label = app.window->findChild<QWidget*>(u"标签Q1"_s, Qt::FindDirectChildrenOnly);
+            QVERIFY(label);
+            QTest::mousePress(label, Qt::LeftButton, {}, QPoint(5, 5));
+        } else {
+            app.window->setSelectedName(u"小张"_s);
+            QTest::mouseClick(app.find<QPushButton>(u"按钮2"_s), Qt::LeftButton);
+        }
+        QWidget* opened = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->objectName() == window && top->isVisible())
+                opened = top;
+        }
+        QVERIFY2(opened, qPrintable(window));
+        QVERIFY(opened->isWindow());
+        QCOMPARE(opened->parentWidget(), app.window.get());
+        QVERIFY(QTest::qWaitForWindowExposed(opened));
+        QVERIFY(opened->windowHandle());
+        QCOMPARE(opened->windowHandle()->transientParent(), app.window->windowHandle());
+        opened->close();
     }
 };
 

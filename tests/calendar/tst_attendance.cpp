@@ -1,4 +1,5 @@
 #include "calendar/attendance.h"
+#include "calendar/daychange.h"
 #include "legend/legend.h"
 #include "legend/wincolour.h"
 #include "scripteddialogs.h"
@@ -11,31 +12,20 @@
 #include <sqlcipher/sqlite3.h>
 
 #include <QTest>
+#include <QUndoStack>
 
 using namespace Qt::StringLiterals;
 using namespace velmora;
 
 namespace {
 
-const QString kKey = u"470586"_s;
 const QColor kWhite(255, 255, 255);
 
 // A fresh built-in database and the legend as the program loads it from there.
-struct Store {
-    TestFolders folders;
-    Database db;
-    QStringList errors;
+struct Store : TestDatabase {
     Legend legend;
 
-    Store()
-    {
-        db.setErrorSink([this](const QString& e) { errors << e; });
-        QString error;
-        if (!Database::createIfMissing(folders.databasePath(), kKey, builtinAdminPasswordHash(), &error) ||
-            !db.connect(folders.databasePath(), kKey, &error))
-            qFatal("cannot open test database: %s", qPrintable(error));
-        applyLegendRows(db, legend);
-    }
+    Store() { applyLegendRows(db, legend); }
 };
 
 // One row of `who` as the file holds it, read past the access layer so that a
@@ -47,6 +37,7 @@ struct WhoRow {
     QString note;
     bool noteIsNull = false;
     QString time;
+    bool operator==(const WhoRow&) const = default;
 };
 
 QString columnText(sqlite3_stmt* stmt, int column)
@@ -76,6 +67,28 @@ QColor builtinColour(int status)
     return colourFromWinValue(colours[status - 1]);
 }
 
+void exec(Database& db, const char* sql)
+{
+    char* message = nullptr;
+    if (sqlite3_exec(db.handle(), sql, nullptr, nullptr, &message) != SQLITE_OK)
+        qFatal("%s: %s", sql, message);
+}
+
+// Counts the transactions that reach the file.
+int countCommits(void* count)
+{
+    ++*static_cast<int*>(count);
+    return 0;
+}
+
+QStringList dayKeys(QDate first, int days)
+{
+    QStringList keys;
+    for (int i = 0; i < days; ++i)
+        keys << first.addDays(i).toString(u"yyyy/MM/dd"_s);
+    return keys;
+}
+
 } // namespace
 
 class TestAttendance : public QObject {
@@ -94,6 +107,13 @@ private slots:
     void mark_storesTheStatusFoundByColour_data();
     void mark_storesTheStatusFoundByColour();
     void mark_withoutADayWritesNothing();
+
+    void range_overAMonthEndInOneCommit();
+    void range_failingHalfWayChangesNothing_data();
+    void range_failingHalfWayChangesNothing();
+    void undo_givesBackTheExactEarlierState_data();
+    void undo_givesBackTheExactEarlierState();
+    void undo_thatCannotBeWrittenLeavesTheHistory();
 
     void note_cancelOnANewDayLeavesARecord();
     void note_emptyEntryKeepsTheNote_data();
@@ -176,14 +196,14 @@ void TestAttendance::grid_showsThePersonsRecords()
 {
     Store s;
     const QString zhang = u"小张"_s;
-    addTestRecord(s.db, zhang, u"2012/05/07"_s, u"3"_s, u"带孩子看病"_s);
-    addTestRecord(s.db, zhang, u"2012/05/08"_s, u"1"_s);
-    addTestRecord(s.db, zhang, u"2012/05/09"_s, u"9"_s, u"x"_s); // no such status: white, but the note counts
-    addTestRecord(s.db, zhang, u"2012/05/10"_s, u"2"_s, u"早退"_s);
-    addTestRecord(s.db, zhang, u"2012/05/10"_s, u"5"_s); // a later record of the day decides
-    addTestRecord(s.db, zhang, u"2012/05/31"_s, u"0"_s, u"月底"_s);
-    addTestRecord(s.db, zhang, u"2012/04/30"_s, u"4"_s, u"上个月"_s); // another month
-    addTestRecord(s.db, u"小李"_s, u"2012/05/11"_s, u"6"_s, u"别人"_s);
+    QVERIFY(addTestRecord(s.db, zhang, u"2012/05/07"_s, u"3"_s, u"带孩子看病"_s));
+    QVERIFY(addTestRecord(s.db, zhang, u"2012/05/08"_s, u"1"_s));
+    QVERIFY(addTestRecord(s.db, zhang, u"2012/05/09"_s, u"9"_s, u"x"_s)); // no such status: white, but the note counts
+    QVERIFY(addTestRecord(s.db, zhang, u"2012/05/10"_s, u"2"_s, u"早退"_s));
+    QVERIFY(addTestRecord(s.db, zhang, u"2012/05/10"_s, u"5"_s)); // a later record of the day decides
+    QVERIFY(addTestRecord(s.db, zhang, u"2012/05/31"_s, u"0"_s, u"月底"_s));
+    QVERIFY(addTestRecord(s.db, zhang, u"2012/04/30"_s, u"4"_s, u"上个月"_s)); // another month
+    QVERIFY(addTestRecord(s.db, u"小李"_s, u"2012/05/11"_s, u"6"_s, u"别人"_s));
 
     const MonthGrid grid = monthGrid(s.db, zhang, 2012, 5, s.legend);
     struct Expected {
@@ -202,7 +222,7 @@ void TestAttendance::grid_showsThePersonsRecords()
     QCOMPARE(grid.cell(8).day, 7);
 
     // The 31st of a month beginning on a Sunday is shown and coloured.
-    addTestRecord(s.db, zhang, u"2012/01/31"_s, u"8"_s, u"n"_s);
+    QVERIFY(addTestRecord(s.db, zhang, u"2012/01/31"_s, u"8"_s, u"n"_s));
     const MonthGrid january = monthGrid(s.db, zhang, 2012, 1, s.legend);
     QCOMPARE(january.cell(37).day, 31);
     QCOMPARE(january.cell(37).background, builtinColour(8));
@@ -290,7 +310,7 @@ void TestAttendance::mark_storesTheStatusFoundByColour()
     Store s;
     if (changedStatus > 0)
         s.legend.setEntry(changedStatus, {u"改"_s + QString::number(changedStatus), changedColour});
-    addTestRecord(s.db, u"小张"_s, u"2012/05/07"_s, u"1"_s, u"原来的备注"_s);
+    QVERIFY(addTestRecord(s.db, u"小张"_s, u"2012/05/07"_s, u"1"_s, u"原来的备注"_s));
 
     markDay(s.db, u"小张"_s, u"2012/05/07"_s, chosen, s.legend);
     const QList<WhoRow> rows = whoRows(s.db);
@@ -346,7 +366,7 @@ void TestAttendance::note_emptyEntryKeepsTheNote()
     QFETCH(std::optional<QString>, answer);
     Store s;
     ScriptedDialogs dialogs;
-    addTestRecord(s.db, u"小张"_s, u"2012/05/07"_s, u"2"_s, u"老备注"_s);
+    QVERIFY(addTestRecord(s.db, u"小张"_s, u"2012/05/07"_s, u"2"_s, u"老备注"_s));
     dialogs.queueInput(answer);
     enterDayNote(s.db, dialogs, u"小张"_s, u"2012/05/07"_s);
 
@@ -422,8 +442,8 @@ void TestAttendance::nameWithApostrophe_touchesThatPersonAlone()
     Store s;
     const QString obrien = u"O'Brien"_s;
     const QString injection = u"x' or '1'='1"_s;
-    addTestRecord(s.db, injection, u"2012/05/07"_s, u"1"_s, u"别人的"_s);
-    addTestRecord(s.db, u"小张"_s, u"2012/05/08"_s, u"1"_s, u"别人的"_s);
+    QVERIFY(addTestRecord(s.db, injection, u"2012/05/07"_s, u"1"_s, u"别人的"_s));
+    QVERIFY(addTestRecord(s.db, u"小张"_s, u"2012/05/08"_s, u"1"_s, u"别人的"_s));
 
     QVERIFY(!monthGrid(s.db, obrien, 2012, 5, s.legend).cell(8).hasNote);
     markDay(s.db, obrien, u"2012/05/07"_s, builtinColour(3), s.legend);
@@ -442,6 +462,154 @@ void TestAttendance::nameWithApostrophe_touchesThatPersonAlone()
     QCOMPARE(grid.cell(9).background, kWhite);
     QCOMPARE(monthGrid(s.db, injection, 2012, 5, s.legend).cell(8).background, builtinColour(1));
     QVERIFY(s.errors.isEmpty());
+}
+
+void TestAttendance::range_overAMonthEndInOneCommit()
+{
+    Store s;
+    QVERIFY(addTestRecord(s.db, u"小张"_s, u"2012/05/30"_s, u"2"_s, u"留着"_s));
+    QVERIFY(addTestRecord(s.db, u"小李"_s, u"2012/05/31"_s, u"5"_s));
+    int commits = 0;
+    sqlite3_commit_hook(s.db.handle(), countCommits, &commits);
+    const QStringList keys = dayKeys(QDate(2012, 5, 29), 6); // 29 May .. 3 June
+    QVERIFY(markDays(s.db, u"小张"_s, keys, builtinColour(4), s.legend));
+    sqlite3_commit_hook(s.db.handle(), nullptr, nullptr);
+    QCOMPARE(commits, 1);
+
+    const QList<WhoRow> rows = whoRows(s.db);
+    QCOMPARE(rows.size(), 2 + 5); // the recorded day written over, five added
+    QCOMPARE(rows[0].status, u"4"_s);
+    QCOMPARE(rows[0].note, u"留着"_s); // a colour keeps the note, as a single mark does
+    QCOMPARE(rows[1].name, u"小李"_s);
+    QCOMPARE(rows[1].status, u"5"_s);
+    QStringList added;
+    for (qsizetype i = 2; i < rows.size(); ++i) {
+        QCOMPARE(rows[i].name, u"小张"_s);
+        QCOMPARE(rows[i].status, u"4"_s);
+        QVERIFY(rows[i].noteIsNull);
+        QCOMPARE(rows[i].time, QDate::fromString(rows[i].date, u"yyyy/MM/dd"_s).toString(u"yyyy-MM-dd 00:00:00"_s));
+        added << rows[i].date;
+    }
+    QCOMPARE(added, (QStringList{u"2012/05/29"_s, u"2012/05/31"_s, u"2012/06/01"_s, u"2012/06/02"_s, u"2012/06/03"_s}));
+    QVERIFY(s.errors.isEmpty());
+
+    // Clearing the range empties the kept note, as "清空颜色" on one day does.
+    QVERIFY(markDays(s.db, u"小张"_s, keys, kWhite, s.legend));
+    QVERIFY(whoRows(s.db)[0].noteIsNull);
+    QCOMPARE(whoRows(s.db)[0].status, u"0"_s);
+}
+
+void TestAttendance::range_failingHalfWayChangesNothing_data()
+{
+    QTest::addColumn<QString>("refusedDay");
+    QTest::addColumn<bool>("onInsert"); // the refused day has no record yet
+    QTest::newRow("a new day in the middle") << u"2012/05/10"_s << true;
+    QTest::newRow("a recorded day in the middle") << u"2012/05/09"_s << false;
+    QTest::newRow("the last day") << u"2012/05/13"_s << true;
+}
+
+void TestAttendance::range_failingHalfWayChangesNothing()
+{
+    QFETCH(QString, refusedDay);
+    QFETCH(bool, onInsert);
+    Store s;
+    QVERIFY(addTestRecord(s.db, u"小张"_s, u"2012/05/08"_s, u"2"_s, u"旧"_s));
+    QVERIFY(addTestRecord(s.db, u"小张"_s, u"2012/05/09"_s, u"3"_s));
+    const QByteArray trigger = QStringLiteral("CREATE TRIGGER refuse BEFORE %1 ON who WHEN NEW.mydate = '%2' "
+                                              "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                                   .arg(onInsert ? u"INSERT"_s : u"UPDATE"_s, refusedDay)
+                                   .toUtf8();
+    exec(s.db, trigger.constData());
+    const QList<WhoRow> before = whoRows(s.db);
+
+    const QStringList keys = dayKeys(QDate(2012, 5, 7), 7);
+    QVERIFY(!markDays(s.db, u"小张"_s, keys, builtinColour(1), s.legend));
+    QCOMPARE(whoRows(s.db), before);
+    QCOMPARE(s.errors.size(), 1);
+    QVERIFY(s.errors[0].contains(u"refused"_s));
+
+    // Nothing is left half open: once the day is accepted again the same range goes in whole.
+    exec(s.db, "DROP TRIGGER refuse");
+    QVERIFY(markDays(s.db, u"小张"_s, keys, builtinColour(1), s.legend));
+    const QList<WhoRow> after = whoRows(s.db);
+    QCOMPARE(after.size(), 7);
+    for (const WhoRow& row : after)
+        QCOMPARE(row.status, u"1"_s);
+    QCOMPARE(after[0].note, u"旧"_s);
+}
+
+void TestAttendance::undo_givesBackTheExactEarlierState_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("mark a day without record") << u"mark new"_s;
+    QTest::newRow("mark a recorded day with a note") << u"mark recorded"_s;
+    QTest::newRow("clear a day with a note") << u"clear"_s;
+    QTest::newRow("note on a day without record") << u"note new"_s;
+    QTest::newRow("note on a day with a note") << u"note recorded"_s;
+    QTest::newRow("range over recorded and new days") << u"range"_s;
+}
+
+void TestAttendance::undo_givesBackTheExactEarlierState()
+{
+    QFETCH(QString, change);
+    Store s;
+    const QString name = u"小张"_s;
+    QVERIFY(addTestRecord(s.db, name, u"2012/05/08"_s, u"2"_s, u"原来的备注"_s));
+    QVERIFY(addTestRecord(s.db, u"小李"_s, u"2012/05/09"_s, u"6"_s, u"别人的"_s));
+    const QString recorded = u"2012/05/08"_s;
+    const QString fresh = u"2012/05/12"_s;
+
+    QStringList keys{change.endsWith(u"new"_s) ? fresh : recorded};
+    if (change == u"range"_s)
+        keys = dayKeys(QDate(2012, 5, 6), 7);
+    const QList<WhoRow> rowsBefore = whoRows(s.db);
+    QList<DayRecord> before = readDayRecords(s.db, name, keys);
+
+    if (change.startsWith(u"mark"_s) || change == u"range"_s)
+        QVERIFY(markDays(s.db, name, keys, builtinColour(5), s.legend));
+    else if (change == u"clear"_s)
+        QVERIFY(markDays(s.db, name, keys, kWhite, s.legend));
+    else {
+        ScriptedDialogs dialogs;
+        dialogs.queueInput(u"新的备注"_s);
+        enterDayNote(s.db, dialogs, name, keys[0]);
+    }
+    const QList<WhoRow> rowsAfter = whoRows(s.db);
+    QVERIFY(rowsAfter != rowsBefore);
+
+    int storedCalls = 0;
+    QUndoStack stack;
+    stack.push(new DayChangeCommand(s.db, name, before, readDayRecords(s.db, name, keys), u"x"_s,
+                                    [&storedCalls] { ++storedCalls; }));
+    QCOMPARE(whoRows(s.db), rowsAfter); // pushing writes nothing
+    QCOMPARE(storedCalls, 0);
+    for (int round = 0; round < 2; ++round) {
+        stack.undo();
+        QCOMPARE(whoRows(s.db), rowsBefore);
+        stack.redo();
+        QCOMPARE(whoRows(s.db), rowsAfter);
+    }
+    QCOMPARE(storedCalls, 4);
+    QCOMPARE(stack.count(), 1);
+    QVERIFY(s.errors.isEmpty());
+}
+
+void TestAttendance::undo_thatCannotBeWrittenLeavesTheHistory()
+{
+    Store s;
+    const QStringList keys = dayKeys(QDate(2012, 5, 7), 3);
+    QList<DayRecord> before = readDayRecords(s.db, u"小张"_s, keys);
+    QVERIFY(markDays(s.db, u"小张"_s, keys, builtinColour(1), s.legend));
+    QUndoStack stack;
+    stack.push(new DayChangeCommand(s.db, u"小张"_s, before, readDayRecords(s.db, u"小张"_s, keys), u"x"_s));
+    exec(s.db, "CREATE TRIGGER keep BEFORE DELETE ON who WHEN OLD.mydate = '2012/05/09' "
+               "BEGIN SELECT RAISE(ABORT, 'kept'); END");
+    const QList<WhoRow> marked = whoRows(s.db);
+    stack.undo();
+    QCOMPARE(whoRows(s.db), marked); // all three days stay, none half undone
+    QCOMPARE(s.errors.size(), 1);
+    QCOMPARE(stack.count(), 0);
+    QVERIFY(!stack.canRedo());
 }
 
 QTEST_GUILESS_MAIN(TestAttendance)

@@ -1,5 +1,5 @@
-#include "widgets/spinnerbuttons.h"
 #include "apptestfixture.h"
+#include "calendar/attendance.h"
 #include "calendar/calendarview.h"
 #include "calendar/daycell.h"
 #include "calendar/daypopup.h"
@@ -8,13 +8,25 @@
 #include "legend/wincolour.h"
 #include "store/recordset.h"
 #include "store/schema.h"
+#include "testdatabase.h"
+#include "widgets/spinnerbuttons.h"
 
 #include <QComboBox>
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QTextDocument>
+#include <QToolTip>
+
+#include <QUndoStack>
+#include <cmath>
+
 #include <QLabel>
+#include <QPointer>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <sqlcipher/sqlite3.h>
 
 using namespace Qt::StringLiterals;
 using namespace velmora;
@@ -27,6 +39,7 @@ struct WhoRow {
     QString status;
     QString note;
     QString time;
+    bool operator==(const WhoRow&) const = default;
 };
 
 QList<WhoRow> whoRows(Database& db)
@@ -41,16 +54,6 @@ QList<WhoRow> whoRows(Database& db)
     return rows;
 }
 
-void storeLegendRow(Database& db, int status, qint64 colour, const QString& caption)
-{
-    Recordset rows(db);
-    QVERIFY(rows.openTable(schema::colorset));
-    QVERIFY(rows.moveTo(status - 1));
-    rows.writeNumber(u"colors"_s, colour);
-    rows.writeText(u"biaoti"_s, caption);
-    QVERIFY(rows.update());
-}
-
 const QColor kStatus3 = colourFromWinValue(8421631); // built-in "请假"
 
 // A started program with 小张 chosen, as a roster click leaves it.
@@ -60,6 +63,10 @@ struct Chosen {
     {
         app.start();
         app.window->setSelectedName(u"小张"_s);
+        // Keys and shortcuts go to the active window only.
+        QApplication::setActiveWindow(app.window.get());
+        if (!QTest::qWaitForWindowActive(app.window.get()))
+            qWarning("the main window did not become active");
     }
     CalendarView* calendar() const { return app.window->calendar(); }
     DayCell* cell(int k) const { return calendar()->cell(k); }
@@ -71,6 +78,46 @@ struct Chosen {
         return calendar()->popup();
     }
 };
+
+int countCommits(void* count)
+{
+    ++*static_cast<int*>(count);
+    return 0;
+}
+
+QString statusOf(const QList<WhoRow>& rows, const QString& date)
+{
+    for (const WhoRow& row : rows) {
+        if (row.date == date)
+            return row.status;
+    }
+    return u"<none>"_s;
+}
+
+// A mouse event sent straight to a widget, at a place given on the screen.
+void sendMouse(QWidget* widget, QEvent::Type type, const QPoint& global, Qt::MouseButtons buttons,
+               Qt::KeyboardModifiers modifiers = {})
+{
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, QPointF(widget->mapFromGlobal(global)), QPointF(global), button, buttons, modifiers);
+    QApplication::sendEvent(widget, &event);
+}
+
+QPoint centreOf(QWidget* widget)
+{
+    return widget->mapToGlobal(widget->rect().center());
+}
+
+// WCAG contrast ratio of two colours.
+double contrast(const QColor& a, const QColor& b)
+{
+    auto luminance = [](const QColor& c) {
+        auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
 
 } // namespace
 
@@ -92,6 +139,18 @@ private slots:
     void noteTimerWithoutAPressedCellDoesNothing();
     void anotherPersonSeesWhite();
     void dayCellLook();
+
+    void keysDriveMarkingClearingNoteAndMonth();
+    void arrowsCrossWeeksAndMonths_data();
+    void arrowsCrossWeeksAndMonths();
+    void shiftPressOverAWeekIsOneCommitAndOneUndo();
+    void dragAndCtrlPressChooseDays();
+    void rangeThatFailsLeavesTheGridAndHistory();
+    void undoRedoOfNoteAndClear();
+    void pressOnAnotherDayWhilePopupIsOpen();
+    void noteShowsAsTooltip();
+    void todaysFrameMovesAtMidnight();
+    void noteNumberOutlinedOnEveryLegendColour();
 };
 
 void TestCalendarView::selectorListsEveryMonthToNextYear()
@@ -263,17 +322,30 @@ void TestCalendarView::clearAndRightPress()
 void TestCalendarView::popupLoadsTheStoredLegendAtEachOpening()
 {
     Chosen c;
-    DayPopup* popup = c.pressCell(8);
-    QCOMPARE(popup->statusLabel(2)->caption(), u"休假"_s);
-    popup->close();
+    QPointer<DayPopup> first = c.pressCell(8);
+    QCOMPARE(first->statusLabel(2)->caption(), u"休假"_s);
+    first->close();
 
-    storeLegendRow(c.app.database(), 2, 0x123456, u"出差"_s);
-    storeLegendRow(c.app.database(), 4, 0x654321, u"x"_s); // fails the length test: kept
-    c.pressCell(8);
-    QCOMPARE(popup->statusLabel(2)->caption(), u"出差"_s);
-    QCOMPARE(popup->statusLabel(2)->colour(), colourFromWinValue(0x123456));
-    QCOMPARE(popup->statusLabel(4)->caption(), u"缺勤"_s);
-    QCOMPARE(popup->statusLabel(4)->colour(), colourFromWinValue(12632256));
+    QVERIFY(storeLegendRow(c.app.database(), 2, 0x123456, u"出差"_s));
+    QVERIFY(storeLegendRow(c.app.database(), 4, 0x654321, u"外出"_s));
+    DayPopup* second = c.pressCell(8);
+    QCOMPARE(second->statusLabel(2)->caption(), u"出差"_s);
+    QCOMPARE(second->statusLabel(2)->colour(), colourFromWinValue(0x123456));
+    QCOMPARE(second->statusLabel(4)->caption(), u"外出"_s);
+    second->close();
+
+    // A row that fails the length test shows the label's initial caption and
+    // colour, not the one an earlier opening showed: each opening starts anew.
+    QVERIFY(storeLegendRow(c.app.database(), 4, 0x111111, u"x"_s));
+    QPointer<DayPopup> third = c.pressCell(9);
+    QVERIFY(third != second);
+    QCOMPARE(third->statusLabel(4)->caption(), u"上半天"_s);
+    QCOMPARE(third->statusLabel(4)->colour(), Legend().entry(4).colour);
+    QVERIFY(third->statusLabel(4)->colour() != colourFromWinValue(0x654321));
+    QCOMPARE(third->statusLabel(2)->caption(), u"出差"_s);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!first); // earlier popups are gone
+    QVERIFY(third);
 }
 
 void TestCalendarView::popupStaysOnTheScreen_data()
@@ -384,7 +456,7 @@ void TestCalendarView::dayCellLook()
     const QColor background = colourFromWinValue(8454143);
     auto picture = [&](bool note) {
         DayCell cell(1);
-        cell.setState({true, 27, background, note});
+        cell.setState({true, 27, background, note, note ? u"备注"_s : QString()});
         return cell.grab().toImage().convertToFormat(QImage::Format_RGB32);
     };
     // Caption pixels: inside the frame, not the background.
@@ -416,6 +488,320 @@ void TestCalendarView::dayCellLook()
     QCOMPARE(captionPixels(noted, qRgb(0, 0, 0)), 0);
     // Bold: the same number with thicker strokes.
     QVERIFY2(captionPixels(noted, qRgb(255, 168, 255)) > black, "the number of a day with a note is bold");
+}
+
+void TestCalendarView::keysDriveMarkingClearingNoteAndMonth()
+{
+    Chosen c; // today is 7 May 2012, in cell 8
+    QCOMPARE(c.calendar()->focusDate(), QDate(2012, 5, 7));
+    QCOMPARE(c.cell(8)->focusPolicy(), Qt::StrongFocus);
+    QCOMPARE(c.cell(9)->focusPolicy(), Qt::ClickFocus);
+    c.cell(8)->setFocus();
+    QVERIFY(c.cell(8)->hasFocus());
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    QVERIFY(c.cell(10)->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_3);
+    QList<WhoRow> rows = whoRows(c.app.database());
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0].date, u"2012/05/09"_s);
+    QCOMPARE(rows[0].status, u"3"_s);
+    QCOMPARE(c.cell(10)->background(), kStatus3);
+
+    c.app.dialogs.queueInput(u"第一行\n第二行"_s);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_N);
+    QCOMPARE(c.app.dialogs.shown().size(), 1);
+    QCOMPARE(c.app.dialogs.shown()[0].text, u"输入备注"_s);
+    QCOMPARE(whoRows(c.app.database())[0].note, u"第一行\n第二行"_s);
+    QCOMPARE(whoRows(c.app.database())[0].status, u"3"_s);
+
+    for (int key : {int(Qt::Key_0), int(Qt::Key_Delete)}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_5);
+        QCOMPARE(whoRows(c.app.database())[0].status, u"5"_s);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        rows = whoRows(c.app.database());
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].status, u"0"_s);
+        QCOMPARE(rows[0].note, QString());
+        QCOMPARE(c.cell(10)->background(), QColor(Qt::white));
+    }
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+    QCOMPARE(c.selector()->currentText(), u"2012年06月"_s);
+    QCOMPARE(c.calendar()->focusDate(), QDate(2012, 6, 9));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageUp);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageUp);
+    QCOMPARE(c.selector()->currentText(), u"2012年04月"_s);
+    QCOMPARE(c.calendar()->focusDate(), QDate(2012, 4, 9));
+    QVERIFY(c.cell(cellOfDay(2012, 4, 9))->hasFocus());
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(c.calendar()->popup() && c.calendar()->popup()->isVisible());
+    QCOMPARE(c.calendar()->currentCell(), cellOfDay(2012, 4, 9));
+    QTest::mousePress(c.calendar()->popup()->statusLabel(1), Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(statusOf(whoRows(c.app.database()), u"2012/04/09"_s), u"1"_s);
+}
+
+void TestCalendarView::arrowsCrossWeeksAndMonths_data()
+{
+    QTest::addColumn<QDate>("start");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QDate>("reached");
+    QTest::addColumn<QString>("month");
+    QTest::newRow("down a week") << QDate(2012, 5, 7) << int(Qt::Key_Down) << QDate(2012, 5, 14) << u"2012年05月"_s;
+    QTest::newRow("up a week") << QDate(2012, 5, 14) << int(Qt::Key_Up) << QDate(2012, 5, 7) << u"2012年05月"_s;
+    QTest::newRow("left off the 1st") << QDate(2012, 5, 1) << int(Qt::Key_Left) << QDate(2012, 4, 30)
+                                      << u"2012年04月"_s;
+    QTest::newRow("right off the 31st") << QDate(2012, 5, 31) << int(Qt::Key_Right) << QDate(2012, 6, 1)
+                                        << u"2012年06月"_s;
+    QTest::newRow("up into the month before")
+        << QDate(2012, 5, 3) << int(Qt::Key_Up) << QDate(2012, 4, 26) << u"2012年04月"_s;
+    QTest::newRow("down over a year end")
+        << QDate(2012, 12, 28) << int(Qt::Key_Down) << QDate(2013, 1, 4) << u"2013年01月"_s;
+    QTest::newRow("left before the first month")
+        << QDate(2009, 1, 1) << int(Qt::Key_Left) << QDate(2009, 1, 1) << u"2009年01月"_s;
+}
+
+void TestCalendarView::arrowsCrossWeeksAndMonths()
+{
+    QFETCH(QDate, start);
+    QFETCH(int, key);
+    QFETCH(QDate, reached);
+    QFETCH(QString, month);
+    Chosen c(QDateTime(start, QTime(10, 0)));
+    QCOMPARE(c.calendar()->focusDate(), start);
+    c.cell(cellOfDay(start.year(), start.month(), start.day()))->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+    QCOMPARE(c.calendar()->focusDate(), reached);
+    QCOMPARE(c.selector()->currentText(), month);
+    DayCell* focused = c.cell(cellOfDay(reached.year(), reached.month(), reached.day()));
+    QVERIFY(focused->hasFocus());
+    QCOMPARE(focused->caption(), QString::number(reached.day()));
+}
+
+void TestCalendarView::shiftPressOverAWeekIsOneCommitAndOneUndo()
+{
+    Chosen c;
+    storeDayNote(c.app.database(), u"小张"_s, u"2012/05/16"_s, u"原有"_s); // a recorded day in the week
+    const QList<WhoRow> before = whoRows(c.app.database());
+
+    c.pressCell(15)->close();                                                       // Monday 14 May
+    QTest::mousePress(c.cell(21), Qt::LeftButton, Qt::ShiftModifier, QPoint(5, 5)); // Sunday 20 May
+    QCOMPARE(c.calendar()->selectedDates().size(), 7);
+    for (int k = 15; k <= 21; ++k)
+        QVERIFY(c.cell(k)->isSelected());
+    QVERIFY(!c.cell(14)->isSelected());
+    int commits = 0;
+    sqlite3_commit_hook(c.app.database().handle(), countCommits, &commits);
+    QTest::mousePress(c.calendar()->popup()->statusLabel(1), Qt::LeftButton, {}, QPoint(5, 5));
+    sqlite3_commit_hook(c.app.database().handle(), nullptr, nullptr);
+    QCOMPARE(commits, 1);
+    const QList<WhoRow> marked = whoRows(c.app.database());
+    QCOMPARE(marked.size(), 7);
+    for (const WhoRow& row : marked)
+        QCOMPARE(row.status, u"1"_s);
+    QCOMPARE(statusOf(marked, u"2012/05/13"_s), u"<none>"_s);
+    for (int k = 15; k <= 21; ++k)
+        QCOMPARE(c.cell(k)->background(), colourFromWinValue(255));
+
+    QTest::keyClick(c.app.window.get(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(whoRows(c.app.database()), before);
+    for (int k = 15; k <= 21; ++k)
+        QCOMPARE(c.cell(k)->background(), QColor(Qt::white));
+    QTest::keyClick(c.app.window.get(), Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(whoRows(c.app.database()).size(), 7);
+    QCOMPARE(c.cell(17)->background(), colourFromWinValue(255));
+    QTest::keyClick(c.app.window.get(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(whoRows(c.app.database()), before);
+    QTest::keyClick(c.app.window.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(whoRows(c.app.database()).size(), 7);
+    QCOMPARE(c.calendar()->undoStack()->count(), 1);
+    QVERIFY(c.app.dialogs.shown().isEmpty());
+}
+
+void TestCalendarView::dragAndCtrlPressChooseDays()
+{
+    Chosen c;
+    DayPopup* popup = c.pressCell(8); // 7 May
+    // The pointer, button held, goes over 8 and then 9 May; the popup has the mouse.
+    sendMouse(popup, QEvent::MouseMove, centreOf(c.cell(9)), Qt::LeftButton);
+    sendMouse(popup, QEvent::MouseMove, centreOf(c.cell(10)), Qt::LeftButton);
+    sendMouse(popup, QEvent::MouseButtonRelease, centreOf(c.cell(10)), Qt::NoButton);
+    QCOMPARE(c.calendar()->selectedDates(), (QList<QDate>{QDate(2012, 5, 7), QDate(2012, 5, 8), QDate(2012, 5, 9)}));
+    QVERIFY(popup->isVisible());
+    QTest::mousePress(popup->statusLabel(5), Qt::LeftButton, {}, QPoint(5, 5));
+    QList<WhoRow> rows = whoRows(c.app.database());
+    QCOMPARE(rows.size(), 3);
+    for (const QString& day : {u"2012/05/07"_s, u"2012/05/08"_s, u"2012/05/09"_s})
+        QCOMPARE(statusOf(rows, day), u"5"_s);
+
+    // Single days with Ctrl, then a digit marks them all.
+    c.pressCell(20)->close();
+    QTest::mousePress(c.cell(25), Qt::LeftButton, Qt::ControlModifier, QPoint(5, 5));
+    c.calendar()->popup()->close();
+    QTest::mousePress(c.cell(30), Qt::LeftButton, Qt::ControlModifier, QPoint(5, 5));
+    c.calendar()->popup()->close();
+    QCOMPARE(c.calendar()->selectedDates().size(), 3);
+    QTest::keyClick(c.cell(30), Qt::Key_2);
+    rows = whoRows(c.app.database());
+    QCOMPARE(rows.size(), 6);
+    for (const QString& day : {u"2012/05/19"_s, u"2012/05/24"_s, u"2012/05/29"_s})
+        QCOMPARE(statusOf(rows, day), u"2"_s);
+    QCOMPARE(statusOf(rows, u"2012/05/20"_s), u"<none>"_s);
+    QCOMPARE(c.calendar()->undoStack()->count(), 2);
+}
+
+void TestCalendarView::rangeThatFailsLeavesTheGridAndHistory()
+{
+    Chosen c;
+    char* error = nullptr;
+    QCOMPARE(sqlite3_exec(c.app.database().handle(),
+                          "CREATE TRIGGER refuse BEFORE INSERT ON who WHEN NEW.mydate = '2012/05/10' "
+                          "BEGIN SELECT RAISE(ABORT, 'refused'); END",
+                          nullptr, nullptr, &error),
+             SQLITE_OK);
+    c.pressCell(8)->close();
+    QTest::mousePress(c.cell(14), Qt::LeftButton, Qt::ShiftModifier, QPoint(5, 5));
+    QTest::mousePress(c.calendar()->popup()->statusLabel(3), Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY(whoRows(c.app.database()).isEmpty());
+    for (int k = 8; k <= 14; ++k)
+        QCOMPARE(c.cell(k)->background(), QColor(Qt::white));
+    QCOMPARE(c.calendar()->undoStack()->count(), 0);
+    QCOMPARE(c.app.dialogs.messages().size(), 1);
+    QVERIFY(c.app.dialogs.messages()[0].contains(u"没有写入"_s));
+}
+
+void TestCalendarView::undoRedoOfNoteAndClear()
+{
+    Chosen c;
+    QUndoStack* history = c.calendar()->undoStack();
+    // A note on a day without record, through the popup and its timer.
+    c.app.dialogs.queueInput(u"看病"_s);
+    QTest::mousePress(c.pressCell(12)->noteLabel(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTRY_COMPARE(history->count(), 1);
+    QCOMPARE(whoRows(c.app.database()).size(), 1);
+    QCOMPARE(c.cell(12)->note(), u"看病"_s);
+    QTest::mousePress(c.pressCell(12)->statusLabel(4), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mousePress(c.pressCell(12)->clearLabel(), Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(history->count(), 3);
+    QCOMPARE(whoRows(c.app.database())[0].note, QString());
+
+    history->undo(); // the clear: status 4 and the note come back
+    QCOMPARE(whoRows(c.app.database())[0].status, u"4"_s);
+    QCOMPARE(whoRows(c.app.database())[0].note, u"看病"_s);
+    QVERIFY(c.cell(12)->hasNote());
+    QCOMPARE(c.cell(12)->note(), u"看病"_s);
+    history->undo(); // the mark
+    QCOMPARE(whoRows(c.app.database())[0].status, u"0"_s);
+    history->undo(); // the note, and with it the record the note made
+    QVERIFY(whoRows(c.app.database()).isEmpty());
+    QVERIFY(!c.cell(12)->hasNote());
+    history->redo();
+    QCOMPARE(whoRows(c.app.database()).size(), 1);
+    QCOMPARE(whoRows(c.app.database())[0].note, u"看病"_s);
+}
+
+void TestCalendarView::pressOnAnotherDayWhilePopupIsOpen()
+{
+    Chosen c;
+    QPointer<DayPopup> first = c.pressCell(8);
+    QVERIFY(first->isVisible());
+    // The press lands on the popup, which has the mouse, over cell 12.
+    sendMouse(first, QEvent::MouseButtonPress, centreOf(c.cell(12)), Qt::LeftButton);
+    QVERIFY(!first || !first->isVisible());
+    DayPopup* second = c.calendar()->popup();
+    QVERIFY(second && second != first);
+    QVERIFY(second->isVisible());
+    QCOMPARE(c.calendar()->currentCell(), 12);
+    QTest::mousePress(second->statusLabel(3), Qt::LeftButton, {}, QPoint(5, 5));
+    const QList<WhoRow> rows = whoRows(c.app.database());
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0].date, u"2012/05/11"_s);
+
+    // A press outside the popup that is not on a day cell only closes it.
+    DayPopup* third = c.pressCell(8);
+    sendMouse(third, QEvent::MouseButtonPress, c.app.window->mapToGlobal(QPoint(600, 330)), Qt::LeftButton);
+    QVERIFY(!third->isVisible());
+    QCOMPARE(c.calendar()->popup(), third);
+}
+
+void TestCalendarView::noteShowsAsTooltip()
+{
+    Chosen c;
+    const QString note = u"第一行 <b>不是粗体</b> & 'x'\n  第二行\n第三行"_s;
+    markDay(c.app.database(), u"小张"_s, u"2012/05/07"_s, kStatus3, c.app.window->legend());
+    storeDayNote(c.app.database(), u"小张"_s, u"2012/05/07"_s, note);
+    c.app.window->setSelectedName(u"小张"_s);
+    QTextDocument shown;
+    shown.setHtml(c.cell(8)->toolTip());
+    QCOMPARE(shown.toPlainText(), note);
+    QVERIFY(c.cell(9)->toolTip().isEmpty());
+
+    // Hovering the day shows it.
+    QHelpEvent hover(QEvent::ToolTip, QPoint(5, 5), c.cell(8)->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(c.cell(8), &hover);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), c.cell(8)->toolTip());
+    QToolTip::hideText();
+}
+
+void TestCalendarView::todaysFrameMovesAtMidnight()
+{
+    Chosen c(QDateTime(QDate(2012, 5, 31), QTime(23, 59, 30)));
+    DayCell* may31 = c.cell(cellOfDay(2012, 5, 31));
+    QVERIFY(may31->isToday());
+    int framed = 0;
+    for (int k = 1; k <= kDayCellCount; ++k)
+        framed += c.cell(k)->isToday();
+    QCOMPARE(framed, 1);
+    QVERIFY(c.calendar()->todayTimer()->isActive());
+    QVERIFY(c.calendar()->todayTimer()->interval() <= 30001);
+    QVERIFY(c.calendar()->todayTimer()->interval() >= 29000);
+
+    // The frame is drawn over the cell: same size, same colour inside it.
+    const QImage picture = may31->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(picture.size(), QSize(25, 24));
+    QCOMPARE(may31->background(), QColor(Qt::white));
+    QCOMPARE(picture.pixel(2, 2), qRgb(0, 0, 0)); // the frame's dark line, on white
+    const QImage plain = c.cell(cellOfDay(2012, 5, 30))->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(plain.pixel(2, 2), qRgb(255, 255, 255));
+
+    c.app.clock.set(QDateTime(QDate(2012, 6, 1), QTime(0, 0, 1)));
+    c.calendar()->refreshToday(); // what the timer does when it fires
+    QVERIFY(!may31->isToday());   // June is not shown: no cell is framed
+    for (int k = 1; k <= kDayCellCount; ++k)
+        QVERIFY(!c.cell(k)->isToday());
+    QTest::mouseClick(c.spinner()->downButton(), Qt::LeftButton);
+    QCOMPARE(c.selector()->currentText(), u"2012年06月"_s);
+    QVERIFY(c.cell(cellOfDay(2012, 6, 1))->isToday());
+    QVERIFY(c.calendar()->todayTimer()->interval() > 1000);
+}
+
+void TestCalendarView::noteNumberOutlinedOnEveryLegendColour()
+{
+    QVERIFY(contrast(DayCell::noteColour(), DayCell::noteOutlineColour()) >= 4.5);
+    const Legend legend;
+    for (int status = 1; status <= Legend::kStatusCount; ++status) {
+        const QColor background = legend.entry(status).colour;
+        DayCell cell(1);
+        cell.setState({true, 28, background, true, u"备注"_s});
+        const QImage image = cell.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int magenta = 0, outline = 0;
+        for (int y = 1; y < image.height() - 1; ++y) {
+            for (int x = 1; x < image.width() - 1; ++x) {
+                outline += image.pixel(x, y) == DayCell::noteOutlineColour().rgb();
+                if (image.pixel(x, y) != DayCell::noteColour().rgb())
+                    continue;
+                ++magenta;
+                // The light number never touches the status colour directly.
+                for (const QPoint& n : {QPoint(x - 1, y), QPoint(x + 1, y), QPoint(x, y - 1), QPoint(x, y + 1)})
+                    QVERIFY2(image.pixel(n) != background.rgb(), qPrintable(legend.entry(status).caption));
+            }
+        }
+        QVERIFY(magenta > 0);
+        QVERIFY(outline > 0);
+    }
 }
 
 QTEST_MAIN(TestCalendarView)

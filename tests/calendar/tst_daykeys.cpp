@@ -47,12 +47,10 @@ private slots:
     void textForms_data();
     void textForms();
     void earliestDateTime_isYear100();
+    void weekdayName_data();
+    void weekdayName();
     void daysInMonth_data();
     void daysInMonth();
-    void addToDate_data();
-    void addToDate();
-    void daysBetween_data();
-    void daysBetween();
     void clockChanges_neverMoveADay();
 };
 
@@ -115,28 +113,23 @@ void TestDayKeys::textForms_data()
     QTest::addColumn<QDateTime>("moment");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("month");
-    QTest::addColumn<QString>("sqlDate");
     QTest::addColumn<QString>("displayDate");
     QTest::addColumn<int>("weekday");
 
-    QTest::newRow("7 May 2012") << at(2012, 5, 7) << u"2012/05/07"_s << u"2012年05月"_s << u"2012-05-07"_s
-                                << u"2012年05月07"_s << 1;
+    QTest::newRow("7 May 2012") << at(2012, 5, 7) << u"2012/05/07"_s << u"2012年05月"_s << u"2012年05月07"_s << 1;
     QTest::newRow("last second of 2013") << at(2013, 12, 31, QTime(23, 59, 59)) << u"2013/12/31"_s << u"2013年12月"_s
-                                         << u"2013-12-31"_s << u"2013年12月31"_s << 2;
+                                         << u"2013年12月31"_s << 2;
     QTest::newRow("Sunday 1 Jan 2012") << at(2012, 1, 1, QTime(12, 0)) << u"2012/01/01"_s << u"2012年01月"_s
-                                       << u"2012-01-01"_s << u"2012年01月01"_s << 7;
-    QTest::newRow("Monday 2 Jan 2012") << at(2012, 1, 2) << u"2012/01/02"_s << u"2012年01月"_s << u"2012-01-02"_s
-                                       << u"2012年01月02"_s << 1;
-    QTest::newRow("September") << at(2012, 9, 30) << u"2012/09/30"_s << u"2012年09月"_s << u"2012-09-30"_s
-                               << u"2012年09月30"_s << 7;
-    QTest::newRow("October") << at(2012, 10, 10) << u"2012/10/10"_s << u"2012年10月"_s << u"2012-10-10"_s
-                             << u"2012年10月10"_s << 3;
-    QTest::newRow("leap day") << at(2012, 2, 29, QTime(8, 30)) << u"2012/02/29"_s << u"2012年02月"_s << u"2012-02-29"_s
+                                       << u"2012年01月01"_s << 7;
+    QTest::newRow("Monday 2 Jan 2012") << at(2012, 1, 2) << u"2012/01/02"_s << u"2012年01月"_s << u"2012年01月02"_s
+                                       << 1;
+    QTest::newRow("September") << at(2012, 9, 30) << u"2012/09/30"_s << u"2012年09月"_s << u"2012年09月30"_s << 7;
+    QTest::newRow("October") << at(2012, 10, 10) << u"2012/10/10"_s << u"2012年10月"_s << u"2012年10月10"_s << 3;
+    QTest::newRow("leap day") << at(2012, 2, 29, QTime(8, 30)) << u"2012/02/29"_s << u"2012年02月"_s
                               << u"2012年02月29"_s << 3;
-    QTest::newRow("year 100") << at(100, 1, 1) << u"100/01/01"_s << u"100年01月"_s << u"100-01-01"_s << u"100年01月01"_s
-                              << 5;
+    QTest::newRow("year 100") << at(100, 1, 1) << u"100/01/01"_s << u"100年01月"_s << u"100年01月01"_s << 5;
     QTest::newRow("year 9999") << at(9999, 12, 31, QTime(23, 59, 59)) << u"9999/12/31"_s << u"9999年12月"_s
-                               << u"9999-12-31"_s << u"9999年12月31"_s << 5;
+                               << u"9999年12月31"_s << 5;
 }
 
 void TestDayKeys::textForms()
@@ -144,23 +137,46 @@ void TestDayKeys::textForms()
     QFETCH(QDateTime, moment);
     QFETCH(QString, key);
     QFETCH(QString, month);
-    QFETCH(QString, sqlDate);
     QFETCH(QString, displayDate);
     QFETCH(int, weekday);
 
     QCOMPARE(dayKeyOf(moment), key);
     QCOMPARE(dayKeyOf(moment.date()), key);
     QCOMPARE(monthText(moment.date().year(), moment.date().month()), month);
-    QCOMPARE(sqlDateOfKey(key), sqlDate);
     QCOMPARE(displayDateOfKey(key), displayDate);
     QCOMPARE(isoWeekday(moment), weekday);
-    QCOMPARE(dateOnly(moment), QDateTime(moment.date(), QTime(0, 0)));
+    QCOMPARE(recordTimeOfKey(key), QDateTime(moment.date(), QTime(0, 0)));
 }
 
 void TestDayKeys::earliestDateTime_isYear100()
 {
     QCOMPARE(earliestDateTime(), at(100, 1, 1));
     QCOMPARE(dayKeyOf(earliestDateTime()), u"100/01/01"_s);
+}
+
+void TestDayKeys::weekdayName_data()
+{
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("Monday") << QDate(2012, 5, 7) << u"星期一"_s;
+    QTest::newRow("Tuesday") << QDate(2012, 5, 8) << u"星期二"_s;
+    QTest::newRow("Wednesday") << QDate(2012, 5, 9) << u"星期三"_s;
+    QTest::newRow("Thursday") << QDate(2012, 5, 10) << u"星期四"_s;
+    QTest::newRow("Friday") << QDate(2012, 5, 11) << u"星期五"_s;
+    QTest::newRow("Saturday") << QDate(2012, 5, 12) << u"星期六"_s;
+    QTest::newRow("Sunday") << QDate(2012, 5, 13) << u"星期日"_s;
+    QTest::newRow("leap day") << QDate(2000, 2, 29) << u"星期二"_s;
+}
+
+void TestDayKeys::weekdayName()
+{
+    QFETCH(QDate, date);
+    QFETCH(QString, name);
+
+    const int weekday = isoWeekday(date);
+    QVERIFY(weekday >= 1 && weekday <= 7);
+    QCOMPARE(weekdayNames()[size_t(weekday - 1)], name);
 }
 
 void TestDayKeys::daysInMonth_data()
@@ -194,59 +210,6 @@ void TestDayKeys::daysInMonth()
     QCOMPARE(velmora::daysInMonth(year, month), days);
 }
 
-void TestDayKeys::addToDate_data()
-{
-    QTest::addColumn<QDateTime>("start");
-    QTest::addColumn<bool>("months");
-    QTest::addColumn<int>("n");
-    QTest::addColumn<QDateTime>("result");
-
-    QTest::newRow("31 Mar 2011 - 1 month") << at(2011, 3, 31) << true << -1 << at(2011, 2, 28);
-    QTest::newRow("31 Mar 2012 - 1 month") << at(2012, 3, 31) << true << -1 << at(2012, 2, 29);
-    QTest::newRow("31 Jan 2012 + 1 month") << at(2012, 1, 31) << true << 1 << at(2012, 2, 29);
-    QTest::newRow("15 Jan 2012 - 1 month") << at(2012, 1, 15) << true << -1 << at(2011, 12, 15);
-    QTest::newRow("15 Dec 2011 + 1 month") << at(2011, 12, 15) << true << 1 << at(2012, 1, 15);
-    QTest::newRow("31 Oct + 13 months, time kept")
-        << at(2012, 10, 31, QTime(10, 30, 5)) << true << 13 << at(2013, 11, 30, QTime(10, 30, 5));
-    QTest::newRow("3 Jan 2012 - 6 days") << at(2012, 1, 3) << false << -6 << at(2011, 12, 28);
-    QTest::newRow("28 Feb 2012 + 1 day, time kept")
-        << at(2012, 2, 28, QTime(23, 59, 59)) << false << 1 << at(2012, 2, 29, QTime(23, 59, 59));
-    QTest::newRow("1 Mar 2011 - 1 day") << at(2011, 3, 1) << false << -1 << at(2011, 2, 28);
-}
-
-void TestDayKeys::addToDate()
-{
-    QFETCH(QDateTime, start);
-    QFETCH(bool, months);
-    QFETCH(int, n);
-    QFETCH(QDateTime, result);
-
-    QCOMPARE(velmora::addToDate(start, months ? DateUnit::Months : DateUnit::Days, n), result);
-}
-
-void TestDayKeys::daysBetween_data()
-{
-    QTest::addColumn<QDateTime>("a");
-    QTest::addColumn<QDateTime>("b");
-    QTest::addColumn<double>("days");
-
-    QTest::newRow("half a day") << at(2012, 5, 1) << at(2012, 4, 30, QTime(12, 0)) << 0.5;
-    QTest::newRow("backwards") << at(2012, 4, 30, QTime(12, 0)) << at(2012, 5, 1) << -0.5;
-    QTest::newRow("equal") << at(2012, 5, 7, QTime(9, 0)) << at(2012, 5, 7, QTime(9, 0)) << 0.0;
-    QTest::newRow("day and a half back") << at(2012, 5, 1, QTime(6, 0)) << at(2012, 5, 2, QTime(18, 0)) << -1.5;
-    QTest::newRow("year over a leap day") << at(2012, 3, 1) << at(2011, 3, 1) << 366.0;
-    QTest::newRow("across a year end") << at(2012, 1, 3) << at(2011, 12, 28) << 6.0;
-}
-
-void TestDayKeys::daysBetween()
-{
-    QFETCH(QDateTime, a);
-    QFETCH(QDateTime, b);
-    QFETCH(double, days);
-
-    QCOMPARE(velmora::daysBetween(a, b), days);
-}
-
 // In São Paulo summer time began at midnight (21 Oct 2012 had no 00:00) and ended at
 // midnight (16 Feb 2013 23:00 came twice). No day may shift or gain a fraction.
 void TestDayKeys::clockChanges_neverMoveADay()
@@ -260,15 +223,9 @@ void TestDayKeys::clockChanges_neverMoveADay()
     QVERIFY(read.isValid());
     QCOMPARE(read.date(), skipped);
     QCOMPARE(recordTimeOfKey(u"2012/10/21").date(), skipped);
-    QCOMPARE(dateOnly(at(2012, 10, 21, QTime(15, 0))).date(), skipped);
-
-    const QDateTime dayAfter = velmora::addToDate(at(2012, 10, 20), DateUnit::Days, 1);
-    QVERIFY(dayAfter.isValid());
-    QCOMPARE(dayKeyOf(dayAfter), u"2012/10/21"_s);
-    QCOMPARE(dayKeyOf(velmora::addToDate(at(2012, 9, 21), DateUnit::Months, 1)), u"2012/10/21"_s);
-
-    QCOMPARE(velmora::daysBetween(velmora::readDate(u"2012/10/22"), velmora::readDate(u"2012/10/20")), 2.0);
-    QCOMPARE(velmora::daysBetween(velmora::readDate(u"2013/02/18"), velmora::readDate(u"2013/02/16")), 2.0);
+    QCOMPARE(dayKeyOf(recordTimeOfKey(u"2012/10/21")), u"2012/10/21"_s);
+    // 16 Feb 2013 23:00 came twice: the day after still reads as its own day.
+    QCOMPARE(dayKeyOf(velmora::readDate(u"2013/02/17")), u"2013/02/17"_s);
 }
 
 QTEST_GUILESS_MAIN(TestDayKeys)

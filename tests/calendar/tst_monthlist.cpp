@@ -56,7 +56,7 @@ void TestMonthList::items_areConsecutiveMonths()
     QDateTime expected = readDate(u"2009年01月1日");
     for (const QString& item : items) {
         QCOMPARE(readDate(QString(item + u"1日")), expected);
-        expected = addToDate(expected, DateUnit::Months, 1);
+        expected = QDateTime(expected.date().addMonths(1), QTime(0, 0));
     }
 }
 

@@ -112,8 +112,8 @@ private slots:
     void readsTheProgramsDatabaseWithoutChangingIt()
     {
         TestDatabase fixture;
-        addTestRecord(fixture.db, u"小张"_s, u"2026/12/01"_s, u"1"_s);
-        fixture.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+        QVERIFY(addTestRecord(fixture.db, u"小张"_s, u"2026/12/01"_s, u"1"_s));
+        QVERIFY(fixture.exec("PRAGMA wal_checkpoint(TRUNCATE)"));
         const QString path = fixture.folders.databasePath();
         const QByteArray before = fileDigest(path);
 

@@ -40,10 +40,14 @@ struct CommandFixture {
     CommandFixture()
     {
         writeNameList(fixture.db, nameListText({u"小张"_s, u"李四"_s}));
-        addTestRecord(fixture.db, u"小张"_s, u"2012/05/07"_s, u"1"_s, u"=1+1"_s);
-        addTestRecord(fixture.db, u"小张"_s, u"2012/06/01"_s, u"2"_s);
-        addTestRecord(fixture.db, u"李四"_s, u"2012/05/08"_s, u"3"_s, u"两行\r\n备注"_s);
-        fixture.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+        if (!addTestRecord(fixture.db, u"小张"_s, u"2012/05/07"_s, u"1"_s, u"=1+1"_s))
+            qFatal("cannot store a test record");
+        if (!addTestRecord(fixture.db, u"小张"_s, u"2012/06/01"_s, u"2"_s))
+            qFatal("cannot store a test record");
+        if (!addTestRecord(fixture.db, u"李四"_s, u"2012/05/08"_s, u"3"_s, u"两行\r\n备注"_s))
+            qFatal("cannot store a test record");
+        if (!fixture.exec("PRAGMA wal_checkpoint(TRUNCATE)"))
+            qFatal("cannot checkpoint the test database");
     }
     QString output(const QString& name = u"out.csv"_s) const { return out.path() + u'/' + name; }
 

@@ -61,9 +61,11 @@ struct ExportFixture {
         // Written out of date order: the export sorts by day.
         for (qsizetype i = records().size() - 1; i >= 0; --i) {
             const DayRecord& r = records().at(i);
-            addTestRecord(fixture.db, r.name, r.dayKey, r.status, r.note);
+            if (!addTestRecord(fixture.db, r.name, r.dayKey, r.status, r.note))
+                qFatal("cannot store a test record");
         }
-        storeLegendRow(fixture.db, 4, 0x00FF00, u"=缺勤"_s);
+        if (!storeLegendRow(fixture.db, 4, 0x00FF00, u"=缺勤"_s))
+            qFatal("cannot store a legend row");
         applyLegendRows(fixture.db, legend);
     }
     QString path(const QString& name) const { return out.path() + u'/' + name; }
@@ -214,8 +216,10 @@ private slots:
         QFETCH(QDate, from);
         QFETCH(QDate, to);
         ExportFixture f;
-        addTestRecord(f.fixture.db, u"o'brien, ANNA"_s, u"2012/05/09"_s, u"3"_s, u"second record of the day"_s);
-        addTestRecord(f.fixture.db, u"O'Brien, Anna"_s, u"2012/05/08"_s, u"1"_s, u"added last, dated earlier"_s);
+        QVERIFY(
+            addTestRecord(f.fixture.db, u"o'brien, ANNA"_s, u"2012/05/09"_s, u"3"_s, u"second record of the day"_s));
+        QVERIFY(
+            addTestRecord(f.fixture.db, u"O'Brien, Anna"_s, u"2012/05/08"_s, u"1"_s, u"added last, dated earlier"_s));
         const ExportPeriod period = from.isValid() ? ExportPeriod::range(from, to) : ExportPeriod::allRecords();
         const QStringList roster = namesOf(readNameList(f.fixture.db));
         const auto rowsOf = [&f, &period](const QStringList& names) {
@@ -341,9 +345,9 @@ private slots:
     {
         QFETCH(int, format);
         ExportFixture f;
-        f.fixture.exec("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 4999) "
-                       "INSERT INTO who (myname, mydate, myinfo) "
-                       "SELECT '小张', strftime('%Y/%m/%d', '2000-01-01', '+' || i || ' days'), '1' FROM n");
+        QVERIFY(f.fixture.exec("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 4999) "
+                               "INSERT INTO who (myname, mydate, myinfo) "
+                               "SELECT '小张', strftime('%Y/%m/%d', '2000-01-01', '+' || i || ' days'), '1' FROM n"));
         const QString path = f.path(u"older.file"_s);
         QFile older(path);
         QVERIFY(older.open(QIODevice::WriteOnly));

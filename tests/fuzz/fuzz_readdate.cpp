@@ -22,6 +22,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (weekday < 1 || weekday > 7)
         std::abort();
     (void)displayDateOfKey(key);
-    (void)sqlDateOfKey(key);
     return 0;
 }

@@ -19,24 +19,11 @@ using namespace velmora;
 
 namespace {
 
-const QString kKey = u"470586"_s;
-
 // A fresh built-in database and an empty data folder.
-struct LegendStore {
-    TestFolders folders;
-    Database db;
-    QStringList errors;
+struct LegendStore : TestDatabase {
     QString dataFolder = folders.root() + u"data/"_s;
 
-    LegendStore()
-    {
-        db.setErrorSink([this](const QString& e) { errors << e; });
-        QString error;
-        if (!Database::createIfMissing(folders.databasePath(), kKey, builtinAdminPasswordHash(), &error) ||
-            !db.connect(folders.databasePath(), kKey, &error))
-            qFatal("cannot open test database: %s", qPrintable(error));
-        QDir().mkpath(dataFolder);
-    }
+    LegendStore() { QDir().mkpath(dataFolder); }
 };
 
 QByteArray fileBytes(const QString& path)
@@ -45,11 +32,10 @@ QByteArray fileBytes(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void writeFile(const QString& path, const QByteArray& bytes)
+bool writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 QStringList captionsOf(const Legend& legend)
@@ -171,7 +157,7 @@ private slots:
 
         // Through the table: a failing row leaves caption and colour as shown.
         LegendStore store;
-        storeLegendRow(store.db, 4, 0x123456, caption);
+        QVERIFY(storeLegendRow(store.db, 4, 0x123456, caption));
         Legend legend;
         const Legend::Entry before = legend.entry(4);
         applyLegendRows(store.db, legend);
@@ -192,8 +178,8 @@ private slots:
         applyLegendRows(store.db, legend);
         QCOMPARE(legend.entry(4).caption, u"缺勤"_s);
 
-        storeLegendRow(store.db, 4, 0x00FF00, u"x"_s);
-        storeLegendRow(store.db, 5, 0x0000FF, u"新班"_s);
+        QVERIFY(storeLegendRow(store.db, 4, 0x00FF00, u"x"_s));
+        QVERIFY(storeLegendRow(store.db, 5, 0x0000FF, u"新班"_s));
         applyLegendRows(store.db, legend);
         // Row 4 fails: what the first load put there stays, not the initial "上半天".
         QCOMPARE(legend.entry(4).caption, u"缺勤"_s);
@@ -223,9 +209,9 @@ private slots:
 
         const QString three = legendImageFile(store.dataFolder, 3);
         const QByteArray changedThree = encodeBmp24(drawLegendLabel(u"别的"_s, QColor(1, 2, 3)));
-        writeFile(three, changedThree);
+        QVERIFY(writeFile(three, changedThree));
         const QString five = legendImageFile(store.dataFolder, 5);
-        writeFile(five, QByteArray("not a bitmap"));
+        QVERIFY(writeFile(five, QByteArray("not a bitmap")));
         const QString zero = legendImageFile(store.dataFolder, 0);
         QVERIFY(QFile::remove(zero));
 

@@ -211,7 +211,9 @@ private slots:
     {
         AppTestFixture app;
         // Row 4 fails the length test: the main label keeps its initial "上半天".
-        app.start([](Database& db) { storeLegendRow(db, 4, 0x123456, u"x"_s); });
+        bool stored = false;
+        app.start([&](Database& db) { stored = storeLegendRow(db, 4, 0x123456, u"x"_s); });
+        QVERIFY(stored);
         QCOMPARE(mainLabel(app, 4)->caption(), u"上半天"_s);
         LegendEditor* editor = openEditor(app);
         QVERIFY(editor);

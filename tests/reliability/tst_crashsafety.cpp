@@ -78,6 +78,12 @@ FileState readFile(const QString& path)
     return state;
 }
 
+// The lines of the worker's output that are complete.
+int completeLines(const QByteArray& output)
+{
+    return int(output.count('\n'));
+}
+
 QString workerPath()
 {
     return QStringLiteral(VELMORA_ATTENDANCE_WORKER);
@@ -104,17 +110,27 @@ private slots:
             QProcess worker;
             worker.start(workerPath(), {path, QString::number(kill), u"100000"_s});
             QVERIFY(worker.waitForStarted());
-            // Once it is working, let it run for a random while (sometimes killing
-            // it before its first write), however slow this build is.
-            QVERIFY(worker.waitForReadyRead(60000));
-            QTest::qWait(int(timing.bounded(0, 60)));
+            // Kill it once it has acknowledged a random number of changes (none:
+            // during its first write), a little later still so that the kill lands
+            // anywhere in the next change. Counting acknowledgements rather than
+            // waiting a fixed time keeps the kills inside running work however
+            // slow the disk or the build is.
+            const int target = int(timing.bounded(0, 4));
+            QByteArray output;
+            while (completeLines(output) < target + 1) { // "ready" and `target` changes
+                QVERIFY2(worker.waitForReadyRead(60000),
+                         qPrintable(u"kill %1: the worker stopped before %2 changes"_s.arg(kill).arg(target)));
+                output += worker.readAllStandardOutput();
+            }
+            QTest::qWait(int(timing.bounded(0, 10)));
             ::kill(pid_t(worker.processId()), SIGKILL);
             QVERIFY(worker.waitForFinished());
             QCOMPARE(worker.exitStatus(), QProcess::CrashExit);
             const QByteArray errors = worker.readAllStandardError();
             QVERIFY2(errors.isEmpty(), errors.constData());
+            output += worker.readAllStandardOutput();
 
-            const QList<QByteArray> lines = worker.readAllStandardOutput().split('\n');
+            const QList<QByteArray> lines = output.split('\n');
             int acknowledged = 0; // changes that returned before the kill
             for (const QByteArray& line : lines) {
                 if (line.isEmpty() || line == "ready")
@@ -143,7 +159,6 @@ private slots:
         }
         qInfo("%d kills, %d changes acknowledged, %d in-flight changes found committed", kKills, acknowledgedTotal,
               inFlightCommitted);
-        QVERIFY(acknowledgedTotal > kKills); // the kills really interrupted running work
     }
 
     void twoRunningCopiesLoseNoMark()

@@ -22,7 +22,6 @@ using namespace velmora;
 
 namespace {
 
-const QString kKey = u"470586"_s;
 const QString kNeighbour = u"小张"_s;
 
 QStringList userTables(Database& db)
@@ -68,8 +67,9 @@ private slots:
         QStringList errors;
         db.setErrorSink([&](const QString& e) { errors << e; });
         QString error;
-        QVERIFY(Database::createIfMissing(folders.databasePath(), kKey, builtinAdminPasswordHash(), &error));
-        QVERIFY(db.connect(folders.databasePath(), kKey, &error));
+        QVERIFY(
+            Database::createIfMissing(folders.databasePath(), kTestDatabaseKey, builtinAdminPasswordHash(), &error));
+        QVERIFY(db.connect(folders.databasePath(), kTestDatabaseKey, &error));
         Legend legend;
         applyLegendRows(db, legend);
 

@@ -3,6 +3,8 @@
 // The changes an attendance worker makes, shared by the worker and the tests
 // that check what it left behind.
 
+#include "testdatabasekey.h"
+
 #include <QDate>
 #include <QRandomGenerator>
 #include <QString>
@@ -11,7 +13,7 @@ namespace velmora {
 
 inline QString workerDatabaseKey()
 {
-    return QStringLiteral("470586");
+    return kTestDatabaseKey;
 }
 
 inline QString workerPerson()

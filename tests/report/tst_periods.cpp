@@ -15,8 +15,6 @@ private slots:
     void periodDayKeys();
     void recentDays_onThirdOfJanuary();
     void monthDayKeys_impossibleMonth();
-    void inList_data();
-    void inList();
     void dateRange_data();
     void dateRange();
 };
@@ -93,28 +91,6 @@ void TestPeriods::monthDayKeys_impossibleMonth()
     QCOMPARE(monthDayKeys(2012, 13), QStringList());
     QCOMPARE(monthDayKeys(99, 5), QStringList());
     QCOMPARE(monthDayKeys(2012, 5).first(), u"2012/05/31"_s);
-}
-
-void TestPeriods::inList_data()
-{
-    QTest::addColumn<QStringList>("keys");
-    QTest::addColumn<QString>("inList");
-
-    QTest::newRow("this week, Sunday 8 Jan 2012")
-        << weekDayKeys(QDate(2012, 1, 8), 0)
-        << u"'2012/01/08','2012/01/07','2012/01/06','2012/01/05','2012/01/04','2012/01/03','2012/01/02'"_s;
-    QTest::newRow("two keys") << QStringList{u"2012/05/02"_s, u"2012/05/01"_s} << u"'2012/05/02','2012/05/01'"_s;
-    QTest::newRow("one key") << QStringList{u"100/01/01"_s} << u"'100/01/01'"_s;
-    QTest::newRow("no keys") << QStringList() << QString();
-}
-
-void TestPeriods::inList()
-{
-    QFETCH(QStringList, keys);
-    QFETCH(QString, inList);
-
-    QCOMPARE(inListOf(keys), inList);
-    QCOMPARE(dayKeysOfInList(inList), keys);
 }
 
 void TestPeriods::dateRange_data()

@@ -374,9 +374,9 @@ private slots:
     void builderWritesAndShowsThePersonsMonth()
     {
         BuilderFixture f;
-        addTestRecord(f.shell.database(), u"小张"_s, u"2012/05/07"_s, u"6"_s, u"加班到九点"_s);
-        addTestRecord(f.shell.database(), u"小李"_s, u"2012/05/08"_s, u"4"_s, u"别人的记录"_s);
-        addTestRecord(f.shell.database(), u"小张"_s, u"2012/04/30"_s, u"1"_s);
+        QVERIFY(addTestRecord(f.shell.database(), u"小张"_s, u"2012/05/07"_s, u"6"_s, u"加班到九点"_s));
+        QVERIFY(addTestRecord(f.shell.database(), u"小李"_s, u"2012/05/08"_s, u"4"_s, u"别人的记录"_s));
+        QVERIFY(addTestRecord(f.shell.database(), u"小张"_s, u"2012/04/30"_s, u"1"_s));
         ReportBuilder builder = f.builder();
         QVERIFY(builder.buildDayListReport(u"小张"_s, monthDayKeys(2012, 5)));
         QCOMPARE(f.shown, QStringList{f.pageFile()});
@@ -400,7 +400,7 @@ private slots:
         BuilderFixture f;
         // Stored out of order, so that neither id nor insertion decides.
         for (const QString& key : {u"2012/05/03"_s, u"2012/05/15"_s, u"2012/05/01"_s, u"2012/05/16"_s})
-            addTestRecord(f.shell.database(), u"小张"_s, key, u"2"_s, key);
+            QVERIFY(addTestRecord(f.shell.database(), u"小张"_s, key, u"2"_s, key));
         ReportBuilder builder = f.builder();
         QVERIFY(builder.buildRecordListReport(u"小张"_s,
                                               dateRangeQuery(u"小张"_s, QDate(2012, 5, 1), QDate(2012, 5, 15)), true));
@@ -429,7 +429,7 @@ private slots:
     {
         QFETCH(bool, tellWhenEmpty);
         BuilderFixture f;
-        addTestRecord(f.shell.database(), u"小李"_s, u"2012/05/03"_s, u"1"_s);
+        QVERIFY(addTestRecord(f.shell.database(), u"小李"_s, u"2012/05/03"_s, u"1"_s));
         ReportBuilder builder = f.builder();
         QVERIFY(builder.buildDayListReport(u"小张"_s, monthDayKeys(2012, 5)));
         const QByteArray before = fileBytes(f.pageFile());

@@ -34,12 +34,14 @@ QString noteOfDay(int day)
 }
 
 // 45 days from 1 March 2012, each status in turn, notes on some of them.
-void addDays(Database& db)
+bool addDays(Database& db)
 {
     for (int day = 0; day < kDays; ++day) {
         const QDate date = QDate(2012, 3, 1).addDays(day);
-        addTestRecord(db, u"小张"_s, dayKeyOf(date), QString::number(day % 9), noteOfDay(day));
+        if (!addTestRecord(db, u"小张"_s, dayKeyOf(date), QString::number(day % 9), noteOfDay(day)))
+            return false;
     }
+    return true;
 }
 
 StatisticsWindow* openFor(AppTestFixture& app, const QString& name)
@@ -97,7 +99,7 @@ private slots:
     {
         AppTestFixture app;
         app.start();
-        addDays(app.database());
+        QVERIFY(addDays(app.database()));
         StatisticsWindow* window = openFor(app, u"小张"_s);
         press(window, 7);
         QTextDocument& page = *window->reportView()->document();
@@ -134,7 +136,7 @@ private slots:
     {
         AppTestFixture app;
         app.start();
-        addDays(app.database());
+        QVERIFY(addDays(app.database()));
         StatisticsWindow* window = openFor(app, u"小张"_s);
         press(window, 7);
         QTextDocument& page = *window->reportView()->document();
@@ -153,7 +155,7 @@ private slots:
     {
         AppTestFixture app;
         app.start();
-        addDays(app.database());
+        QVERIFY(addDays(app.database()));
         StatisticsWindow* window = openFor(app, u"小张"_s);
         press(window, 7);
         QVERIFY(window->reportView()->document()->toPlainText().contains(u"总计(%1天)"_s.arg(kDays)));
@@ -169,7 +171,7 @@ private slots:
     {
         AppTestFixture app;
         app.start();
-        addDays(app.database());
+        QVERIFY(addDays(app.database()));
         StatisticsWindow* window = openFor(app, u"小张"_s);
         press(window, 7);
         ReportView* view = window->reportView();

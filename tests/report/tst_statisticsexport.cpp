@@ -51,10 +51,14 @@ QStringList csvDays(const QString& path)
 
 void addRecords(AppTestFixture& app)
 {
-    addTestRecord(app.database(), u"小张"_s, u"2012/04/30"_s, u"2"_s, u"四月"_s);
-    addTestRecord(app.database(), u"小张"_s, u"2012/05/02"_s, u"1"_s, u"=五月"_s);
-    addTestRecord(app.database(), u"小张"_s, u"2012/05/31"_s, u"3"_s);
-    addTestRecord(app.database(), u"李四"_s, u"2012/05/03"_s, u"1"_s);
+    if (!addTestRecord(app.database(), u"小张"_s, u"2012/04/30"_s, u"2"_s, u"四月"_s))
+        qFatal("cannot store a test record");
+    if (!addTestRecord(app.database(), u"小张"_s, u"2012/05/02"_s, u"1"_s, u"=五月"_s))
+        qFatal("cannot store a test record");
+    if (!addTestRecord(app.database(), u"小张"_s, u"2012/05/31"_s, u"3"_s))
+        qFatal("cannot store a test record");
+    if (!addTestRecord(app.database(), u"李四"_s, u"2012/05/03"_s, u"1"_s))
+        qFatal("cannot store a test record");
 }
 
 } // namespace

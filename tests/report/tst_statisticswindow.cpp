@@ -1,7 +1,7 @@
-#include "widgets/spinnerbuttons.h"
 #include "apptestfixture.h"
 #include "calendar/daykeys.h"
 #include "legend/bmpimage.h"
+#include "pdfwords.h"
 #include "report/picturebutton.h"
 #include "report/reportbuilder.h"
 #include "report/reportview.h"
@@ -11,6 +11,7 @@
 #include "store/schema.h"
 #include "store/textencoding.h"
 #include "testdatabase.h"
+#include "widgets/spinnerbuttons.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -20,6 +21,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -115,7 +117,7 @@ private slots:
         const int april = selector->findText(u"2012年04月"_s);
         QVERIFY(april >= 0);
         selector->setCurrentIndex(april);
-        addTestRecord(app.database(), u"小张"_s, u"2012/04/18"_s, u"6"_s, u"值夜班"_s);
+        QVERIFY(addTestRecord(app.database(), u"小张"_s, u"2012/04/18"_s, u"6"_s, u"值夜班"_s));
 
         StatisticsWindow* window = openFor(app, u"小张"_s);
         QVERIFY(window);
@@ -208,7 +210,7 @@ private slots:
         app.start();
         // 镕 and 喆 are not in GB2312; 𠀀 is not even in GBK.
         const QString name = u"朱镕喆𠀀"_s;
-        addTestRecord(app.database(), name, u"2012/05/07"_s, u"1"_s, u"堃昇"_s);
+        QVERIFY(addTestRecord(app.database(), name, u"2012/05/07"_s, u"1"_s, u"堃昇"_s));
         StatisticsWindow* window = openFor(app, name);
         QCOMPARE(window->reportView()->document()->metaInformation(QTextDocument::DocumentTitle),
                  name + u" - 统计信息"_s);
@@ -219,7 +221,7 @@ private slots:
     {
         AppTestFixture app;
         app.start();
-        addTestRecord(app.database(), u"小张"_s, u"2012/05/07"_s, u"1"_s);
+        QVERIFY(addTestRecord(app.database(), u"小张"_s, u"2012/05/07"_s, u"1"_s));
         StatisticsWindow* window = openFor(app, u"小张"_s);
         // Laying the page out loads its pictures.
         auto shownImage = [window] {
@@ -282,7 +284,7 @@ private slots:
     {
         AppTestFixture app;
         app.start();
-        addTestRecord(app.database(), u"小李"_s, u"2012/05/03"_s, u"1"_s);
+        QVERIFY(addTestRecord(app.database(), u"小李"_s, u"2012/05/03"_s, u"1"_s));
         StatisticsWindow* window = openFor(app, u"小张"_s);
         const QByteArray page = fileBytes(pageFile(app));
         const QString text = shownText(window);
@@ -293,7 +295,7 @@ private slots:
         QCOMPARE(currentPeriodButton(window), 5);
         QVERIFY(app.dialogs.shown().isEmpty());
 
-        addTestRecord(app.database(), u"小张"_s, u"2010/07/01"_s, u"3"_s, u"很久以前"_s);
+        QVERIFY(addTestRecord(app.database(), u"小张"_s, u"2010/07/01"_s, u"3"_s, u"很久以前"_s));
         button(window, 7)->click();
         QCOMPARE(currentPeriodButton(window), 7);
         QVERIFY(shownText(window).contains(u"2010年07月01日"_s));
@@ -348,8 +350,8 @@ private slots:
         QFETCH(QString, message);
         AppTestFixture app;
         app.start();
-        addTestRecord(app.database(), u"小张"_s, u"2012/05/02"_s, u"2"_s, u"二号"_s);
-        addTestRecord(app.database(), u"小张"_s, u"2012/05/04"_s, u"3"_s, u"四号"_s);
+        QVERIFY(addTestRecord(app.database(), u"小张"_s, u"2012/05/02"_s, u"2"_s, u"二号"_s));
+        QVERIFY(addTestRecord(app.database(), u"小张"_s, u"2012/05/04"_s, u"3"_s, u"四号"_s));
         StatisticsWindow* window = openFor(app, u"小张"_s);
         const QByteArray before = fileBytes(pageFile(app));
 
@@ -395,7 +397,7 @@ private slots:
     {
         AppTestFixture app;
         app.start();
-        addTestRecord(app.database(), u"小李"_s, u"2012/05/03"_s, u"1"_s, u"小李的备注"_s);
+        QVERIFY(addTestRecord(app.database(), u"小李"_s, u"2012/05/03"_s, u"1"_s, u"小李的备注"_s));
         StatisticsWindow* window = openFor(app, u"小张"_s);
         QVERIFY(!shownText(window).contains(u"小李的备注"_s));
         app.window->setSelectedName(u"小李"_s);
@@ -482,16 +484,48 @@ private slots:
         QVERIFY(app.dialogs.messages().constFirst().contains(u"missing"_s));
     }
 
-    void printAsksForThePreviewOfThePage()
+    void printsTheReportToPdfReadableByPoppler()
+    {
+        AppTestFixture app;
+        app.start();
+        QVERIFY(addTestRecord(app.database(), u"小张"_s, u"2012/05/02"_s, u"2"_s, u"二号陪老人看病"_s));
+        QVERIFY(addTestRecord(app.database(), u"小张"_s, u"2012/05/04"_s, u"6"_s, u"四号加班到九点"_s));
+        QVERIFY(addTestRecord(app.database(), u"小张"_s, u"2012/05/05"_s, u"3"_s, QString()));
+        StatisticsWindow* window = openFor(app, u"小张"_s);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(u"report.pdf"_s);
+        int previews = 0;
+        window->setPrintPreview([&](QPrinter& printer, const StatisticsWindow::PaintPages& paint) {
+            ++previews;
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            paint(&printer);
+        });
+        button(window, 9)->click();
+        QCOMPARE(previews, 1);
+        QVERIFY(app.dialogs.shown().isEmpty());
+
+        const PdfText text = readPdfWords(pdf);
+        QVERIFY2(text.error.isEmpty(), qPrintable(text.error));
+        for (const QString& expected : {u"小张"_s, u"总计(31天)"_s, u"休假"_s, u"普通加班"_s, u"请假"_s,
+                                        u"二号陪老人看病"_s, u"四号加班到九点"_s, u"2012年05月01"_s, u"2012年05月31"_s})
+            QVERIFY2(text.contains(expected), qPrintable(expected));
+        const QStringList unreadable = unreadableWords(text);
+        QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(u", "_s)));
+    }
+
+    void unreadablePageIsToldInsteadOfPrinted()
     {
         AppTestFixture app;
         app.start();
         StatisticsWindow* window = openFor(app, u"小张"_s);
-        QStringList previewed;
-        window->setPrintPreview([&](QTextDocument& page) { previewed << page.toPlainText(); });
+        int previews = 0;
+        window->setPrintPreview([&](QPrinter&, const StatisticsWindow::PaintPages&) { ++previews; });
+        QVERIFY(QFile::remove(pageFile(app)));
         button(window, 9)->click();
-        QCOMPARE(previewed.size(), 1);
-        QVERIFY(previewed.constFirst().contains(u"总计(31天)"_s));
+        QCOMPARE(previews, 0);
+        QCOMPARE(app.dialogs.messages().size(), 1);
+        QVERIFY(app.dialogs.messages().constFirst().startsWith(u"报表无法读取"_s));
     }
 
     void printPreviewDialogOpens()
@@ -499,17 +533,27 @@ private slots:
         AppTestFixture app;
         app.start();
         StatisticsWindow* window = openFor(app, u"小张"_s);
-        bool opened = false;
-        QTimer::singleShot(0, window, [&] {
-            for (QWidget* widget : QApplication::topLevelWidgets()) {
-                if (auto* preview = qobject_cast<QPrintPreviewDialog*>(widget); preview && preview->isVisible()) {
-                    opened = true;
-                    preview->reject();
-                }
-            }
+        QVERIFY(window);
+        // Whatever modal window the press opens is closed as soon as it shows,
+        // so a dialog that comes late is still answered and a wrong one fails
+        // the test instead of waiting for someone to close it.
+        QStringList closed;
+        QTimer watcher;
+        watcher.setInterval(10);
+        connect(&watcher, &QTimer::timeout, window, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible())
+                return;
+            closed << QString::fromLatin1(modal->metaObject()->className());
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+            else
+                modal->close();
         });
+        watcher.start();
         button(window, 9)->click(); // returns once the dialog is closed
-        QVERIFY(opened);
+        watcher.stop();
+        QCOMPARE(closed, QStringList{u"QPrintPreviewDialog"_s});
     }
 };
 

@@ -14,24 +14,7 @@ using namespace velmora;
 
 namespace {
 
-const QString kKey = u"470586"_s;
-
-struct OpenDatabase {
-    TestFolders folders;
-    Database db;
-    QStringList errors;
-    OpenDatabase()
-    {
-        db.setErrorSink([this](const QString& e) { errors << e; });
-        QString error;
-        if (!Database::createIfMissing(folders.databasePath(), kKey, builtinAdminPasswordHash(), &error) ||
-            !db.connect(folders.databasePath(), kKey, &error))
-            qFatal("cannot open test database: %s", qPrintable(error));
-    }
-    void exec(const QString& sql)
-    {
-        QCOMPARE(sqlite3_exec(db.handle(), sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
-    }
+struct OpenDatabase : TestDatabase {
     // What the file holds, read past the access layer: "<null>" for NULL.
     QStringList storedTexts()
     {
@@ -141,7 +124,7 @@ private slots:
     void writingWithoutARowMakesOne()
     {
         OpenDatabase t;
-        t.exec(u"DELETE FROM namess"_s);
+        QVERIFY(t.exec(u"DELETE FROM namess"_s));
         writeNameList(t.db, u"小张\r\n小李\r\n"_s);
         QCOMPARE(t.storedTexts(), QStringList{u"小张\r\n小李\r\n"_s});
         writeNameList(t.db, u"小李\r\n"_s);

@@ -1,9 +1,11 @@
 #include "apptestfixture.h"
+#include "base/version.h"
 #include "roster/namelist.h"
 #include "roster/namelisteditor.h"
 #include "store/recordset.h"
 #include "store/schema.h"
 #include "store/statements.h"
+#include "testdatabase.h"
 
 #include <QApplication>
 #include <QFile>
@@ -20,10 +22,11 @@ namespace {
 const QString kTwoNames = u"小张\r\n小李\r\n"_s;
 const QString kThreeNames = u"小张\r\n小李\r\n小王\r\n"_s;
 
-void startWithRoster(AppTestFixture& app, const QString& stored)
+// Starts the program with this roster; whether its window came up.
+bool startWithRoster(AppTestFixture& app, const QString& stored)
 {
     app.start([&](Database& db) { writeNameList(db, stored); });
-    QVERIFY(QTest::qWaitForWindowExposed(app.window.get()));
+    return QTest::qWaitForWindowExposed(app.window.get());
 }
 
 QStringList rowTexts(const QListWidget* list)
@@ -43,26 +46,20 @@ QString storedText(Database& db)
 }
 
 // A real click on the list's viewport: on a row, or (row -1) below the last one.
-void clickList(QListWidget* list, int row, Qt::MouseButton button = Qt::LeftButton)
+// False, without a click, when that place lies outside the visible list.
+bool clickList(QListWidget* list, int row, Qt::MouseButton button = Qt::LeftButton)
 {
     QPoint at(10, 5);
+    if (row >= list->count())
+        return false;
     if (row >= 0)
         at = list->visualItemRect(list->item(row)).center();
     else if (list->count() > 0)
         at = QPoint(10, list->visualItemRect(list->item(list->count() - 1)).bottom() + 12);
-    QVERIFY(at.y() < list->viewport()->height());
+    if (at.y() >= list->viewport()->height())
+        return false;
     QTest::mouseClick(list->viewport(), button, {}, at);
-}
-
-void addRecord(Database& db, const QString& name, const QString& dayKey)
-{
-    Recordset rs(db);
-    rs.openTable(schema::who);
-    rs.addNew();
-    rs.writeText(u"myname"_s, name);
-    rs.writeText(u"mydate"_s, dayKey);
-    rs.writeText(u"myinfo"_s, u"1"_s);
-    QVERIFY(rs.update());
+    return true;
 }
 
 int recordCountOf(Database& db, const QString& name)
@@ -132,16 +129,15 @@ private slots:
         QFETCH(QString, stored);
         QFETCH(QStringList, rows);
         AppTestFixture app;
-        startWithRoster(app, stored);
+        QVERIFY(startWithRoster(app, stored));
         QCOMPARE(rowTexts(app.find<QListWidget>(u"超级列表框1"_s)), rows);
     }
 
     void rowsCarryThePersonIcon()
     {
-        if (!QFile::exists(u":/images/person.png"_s))
-            QSKIP("the person icon is not among the resources yet");
+        QVERIFY2(QFile::exists(u":/images/person.png"_s), "the person icon is missing from the resources");
         AppTestFixture app;
-        startWithRoster(app, kTwoNames);
+        QVERIFY(startWithRoster(app, kTwoNames));
         auto* roster = app.find<QListWidget>(u"超级列表框1"_s);
         QCOMPARE(roster->count(), 2);
         for (int row = 0; row < roster->count(); ++row)
@@ -164,11 +160,11 @@ private slots:
         QFETCH(int, row);
         QFETCH(QString, name);
         AppTestFixture app;
-        startWithRoster(app, stored);
+        QVERIFY(startWithRoster(app, stored));
         QSignalSpy chosen(app.window.get(), &MainWindow::selectedNameChanged);
-        clickList(app.find<QListWidget>(u"超级列表框1"_s), row);
+        QVERIFY(clickList(app.find<QListWidget>(u"超级列表框1"_s), row));
 
-        QCOMPARE(app.window->windowTitle(), u"Velmora v6.0 - "_s + name);
+        QCOMPARE(app.window->windowTitle(), programTitle() + u" - "_s + name);
         QCOMPARE(app.window->selectedName(), name);
         QCOMPARE(chosen.size(), 1);
         QCOMPARE(chosen.first().first().toString(), name);
@@ -181,15 +177,15 @@ private slots:
     void clickBelowLastRowBringsBackTheWelcomePanel()
     {
         AppTestFixture app;
-        startWithRoster(app, kTwoNames);
+        QVERIFY(startWithRoster(app, kTwoNames));
         auto* roster = app.find<QListWidget>(u"超级列表框1"_s);
-        clickList(roster, 1);
+        QVERIFY(clickList(roster, 1));
         QCOMPARE(app.window->selectedName(), u"小李"_s);
 
         QSignalSpy chosen(app.window.get(), &MainWindow::selectedNameChanged);
-        clickList(roster, -1);
+        QVERIFY(clickList(roster, -1));
         QVERIFY(roster->selectedItems().isEmpty());
-        QCOMPARE(app.window->windowTitle(), u"Velmora v6.0 - 提示:点击姓名查看统计表"_s);
+        QCOMPARE(app.window->windowTitle(), programTitle() + u" - 提示:点击姓名查看统计表"_s);
         QCOMPARE(app.window->selectedName(), QString());
         QCOMPARE(chosen.size(), 1);
         QCOMPARE(chosen.first().first().toString(), QString());
@@ -198,33 +194,41 @@ private slots:
             QVERIFY2(!app.find(control)->isVisible(), qPrintable(control));
 
         // and a name can be chosen again afterwards
-        clickList(roster, 0);
-        QCOMPARE(app.window->windowTitle(), u"Velmora v6.0 - 小张"_s);
+        QVERIFY(clickList(roster, 0));
+        QCOMPARE(app.window->windowTitle(), programTitle() + u" - 小张"_s);
     }
 
-    void onlyALeftClickChooses()
+    void leftClickAndKeyboardChoose()
     {
         AppTestFixture app;
-        startWithRoster(app, kThreeNames);
+        QVERIFY(startWithRoster(app, kThreeNames));
         auto* roster = app.find<QListWidget>(u"超级列表框1"_s);
         const QString title = app.window->windowTitle();
         QSignalSpy chosen(app.window.get(), &MainWindow::selectedNameChanged);
 
-        roster->setFocus();
-        QTest::keyClick(roster, Qt::Key_Down);
-        QTest::keyClick(roster, Qt::Key_Down);
-        QCOMPARE(roster->selectedItems().size(), 1);
-        clickList(roster, 2, Qt::RightButton);
+        // A right press chooses nobody.
+        QVERIFY(clickList(roster, 2, Qt::RightButton));
         QCOMPARE(chosen.size(), 0);
         QCOMPARE(app.window->windowTitle(), title);
         QVERIFY(app.find(u"外形框1"_s)->isVisible());
 
-        clickList(roster, 0);
+        // Moving through the list with the keyboard shows each person's month.
+        QVERIFY(clickList(roster, 0));
+        QCOMPARE(chosen.size(), 1);
+        roster->setFocus();
         QTest::keyClick(roster, Qt::Key_Down);
         QCOMPARE(roster->selectedItems().first()->text(), u"小李"_s);
-        QCOMPARE(app.window->selectedName(), u"小张"_s);
-        QCOMPARE(app.window->windowTitle(), u"Velmora v6.0 - 小张"_s);
-        QCOMPARE(chosen.size(), 1);
+        QCOMPARE(app.window->selectedName(), u"小李"_s);
+        QCOMPARE(app.window->windowTitle(), programTitle() + u" - 小李"_s);
+        QCOMPARE(chosen.size(), 2);
+        QVERIFY(!app.find(u"外形框1"_s)->isVisible());
+        QVERIFY(app.find(u"组合框1"_s)->isVisible());
+        QTest::keyClick(roster, Qt::Key_End);
+        QCOMPARE(app.window->selectedName(), roster->item(roster->count() - 1)->text());
+        QCOMPARE(chosen.size(), 3);
+        // A key that does not move the selection chooses nobody again.
+        QTest::keyClick(roster, Qt::Key_End);
+        QCOMPARE(chosen.size(), 3);
     }
 
     // --- the name list editor ---
@@ -250,7 +254,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, enabled);
         AppTestFixture app;
-        startWithRoster(app, kTwoNames);
+        QVERIFY(startWithRoster(app, kTwoNames));
         app.window->move(137, 55);
         const Editor e = openEditor(app);
         QVERIFY(e.window);
@@ -275,7 +279,7 @@ private slots:
     void secondOpeningRaisesTheSameWindow()
     {
         AppTestFixture app;
-        startWithRoster(app, kTwoNames);
+        QVERIFY(startWithRoster(app, kTwoNames));
         const Editor first = openEditor(app);
         QVERIFY(first.window);
         app.window->activateWindow();
@@ -313,7 +317,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, stored);
         AppTestFixture app;
-        startWithRoster(app, kTwoNames);
+        QVERIFY(startWithRoster(app, kTwoNames));
         const Editor e = openEditor(app);
         QVERIFY(e.window);
         app.dialogs.queueInput(cancel ? std::nullopt : std::optional<QString>(typed));
@@ -331,11 +335,11 @@ private slots:
     void deleteAsksAndRemovesOnlyThatRow()
     {
         AppTestFixture app;
-        startWithRoster(app, u"小张\r\n小李\r\n小张\r\n"_s);
+        QVERIFY(startWithRoster(app, u"小张\r\n小李\r\n小张\r\n"_s));
         auto* roster = app.find<QListWidget>(u"超级列表框1"_s);
         const Editor e = openEditor(app);
         QVERIFY(e.window);
-        clickList(e.list, 2);
+        QVERIFY(clickList(e.list, 2));
 
         app.dialogs.queueAnswer(false);
         QTest::mouseClick(e.remove, Qt::LeftButton);
@@ -364,11 +368,11 @@ private slots:
     void deletingTheOnlyNameEmptiesTheRoster()
     {
         AppTestFixture app;
-        startWithRoster(app, u"小张"_s);
+        QVERIFY(startWithRoster(app, u"小张"_s));
         auto* roster = app.find<QListWidget>(u"超级列表框1"_s);
         const Editor e = openEditor(app);
         QVERIFY(e.window);
-        clickList(e.list, 0);
+        QVERIFY(clickList(e.list, 0));
 
         app.dialogs.queueAnswer(false);
         QTest::mouseClick(e.remove, Qt::LeftButton);
@@ -406,11 +410,11 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, stored);
         AppTestFixture app;
-        startWithRoster(app, kTwoNames);
-        addRecord(app.database(), u"小李"_s, u"2012/05/07"_s);
+        QVERIFY(startWithRoster(app, kTwoNames));
+        QVERIFY(addTestRecord(app.database(), u"小李"_s, u"2012/05/07"_s, u"1"_s));
         const Editor e = openEditor(app);
         QVERIFY(e.window);
-        clickList(e.list, 1);
+        QVERIFY(clickList(e.list, 1));
         app.dialogs.queueInput(cancel ? std::nullopt : std::optional<QString>(typed));
         QTest::mouseClick(e.change, Qt::LeftButton);
 
@@ -443,11 +447,11 @@ private slots:
         QFETCH(int, row);
         QFETCH(QList<bool>, states);
         AppTestFixture app;
-        startWithRoster(app, stored);
+        QVERIFY(startWithRoster(app, stored));
         const Editor e = openEditor(app);
         QVERIFY(e.window);
-        clickList(e.list, 1 % e.list->count()); // something else first
-        clickList(e.list, row);
+        QVERIFY(clickList(e.list, 1 % e.list->count())); // something else first
+        QVERIFY(clickList(e.list, row));
         QCOMPARE(e.moveButtonStates(), states);
 
         // keyboard selection leaves the buttons as the click set them
@@ -459,13 +463,13 @@ private slots:
     void moveUpAndDown()
     {
         AppTestFixture app;
-        startWithRoster(app, kThreeNames);
+        QVERIFY(startWithRoster(app, kThreeNames));
         auto* roster = app.find<QListWidget>(u"超级列表框1"_s);
         const Editor e = openEditor(app);
         QVERIFY(e.window);
         const QList<bool> allOff{false, false, false, false};
 
-        clickList(e.list, 1);
+        QVERIFY(clickList(e.list, 1));
         QTest::mouseClick(e.up, Qt::LeftButton);
         QCOMPARE(storedText(app.database()), u"小李\r\n小张\r\n小王\r\n"_s);
         QCOMPARE(rowTexts(roster), (QStringList{u"小李"_s, u"小张"_s, u"小王"_s}));
@@ -473,7 +477,7 @@ private slots:
         QVERIFY(e.list->selectedItems().isEmpty());
         QCOMPARE(e.moveButtonStates(), allOff);
 
-        clickList(e.list, 1);
+        QVERIFY(clickList(e.list, 1));
         QTest::mouseClick(e.down, Qt::LeftButton);
         QCOMPARE(storedText(app.database()), u"小李\r\n小王\r\n小张\r\n"_s);
         QCOMPARE(rowTexts(e.list), (QStringList{u"小李"_s, u"小王"_s, u"小张"_s}));
@@ -481,7 +485,7 @@ private slots:
 
         // The button was enabled by a click on the middle row, but the row now
         // selected is the first: nothing moves.
-        clickList(e.list, 1);
+        QVERIFY(clickList(e.list, 1));
         e.list->setFocus();
         QTest::keyClick(e.list, Qt::Key_Home);
         QVERIFY(e.up->isEnabled());
@@ -494,14 +498,14 @@ private slots:
     void editsKeepTheChosenPerson()
     {
         AppTestFixture app;
-        startWithRoster(app, kTwoNames);
+        QVERIFY(startWithRoster(app, kTwoNames));
         auto* roster = app.find<QListWidget>(u"超级列表框1"_s);
-        clickList(roster, 1);
+        QVERIFY(clickList(roster, 1));
         QSignalSpy chosen(app.window.get(), &MainWindow::selectedNameChanged);
 
         const Editor e = openEditor(app);
         QVERIFY(e.window);
-        clickList(e.list, 1);
+        QVERIFY(clickList(e.list, 1));
         app.dialogs.queueInput(u"小赵"_s);
         QTest::mouseClick(e.change, Qt::LeftButton);
 
@@ -509,7 +513,7 @@ private slots:
         QVERIFY(roster->selectedItems().isEmpty());
         QCOMPARE(chosen.size(), 0);
         QCOMPARE(app.window->selectedName(), u"小李"_s);
-        QCOMPARE(app.window->windowTitle(), u"Velmora v6.0 - 小李"_s);
+        QCOMPARE(app.window->windowTitle(), programTitle() + u" - 小李"_s);
         QVERIFY(app.find(u"按钮2"_s)->isVisible());
         QVERIFY(!app.find(u"外形框1"_s)->isVisible());
     }

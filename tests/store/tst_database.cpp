@@ -1,4 +1,5 @@
 #include "access/passwordhash.h"
+#include "damagedfiles.h"
 #include "store/database.h"
 #include "store/recordset.h"
 #include "store/schema.h"
@@ -7,7 +8,6 @@
 #include "testfolders.h"
 
 #include <QFile>
-#include <QRandomGenerator>
 #include <QTest>
 
 #include <sqlcipher/sqlite3.h>
@@ -16,14 +16,6 @@ using namespace Qt::StringLiterals;
 using namespace velmora;
 
 namespace {
-
-const QString kKey = u"470586"_s;
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 // Runs one statement directly on the file, bypassing the access layer.
 QVariantList rawColumn(Database& db, const QString& sql)
@@ -40,27 +32,6 @@ QVariantList rawColumn(Database& db, const QString& sql)
     }
     sqlite3_finalize(stmt);
     return values;
-}
-
-void writeRawFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-// Makes a plain SQLite file (or one keyed with `key`) with the given statements.
-void makeSqliteFile(const QString& path, const QString& key, const QStringList& statements)
-{
-    sqlite3* db = nullptr;
-    QCOMPARE(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
-    if (!key.isEmpty()) {
-        const QByteArray utf8 = key.toUtf8();
-        sqlite3_key(db, utf8.constData(), int(utf8.size()));
-    }
-    for (const QString& sql : statements)
-        QCOMPARE(sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(db);
 }
 
 QStringList datesOf(Database& db, const Statement& statement)
@@ -106,65 +77,39 @@ private slots:
     {
         TestFolders folders;
         QString error;
-        QVERIFY(Database::createIfMissing(folders.databasePath(), kKey, builtinAdminPasswordHash(), &error));
+        QVERIFY(
+            Database::createIfMissing(folders.databasePath(), kTestDatabaseKey, builtinAdminPasswordHash(), &error));
         {
             Database db;
-            QVERIFY(db.connect(folders.databasePath(), kKey, &error));
-            addTestRecord(db, u"小张"_s, u"2012/05/07"_s, u"3"_s, u"note"_s);
+            QVERIFY(db.connect(folders.databasePath(), kTestDatabaseKey, &error));
+            QVERIFY(addTestRecord(db, u"小张"_s, u"2012/05/07"_s, u"3"_s, u"note"_s));
         }
         const QByteArray before = fileBytes(folders.databasePath());
-        QVERIFY(Database::createIfMissing(folders.databasePath(), kKey, builtinAdminPasswordHash(), &error));
+        QVERIFY(
+            Database::createIfMissing(folders.databasePath(), kTestDatabaseKey, builtinAdminPasswordHash(), &error));
         QCOMPARE(fileBytes(folders.databasePath()), before);
         Database db;
-        QVERIFY(db.connect(folders.databasePath(), kKey, &error));
+        QVERIFY(db.connect(folders.databasePath(), kTestDatabaseKey, &error));
         QCOMPARE(datesOf(db, allRecordsQuery(u"小张"_s)), QStringList{u"小张|2012/05/07"_s});
     }
 
-    void unusableFilesAreReportedAndLeftAlone_data()
-    {
-        QTest::addColumn<QString>("kind");
-        QTest::newRow("zero bytes") << u"empty"_s;
-        QTest::newRow("random bytes") << u"random"_s;
-        QTest::newRow("truncated") << u"truncated"_s;
-        QTest::newRow("another password") << u"otherkey"_s;
-        QTest::newRow("plain sqlite") << u"plain"_s;
-        QTest::newRow("missing column") << u"column"_s;
-    }
+    void unusableFilesAreReportedAndLeftAlone_data() { addDamagedFileRows(); }
     void unusableFilesAreReportedAndLeftAlone()
     {
         QFETCH(QString, kind);
         TestFolders folders;
         const QString path = folders.databasePath();
         QString error;
-        if (kind == u"empty"_s) {
-            writeRawFile(path, {});
-        } else if (kind == u"random"_s) {
-            QByteArray bytes(64 * 1024, Qt::Uninitialized);
-            QRandomGenerator rng(7);
-            for (char& b : bytes)
-                b = char(rng.bounded(256));
-            writeRawFile(path, bytes);
-        } else if (kind == u"truncated"_s) {
-            QVERIFY(Database::createIfMissing(path, kKey, builtinAdminPasswordHash(), &error));
-            writeRawFile(path, fileBytes(path).left(1500));
-        } else if (kind == u"otherkey"_s) {
-            QVERIFY(Database::createIfMissing(path, u"another password"_s, builtinAdminPasswordHash(), &error));
-        } else if (kind == u"plain"_s) {
-            makeSqliteFile(path, {}, schema::createStatements(builtinAdminPasswordHash()));
-        } else if (kind == u"column"_s) {
-            QStringList statements = schema::createStatements(builtinAdminPasswordHash());
-            statements.replaceInStrings(u"beizhu TEXT, "_s, QString());
-            statements.removeIf([](const QString& s) { return s.startsWith(u"INSERT"_s); });
-            makeSqliteFile(path, kKey, statements);
-        }
+        QVERIFY(makeDamagedFile(kind, path));
         const QByteArray before = fileBytes(path);
 
-        QVERIFY(Database::createIfMissing(path, kKey, builtinAdminPasswordHash(), &error)); // the file exists: nothing is written
+        QVERIFY(Database::createIfMissing(path, kTestDatabaseKey, builtinAdminPasswordHash(),
+                                          &error)); // the file exists: nothing is written
         Database db;
         QStringList shown;
         db.setErrorSink([&](const QString& e) { shown << e; });
         error.clear();
-        QVERIFY(!db.connect(path, kKey, &error));
+        QVERIFY(!db.connect(path, kTestDatabaseKey, &error));
         QVERIFY2(error.contains(u"Velmora.dat"_s), qPrintable(error));
         QVERIFY(!db.isConnected());
 
@@ -175,7 +120,8 @@ private slots:
         QCOMPARE(rs.readText(u"mypass"_s), QString());
         rs.addNew();
         rs.writeText(u"mypass"_s, u"x"_s);
-        QVERIFY(!rs.update() || rs.recordCount() == -1);
+        QVERIFY(!rs.update());
+        QCOMPARE(rs.recordCount(), -1);
         QVERIFY(shown.isEmpty());
 
         QCOMPARE(fileBytes(path), before);
@@ -227,7 +173,7 @@ private slots:
     void addNewAndUpdateStoreOneRow()
     {
         TestDatabase t;
-        addTestRecord(t.db, u"小张"_s, u"2012/05/07"_s, u"3"_s, QString());
+        QVERIFY(addTestRecord(t.db, u"小张"_s, u"2012/05/07"_s, u"3"_s, QString()));
         QCOMPARE(rawColumn(t.db, u"SELECT myname||mydate||myinfo||mytime||typeof(beizhu) FROM who"_s),
                  QVariantList{QString(u"小张2012/05/073"_s + u"2012-05-07 00:00:00null"_s)});
     }
@@ -257,8 +203,8 @@ private slots:
     {
         QFETCH(QString, name);
         TestDatabase t;
-        addTestRecord(t.db, u"小张"_s, u"2012/05/07"_s, u"1"_s, QString());
-        addTestRecord(t.db, name, u"2012/05/08"_s, u"2"_s, QString());
+        QVERIFY(addTestRecord(t.db, u"小张"_s, u"2012/05/07"_s, u"1"_s, QString()));
+        QVERIFY(addTestRecord(t.db, name, u"2012/05/08"_s, u"2"_s, QString()));
         const QString mine = name + u"|2012/05/08"_s;
         QCOMPARE(datesOf(t.db, allRecordsQuery(name)), QStringList{mine});
         QCOMPARE(datesOf(t.db, dayListQuery(name, {u"2012/05/07"_s, u"2012/05/08"_s})), QStringList{mine});
@@ -273,7 +219,7 @@ private slots:
     void namesCompareWithoutLetterCase()
     {
         TestDatabase t;
-        addTestRecord(t.db, u"Anna"_s, u"2012/05/07"_s, u"1"_s, QString());
+        QVERIFY(addTestRecord(t.db, u"Anna"_s, u"2012/05/07"_s, u"1"_s, QString()));
         QCOMPARE(datesOf(t.db, dayMarkQuery(u"ANNA"_s, u"2012/05/07"_s)), QStringList{u"Anna|2012/05/07"_s});
     }
 
@@ -281,7 +227,7 @@ private slots:
     {
         TestDatabase t;
         for (const QString& key : {u"2012/04/30"_s, u"2012/05/01"_s, u"2012/05/15"_s, u"2012/05/16"_s})
-            addTestRecord(t.db, u"小张"_s, key, u"1"_s, QString());
+            QVERIFY(addTestRecord(t.db, u"小张"_s, key, u"1"_s, QString()));
         QCOMPARE(datesOf(t.db, dateRangeQuery(u"小张"_s, QDate(2012, 5, 1), QDate(2012, 5, 15))),
                  (QStringList{u"小张|2012/05/15"_s, u"小张|2012/05/01"_s}));
         QCOMPARE(datesOf(t.db, dateRangeQuery(u"小张"_s, QDate(2012, 5, 1), QDate(2012, 5, 1))),

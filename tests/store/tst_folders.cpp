@@ -2,6 +2,7 @@
 #include "store/options.h"
 #include "store/settings.h"
 #include "store/textencoding.h"
+#include "testdatabase.h"
 #include "testfolders.h"
 
 #include <QFile>
@@ -17,9 +18,9 @@ private slots:
     {
         QTest::addColumn<int>("n");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("password") << 10 << u"470586"_s;
-        QTest::newRow("table") << 11 << u"who"_s;
-        QTest::newRow("delay") << 12 << u"100"_s;
+        QTest::newRow("password") << kDatabaseKeyItem << kTestDatabaseKey;
+        QTest::newRow("table") << kAttendanceTableItem << u"who"_s;
+        QTest::newRow("delay") << kNoteDelayItem << u"100"_s;
         QTest::newRow("first") << 1 << u"每天"_s;
         QTest::newRow("past the end") << 13 << QString();
         QTest::newRow("zero") << 0 << QString();
@@ -102,12 +103,12 @@ private slots:
         const QString ini = test.root() + u"Velmora.ini"_s;
         {
             Settings settings(ini);
-            QCOMPARE(settings.databasePassword(), u"470586"_s);
+            QCOMPARE(settings.databasePassword(), kTestDatabaseKey);
             QVERIFY(settings.writeDefaults());
         }
         QFile file(ini);
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QVERIFY(file.readAll().contains("password=470586"));
+        QVERIFY(file.readAll().contains(QByteArray("password=" + kTestDatabaseKey.toLatin1())));
         Settings settings(ini);
         settings.setDatabasePassword(u"another"_s);
         QCOMPARE(Settings(ini).databasePassword(), u"another"_s);

@@ -14,17 +14,18 @@ using namespace velmora;
 
 namespace {
 
-void markStatus(Database& db, const QString& name, const QString& key, const QString& status)
+bool markStatus(Database& db, const QString& name, const QString& key, const QString& status)
 {
     Recordset rs(db);
-    QVERIFY(rs.open(dayMarkQuery(name, key)));
+    if (!rs.open(dayMarkQuery(name, key)))
+        return false;
     if (rs.recordCount() == 0) {
         rs.addNew();
         rs.writeText(u"myname"_s, name);
         rs.writeText(u"mydate"_s, key);
     }
     rs.writeText(u"myinfo"_s, status);
-    QVERIFY(rs.update());
+    return rs.update();
 }
 
 QString statusOf(Database& db, const QString& name, const QString& key)
@@ -61,7 +62,7 @@ private slots:
         for (int round = 0; round < 3; ++round) {
             for (const QString& name : {u"小张"_s, u"O'Brien"_s, u"x' or '1'='1"_s}) {
                 for (int day = 1; day <= 3; ++day)
-                    markStatus(t.db, name, u"2012/05/0%1"_s.arg(day), QString::number(round * 3 + day));
+                    QVERIFY(markStatus(t.db, name, u"2012/05/0%1"_s.arg(day), QString::number(round * 3 + day)));
             }
         }
         for (const QString& name : {u"小张"_s, u"O'Brien"_s, u"x' or '1'='1"_s}) {
@@ -74,7 +75,7 @@ private slots:
     void aFailedWriteHandsItsStatementBackBeforeTheMessage()
     {
         TestDatabase t;
-        markStatus(t.db, u"小张"_s, u"2012/05/07"_s, u"1"_s);
+        QVERIFY(markStatus(t.db, u"小张"_s, u"2012/05/07"_s, u"1"_s));
         Recordset rs(t.db);
         QVERIFY(rs.open(dayMarkQuery(u"小张"_s, u"2012/05/07"_s)));
         QCOMPARE(sqlite3_exec(t.db.handle(), "PRAGMA query_only = ON", nullptr, nullptr, nullptr), SQLITE_OK);
@@ -96,7 +97,7 @@ private slots:
         QCOMPARE(bindInSink, SQLITE_OK);
 
         QCOMPARE(sqlite3_exec(t.db.handle(), "PRAGMA query_only = OFF", nullptr, nullptr, nullptr), SQLITE_OK);
-        markStatus(t.db, u"小张"_s, u"2012/05/07"_s, u"3"_s);
+        QVERIFY(markStatus(t.db, u"小张"_s, u"2012/05/07"_s, u"3"_s));
         QCOMPARE(statusOf(t.db, u"小张"_s, u"2012/05/07"_s), u"3"_s);
     }
 

@@ -45,12 +45,12 @@ private slots:
     {
         TestDatabase t;
         // Values as other programs may have stored them: numbers, NULL, blanks.
-        t.exec("INSERT INTO who (myname, mydate, myinfo, beizhu, mytime) VALUES "
-               "('小张', '2012/05/07', '3', '第一行\r\n第二行', '2012-05-07 00:00:00'),"
-               "('小张', '2012/05/06', 4, NULL, NULL),"
-               "('小张', '2012/05/05', 2.5, '', '2012-05-05 00:00:00'),"
-               "('小张', '2012/05/04', 2.0, 7, '2012-05-04 00:00:00'),"
-               "('小李', '2012/05/07', '1', 'x', '2012-05-07 00:00:00')");
+        QVERIFY(t.exec("INSERT INTO who (myname, mydate, myinfo, beizhu, mytime) VALUES "
+                       "('小张', '2012/05/07', '3', '第一行\r\n第二行', '2012-05-07 00:00:00'),"
+                       "('小张', '2012/05/06', 4, NULL, NULL),"
+                       "('小张', '2012/05/05', 2.5, '', '2012-05-05 00:00:00'),"
+                       "('小张', '2012/05/04', 2.0, 7, '2012-05-04 00:00:00'),"
+                       "('小李', '2012/05/07', '1', 'x', '2012-05-07 00:00:00')"));
         const QStringList columns = {u"MyDate"_s, u"myinfo"_s, u"beizhu"_s, u"nosuchcolumn"_s};
         const Statement query = allRecordsQuery(u"小张"_s);
         const QList<QStringList> read = throughReadTexts(t.db, query, columns);

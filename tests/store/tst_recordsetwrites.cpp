@@ -2,11 +2,10 @@
 #include "calendar/attendance.h"
 #include "legend/legend.h"
 #include "store/database.h"
-#include "testdatabase.h"
-#include "store/options.h"
 #include "store/recordset.h"
 #include "store/schema.h"
 #include "store/statements.h"
+#include "testdatabase.h"
 #include "testfolders.h"
 
 #include <QTest>
@@ -18,27 +17,17 @@ using namespace velmora;
 
 namespace {
 
-struct OpenDatabase {
-    TestFolders folders;
-    Database db;
-    QStringList errors;
+struct OpenDatabase : TestDatabase {
     OpenDatabase()
     {
-        db.setErrorSink([this](const QString& e) { errors << e; });
-        QString error;
-        if (!Database::createIfMissing(folders.databasePath(), optionItem(10), builtinAdminPasswordHash(), &error) ||
-            !db.connect(folders.databasePath(), optionItem(10), &error))
-            qFatal("cannot open test database: %s", qPrintable(error));
         // Which columns each UPDATE names, whatever their values.
-        exec("CREATE TEMP TABLE written (col TEXT)");
+        bool ready = exec("CREATE TEMP TABLE written (col TEXT)");
         for (const char* column : {"myname", "mydate", "myinfo", "beizhu", "mytime"}) {
-            exec(QByteArray("CREATE TEMP TRIGGER written_") + column + " AFTER UPDATE OF " + column +
-                 " ON who BEGIN INSERT INTO written VALUES ('" + column + "'); END");
+            ready = ready && exec(QByteArray("CREATE TEMP TRIGGER written_") + column + " AFTER UPDATE OF " + column +
+                                  " ON who BEGIN INSERT INTO written VALUES ('" + column + "'); END");
         }
-    }
-    void exec(const QByteArray& sql)
-    {
-        QCOMPARE(sqlite3_exec(db.handle(), sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        if (!ready)
+            qFatal("cannot watch the written columns");
     }
     QStringList takeWritten()
     {
@@ -48,7 +37,8 @@ struct OpenDatabase {
         while (sqlite3_step(stmt) == SQLITE_ROW)
             columns << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
         sqlite3_finalize(stmt);
-        exec("DELETE FROM written");
+        if (!exec("DELETE FROM written"))
+            return {u"<not cleared>"_s};
         return columns;
     }
     QString raw(const QByteArray& sql)
@@ -112,14 +102,14 @@ private slots:
     void anEmptyTextStillBecomesNull()
     {
         OpenDatabase t;
-        t.exec("INSERT INTO who (myname, mydate, myinfo, beizhu) VALUES ('小张', '2012/05/07', '1', '')");
+        QVERIFY(t.exec("INSERT INTO who (myname, mydate, myinfo, beizhu) VALUES ('小张', '2012/05/07', '1', '')"));
         Recordset rs(t.db);
         QVERIFY(rs.open(dayNoteQuery(u"小张"_s, u"2012/05/07"_s)));
         rs.writeText(u"beizhu"_s, QString());
         QVERIFY(rs.update());
         QCOMPARE(t.raw("SELECT typeof(beizhu) FROM who"), u"null"_s);
         // A number stored where the program keeps text is written as text.
-        t.exec("UPDATE who SET myinfo = 4");
+        QVERIFY(t.exec("UPDATE who SET myinfo = 4"));
         QVERIFY(rs.open(dayNoteQuery(u"小张"_s, u"2012/05/07"_s)));
         rs.writeText(u"myinfo"_s, u"4"_s);
         QVERIFY(rs.update());
@@ -129,13 +119,14 @@ private slots:
     void anotherCopysChangeToAColumnNotChangedHereStays()
     {
         OpenDatabase t;
-        t.exec("INSERT INTO who (myname, mydate, myinfo, beizhu) VALUES ('小张', '2012/05/07', '1', '旧备注')");
+        QVERIFY(
+            t.exec("INSERT INTO who (myname, mydate, myinfo, beizhu) VALUES ('小张', '2012/05/07', '1', '旧备注')"));
         Recordset rs(t.db);
         QVERIFY(rs.open(dayNoteQuery(u"小张"_s, u"2012/05/07"_s)));
         // The other copy changes the note after this result was read.
         Database other;
         QString error;
-        QVERIFY(other.connect(t.folders.databasePath(), optionItem(10), &error));
+        QVERIFY(other.connect(t.folders.databasePath(), kTestDatabaseKey, &error));
         QCOMPARE(sqlite3_exec(other.handle(), "UPDATE who SET beizhu = '新备注'", nullptr, nullptr, nullptr),
                  SQLITE_OK);
         rs.writeText(u"beizhu"_s, rs.readText(u"beizhu"_s)); // unchanged here

@@ -2,11 +2,8 @@
 
 #include "access/passwordhash.h"
 #include "calendar/daykeys.h"
-#include "store/options.h"
 #include "store/recordset.h"
 #include "store/schema.h"
-
-#include <QTest>
 
 #include <sqlcipher/sqlite3.h>
 
@@ -25,38 +22,44 @@ TestDatabase::TestDatabase()
 {
     db.setErrorSink([this](const QString& e) { errors << e; });
     QString error;
-    const QString key = optionItem(10);
+    const QString& key = kTestDatabaseKey;
     if (!Database::createIfMissing(folders.databasePath(), key, builtinAdminPasswordHash(), &error) ||
         !db.connect(folders.databasePath(), key, &error))
         qFatal("cannot open test database: %s", qPrintable(error));
 }
 
-void TestDatabase::exec(const char* sql)
+bool TestDatabase::exec(const char* sql)
 {
-    QCOMPARE(sqlite3_exec(db.handle(), sql, nullptr, nullptr, nullptr), SQLITE_OK);
+    char* message = nullptr;
+    const int result = sqlite3_exec(db.handle(), sql, nullptr, nullptr, &message);
+    if (result != SQLITE_OK)
+        qWarning("%s: %s", sql, message ? message : "failed");
+    sqlite3_free(message);
+    return result == SQLITE_OK;
 }
 
-void addTestRecord(Database& db, const QString& name, const QString& dayKey, const QString& status, const QString& note)
+bool addTestRecord(Database& db, const QString& name, const QString& dayKey, const QString& status, const QString& note)
 {
     Recordset rs(db);
-    QVERIFY(rs.openTable(schema::who));
+    if (!rs.openTable(schema::who))
+        return false;
     rs.addNew();
     rs.writeText(u"myname"_s, name);
     rs.writeText(u"mydate"_s, dayKey);
     rs.writeText(u"myinfo"_s, status);
     rs.writeText(u"beizhu"_s, note);
     rs.writeDate(u"mytime"_s, recordTimeOfKey(dayKey));
-    QVERIFY(rs.update());
+    return rs.update();
 }
 
-void storeLegendRow(Database& db, int status, qint64 colour, const QString& caption)
+bool storeLegendRow(Database& db, int status, qint64 colour, const QString& caption)
 {
     Recordset rows(db);
-    QVERIFY(rows.openTable(schema::colorset));
-    QVERIFY(rows.moveTo(status - 1));
+    if (!rows.openTable(schema::colorset) || !rows.moveTo(status - 1))
+        return false;
     rows.writeNumber(u"colors"_s, colour);
     rows.writeText(u"biaoti"_s, caption);
-    QVERIFY(rows.update());
+    return rows.update();
 }
 
 } // namespace velmora

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/database.h"
+#include "testdatabasekey.h"
 #include "testfolders.h"
 
 #include <QStringList>
@@ -16,8 +17,11 @@ const QString& builtinAdminPasswordHash();
 struct TestDatabase {
     TestDatabase();
 
-    // Runs one statement directly on the file, past the access layer.
-    void exec(const char* sql);
+    // Runs one statement directly on the file, past the access layer; false
+    // (with the engine's message as a test warning) when it fails.
+    [[nodiscard]] bool exec(const char* sql);
+    [[nodiscard]] bool exec(const QByteArray& sql) { return exec(sql.constData()); }
+    [[nodiscard]] bool exec(const QString& sql) { return exec(sql.toUtf8().constData()); }
 
     TestFolders folders;
     Database db;
@@ -25,11 +29,12 @@ struct TestDatabase {
 };
 
 // Stores one attendance record as the program writes it: the day at 00:00:00 as
-// its record time.
-void addTestRecord(Database& db, const QString& name, const QString& dayKey, const QString& status,
-                   const QString& note = {});
+// its record time. False when the file refused it.
+[[nodiscard]] bool addTestRecord(Database& db, const QString& name, const QString& dayKey, const QString& status,
+                                 const QString& note = {});
 
-// Stores the caption and colour of legend row `status` (1..8) directly.
-void storeLegendRow(Database& db, int status, qint64 colour, const QString& caption);
+// Stores the caption and colour of legend row `status` (1..8) directly. False
+// when the row is missing or the file refused the change.
+[[nodiscard]] bool storeLegendRow(Database& db, int status, qint64 colour, const QString& caption);
 
 } // namespace velmora

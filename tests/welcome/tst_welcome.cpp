@@ -1,5 +1,6 @@
 #include "access/loginwindow.h"
 #include "apptestfixture.h"
+#include "base/version.h"
 #include "store/recordset.h"
 #include "store/schema.h"
 #include "welcome/welcomepanel.h"
@@ -202,7 +203,9 @@ private slots:
         QVERIFY(about.open(QIODevice::ReadOnly));
         const QString aboutText = QString::fromUtf8(about.readAll());
         QVERIFY(aboutText.contains(u"Velmora"_s));
-        QVERIFY(aboutText.contains(u"6.0"_s));
+        // The page states the version the program was built as.
+        QVERIFY2(aboutText.contains(u"版本 "_s + productVersion() + u"(单机版)"_s), qPrintable(aboutText));
+        QVERIFY(!aboutText.contains(u'@'));
     }
 
     void addressesThatOpenNothing_data()
