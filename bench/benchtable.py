@@ -32,6 +32,9 @@ def millis(entry):
 
 def main():
     context, medians = load(sys.argv[1])
+    # Further files (the export process timings of bench_export.py) add their rows.
+    for extra in sys.argv[2:]:
+        medians.update(load(extra)[1])
 
     def value(bench, size):
         entry = medians.get(f"{bench}/{size}")
@@ -112,6 +115,10 @@ def main():
               "BareAllRecordsQuery", 3)
     ratio_row("Report page text / bare query, first time (cache emptied)", "ReportPageTextFirstTime",
               "BareAllRecordsQueryFirstTime", 3)
+    ratio_row("CSV export of everyone, all records: velmora export / sqlcipher shell's CSV (whole processes)",
+              "ExportCsvAll", "ShellCsvAll", 1.5)
+    memory_row("Peak RSS: velmora export, CSV of everyone, all records", "ExportCsvAll", "peakMiB", 100)
+    time_row("xlsx export of one person's ten years (velmora export, whole process)", "ExportXlsxOnePerson", 1000.0)
     time_row("Report view: load the ten-year page and lay it out", "ReportViewLayout", 300.0)
     time_row("所有记录 button end to end (fetch, page, temp.htm, view laid out)", "AllRecordsButton", None)
     time_row("Start-up to the shown, filled main window (whole process)", "Startup", 500.0)

@@ -37,7 +37,10 @@ VELMORA_BENCH_DATA="$data" QT_QPA_PLATFORM=offscreen "$build/bench/velmora-bench
   --benchmark_repetitions="$repetitions" --benchmark_enable_random_interleaving=true \
   --benchmark_report_aggregates_only=true \
   --benchmark_out="$results" --benchmark_out_format=json "$@"
+echo "== exports against the sqlcipher shell ($repetitions repetitions, medians)"
+exports="${results%.json}-export.json"
+python3 "$root/bench/bench_export.py" "$build/src/velmora" "$data" "$exports" "$repetitions"
 echo
-python3 "$root/bench/benchtable.py" "$results"
+python3 "$root/bench/benchtable.py" "$results" "$exports"
 echo
-echo "Full results: $results"
+echo "Full results: $results $exports"

@@ -242,8 +242,10 @@ QList<ReportRecord> fetchRecords(Database& database, const Statement& query)
 {
     // A report only reads: ten years of records need no updatable result.
     QList<ReportRecord> records;
-    readTexts(database, query, {u"mydate"_s, u"myinfo"_s, u"beizhu"_s}, [&records](const QStringList& texts) {
-        records.append({texts[0], texts[1], texts[2]});
+    // The exports' row path: the engine's bytes straight into the record's texts.
+    readRowBytes(database, query, {u"mydate"_s, u"myinfo"_s, u"beizhu"_s}, [&records](const RowBytes& row) {
+        records.append({QString::fromUtf8(row[0]), QString::fromUtf8(row[1]), QString::fromUtf8(row[2])});
+        return true;
     });
     return records;
 }

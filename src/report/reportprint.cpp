@@ -63,7 +63,6 @@ void fitReportTable(QTextDocument& page)
         QTextTableFormat format = table->format();
         format.setColumnWidthConstraints(widths);
         table->setFormat(format);
-        return;
     }
 }
 

@@ -19,7 +19,8 @@ namespace velmora {
 inline constexpr qreal kReportTableWidth = 879;
 inline constexpr std::array<qreal, 8> kReportColumnWidths = {70, 8, 180, 100, 100, 271, 38, 102};
 
-// Gives the report's table the widths its cells ask for. Qt takes column widths
+// Gives the report's tables (one per person when several reports are printed
+// together) the widths their cells ask for. Qt takes column widths
 // from the first row only, which spans all eight columns, and would make them
 // equal: dates would wrap and notes be squeezed.
 void fitReportTable(QTextDocument& page);

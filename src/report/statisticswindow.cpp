@@ -19,15 +19,18 @@
 #include "widgets/spinnerbuttons.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QShortcut>
 
@@ -41,7 +44,7 @@ namespace {
 constexpr QSize kDesignedClientSize(886, 561);
 // Small enough to restore on any screen, large enough for the row of buttons and
 // the range panel.
-constexpr QSize kMinimumClientSize(942, 430);
+constexpr QSize kMinimumClientSize(986, 430);
 
 // The period buttons by their form number ("超级按钮N"), which is not their order
 // on the screen.
@@ -75,11 +78,31 @@ QDateEdit* makeDateBox(QWidget* parent, const QString& name, const QRect& geomet
     return box;
 }
 
+// The days from the first to the last of a day list.
+ExportPeriod periodOfDayKeys(const QStringList& keys)
+{
+    QDate first;
+    QDate last;
+    for (const QString& key : keys) {
+        const QDate day = readDay(key);
+        if (!day.isValid())
+            continue;
+        if (!first.isValid() || day < first)
+            first = day;
+        if (!last.isValid() || day > last)
+            last = day;
+    }
+    return {first, last, true};
+}
+
+// Exports with fewer rows finish before a progress dialog would be worth showing.
+constexpr int kProgressDialogDelayMs = 400;
+
 } // namespace
 
 StatisticsWindow::StatisticsWindow(AppContext& context, const Legend& legend, NameSource selectedName,
                                    const QDateTime& reportMonth, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_context(context), m_selectedName(std::move(selectedName)),
+    : QWidget(parent, Qt::Window), m_context(context), m_legend(legend), m_selectedName(std::move(selectedName)),
       m_reportMonth(reportMonth), m_builder(context, legend, [this](const QString& path, const ReportContent& content) {
           m_view->showReport(path, content);
           // The caption names the person whose report is shown, also after
@@ -130,8 +153,22 @@ void StatisticsWindow::buildForm()
     }
     m_printButton = makePictureButton(u"超级按钮9"_s, u"打印"_s, QRect(808, 16, 60, 41));
     m_pictureButton = makePictureButton(u"超级按钮10"_s, u"截图"_s, QRect(866, 16, 60, 41));
-    for (PictureButton* button : {m_printButton, m_pictureButton})
+    // Beside the row of buttons, where it covers nothing of the form.
+    m_exportButton = makePictureButton(u"超级按钮11"_s, u"导出"_s, QRect(926, 16, 60, 41));
+    for (PictureButton* button : {m_printButton, m_pictureButton, m_exportButton})
         button->setPictures(kActionPicture, kActionPicture);
+    m_exportMenu = new QMenu(this);
+    m_exportMenu->setObjectName(u"导出菜单"_s);
+    const std::pair<ExportFormat, const char16_t*> exportChoices[] = {
+        {ExportFormat::Csv, u"CSV 文件(.csv)"},
+        {ExportFormat::Xlsx, u"Excel 工作簿(.xlsx)"},
+        {ExportFormat::Pdf, u"PDF 文件(.pdf)"},
+    };
+    for (const auto& [format, caption] : exportChoices) {
+        QAction* action = m_exportMenu->addAction(QString::fromUtf16(caption));
+        action->setObjectName(u"导出"_s + extensionOf(format));
+        connect(action, &QAction::triggered, this, [this, format] { exportShownReport(format); });
+    }
 
     // The range panel lies over the report view.
     m_panel = new QFrame(this);
@@ -187,6 +224,8 @@ void StatisticsWindow::buildForm()
             &StatisticsWindow::showRangePanel);
     connect(m_printButton, &PictureButton::clicked, this, &StatisticsWindow::openPrintPreview);
     connect(m_pictureButton, &PictureButton::clicked, this, &StatisticsWindow::saveReportPicture);
+    connect(m_exportButton, &PictureButton::clicked, this,
+            [this] { m_exportMenu->popup(m_exportButton->mapToGlobal(QPoint(0, m_exportButton->height()))); });
     connect(m_monthReportButton, &QPushButton::clicked, this, &StatisticsWindow::showChosenMonth);
     connect(m_rangeReportButton, &QPushButton::clicked, this, &StatisticsWindow::showChosenRange);
     connect(m_monthSpinner, &SpinnerButtons::stepped, this, &StatisticsWindow::stepMonthList);
@@ -254,8 +293,11 @@ void StatisticsWindow::markCurrentPeriod(PictureButton* button)
 void StatisticsWindow::showDayListPeriod(ReportPeriod period, PictureButton* button)
 {
     m_panel->hide();
+    const QString name = m_selectedName();
     const QDate today = m_context.clock.today();
-    if (m_builder.buildDayListReport(m_selectedName(), periodDayKeys(period, today))) {
+    const QStringList keys = periodDayKeys(period, today);
+    if (m_builder.buildDayListReport(name, keys)) {
+        setShown(name, periodOfDayKeys(keys));
         markCurrentPeriod(button);
         if (period == ReportPeriod::ThisMonth || period == ReportPeriod::LastMonth)
             m_shownMonth = QDate(today.year(), today.month(), 1).addMonths(period == ReportPeriod::LastMonth ? -1 : 0);
@@ -267,15 +309,19 @@ void StatisticsWindow::showAllRecords()
     // Without records the page and the highlight stay as they are.
     m_panel->hide();
     const QString name = m_selectedName();
-    if (m_builder.buildRecordListReport(name, allRecordsQuery(name), false))
+    if (m_builder.buildRecordListReport(name, allRecordsQuery(name), false)) {
+        setShown(name, ExportPeriod::allRecords());
         markCurrentPeriod(periodButton(m_periodButtons, kAllRecordsButton));
+    }
 }
 
 void StatisticsWindow::showReportMonth()
 {
     const QDate month = m_reportMonth.date();
     m_shownMonth = QDate(month.year(), month.month(), 1);
-    m_builder.buildDayListReport(m_selectedName(), monthDayKeys(month.year(), month.month()));
+    const QString name = m_selectedName();
+    if (m_builder.buildDayListReport(name, monthDayKeys(month.year(), month.month())))
+        setShown(name, ExportPeriod::month(month.year(), month.month()));
 }
 
 void StatisticsWindow::showRangePanel()
@@ -304,7 +350,8 @@ void StatisticsWindow::showChosenRange()
         return;
     }
     const QString name = m_selectedName();
-    m_builder.buildRecordListReport(name, dateRangeQuery(name, start, end), true);
+    if (m_builder.buildRecordListReport(name, dateRangeQuery(name, start, end), true))
+        setShown(name, ExportPeriod::range(start, end));
 }
 
 void StatisticsWindow::stepMonthList(int step)
@@ -373,6 +420,56 @@ void StatisticsWindow::saveReportPicture()
         return;
     if (!writeBmp24(m_view->grab().toImage(), *path))
         m_context.dialogs.inform(u"截图无法保存到文件:\n"_s + QDir::toNativeSeparators(*path), u"提示"_s);
+}
+
+void StatisticsWindow::setShown(const QString& name, const ExportPeriod& period)
+{
+    m_shownName = name;
+    m_shownPeriod = period;
+}
+
+void StatisticsWindow::exportShownReport(ExportFormat format)
+{
+    if (m_shownName.isEmpty())
+        return;
+    // A name is a roster entry, not a path (see saveReportPicture).
+    QString fileName = m_shownName;
+    fileName.replace(u'/', u'_');
+    fileName += m_shownPeriod.coversAll() ? u"_所有记录"_s
+                                          : u"_%1_%2"_s.arg(m_shownPeriod.from.toString(u"yyyyMMdd"_s),
+                                                            m_shownPeriod.to.toString(u"yyyyMMdd"_s));
+    const QString extension = extensionOf(format);
+    static const QHash<QString, QString> filters = {
+        {u"csv"_s, u"CSV 文件(*.csv)"_s}, {u"xlsx"_s, u"Excel 工作簿(*.xlsx)"_s}, {u"pdf"_s, u"PDF 文件(*.pdf)"_s}};
+    const std::optional<QString> path = m_context.dialogs.saveFileName(
+        u"导出"_s, specialFolderPath(SpecialFolder::Desktop) + fileName + u'.' + extension, filters.value(extension),
+        extension);
+    if (!path)
+        return;
+
+    const QStringList names{m_shownName};
+    QProgressDialog progress(u"正在导出…"_s, u"取消"_s, 0, 0, this);
+    progress.setObjectName(u"导出进度"_s);
+    progress.setWindowTitle(u"导出"_s);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(kProgressDialogDelayMs);
+    progress.setAutoReset(false);
+    progress.setAutoClose(false);
+    const qint64 total = countRecords(m_context.database, names, m_shownPeriod);
+    const int scale = total > 1'000'000'000 ? 1000 : 1; // the dialog counts in int
+    progress.setMaximum(int(std::max<qint64>(total, 1) / scale));
+    const ExportOutcome outcome =
+        exportAttendance(m_context.database, m_legend, names, m_shownPeriod, format, *path, [&](qint64 rows) {
+            progress.setValue(int(std::min<qint64>(rows, total) / scale));
+            // The dialog processes events itself only once shown; until then the
+            // window is still painted, but takes no clicks.
+            QCoreApplication::processEvents(progress.isVisible() ? QEventLoop::AllEvents
+                                                                 : QEventLoop::ExcludeUserInputEvents);
+            return !progress.wasCanceled();
+        });
+    progress.close();
+    if (outcome.status == ExportOutcome::Failed)
+        m_context.dialogs.inform(outcome.error, u"提示"_s);
 }
 
 } // namespace velmora

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "export/attendanceexport.h"
 #include "report/periods.h"
 #include "report/reportbuilder.h"
 
@@ -14,6 +15,7 @@ class QComboBox;
 class QDateEdit;
 class QFrame;
 class QLabel;
+class QMenu;
 class QPrinter;
 class QPushButton;
 
@@ -62,6 +64,12 @@ public:
     void markCurrentPeriod(PictureButton* button);
     void openPrintPreview();
     void saveReportPicture();
+    // Writes the shown person's records of the shown period to a file the user
+    // chooses, with a progress dialog that can cancel.
+    void exportShownReport(ExportFormat format);
+    // The person and period of the report shown.
+    QString shownName() const { return m_shownName; }
+    ExportPeriod shownPeriod() const { return m_shownPeriod; }
 
 signals:
     // "全员月表" (the link under the period buttons, or Ctrl+M).
@@ -83,9 +91,11 @@ private:
     void showRangePanel();
     void stepMonthList(int step);
     void fillMonthList();
+    void setShown(const QString& name, const ExportPeriod& period);
     void showPrintPreviewDialog(QPrinter& printer, const PaintPages& paint);
 
     AppContext& m_context;
+    const Legend& m_legend;
     NameSource m_selectedName;
     QDateTime m_reportMonth;
     QDate m_shownMonth;
@@ -98,14 +108,18 @@ private:
     std::array<PictureButton*, 8> m_periodButtons{}; // 超级按钮1 … 超级按钮8, by number
     PictureButton* m_printButton = nullptr;          // 超级按钮9
     PictureButton* m_pictureButton = nullptr;        // 超级按钮10
-    QFrame* m_panel = nullptr;                       // 外形框1
-    QComboBox* m_monthList = nullptr;                // 组合框1
-    SpinnerButtons* m_monthSpinner = nullptr;        // 调节器1
-    QPushButton* m_monthReportButton = nullptr;      // 按钮2
-    QDateEdit* m_rangeStart = nullptr;               // 日期框1
-    QDateEdit* m_rangeEnd = nullptr;                 // 日期框2
-    QPushButton* m_rangeReportButton = nullptr;      // 按钮1
-    QLabel* m_panelClose = nullptr;                  // 透明标签3
+    PictureButton* m_exportButton = nullptr;         // 超级按钮11, beside the row
+    QMenu* m_exportMenu = nullptr;
+    QString m_shownName;
+    ExportPeriod m_shownPeriod;
+    QFrame* m_panel = nullptr;                  // 外形框1
+    QComboBox* m_monthList = nullptr;           // 组合框1
+    SpinnerButtons* m_monthSpinner = nullptr;   // 调节器1
+    QPushButton* m_monthReportButton = nullptr; // 按钮2
+    QDateEdit* m_rangeStart = nullptr;          // 日期框1
+    QDateEdit* m_rangeEnd = nullptr;            // 日期框2
+    QPushButton* m_rangeReportButton = nullptr; // 按钮1
+    QLabel* m_panelClose = nullptr;             // 透明标签3
 };
 
 } // namespace velmora

@@ -101,7 +101,48 @@ QString columnText(sqlite3_stmt* stmt, int column)
     }
 }
 
+// The result's column of each name (case ignored), -1 for a name it lacks.
+QList<int> columnIndexes(sqlite3_stmt* stmt, const QStringList& columns)
+{
+    QList<int> indexes;
+    for (const QString& column : columns) {
+        int found = -1;
+        for (int c = 0; found < 0 && c < sqlite3_column_count(stmt); ++c) {
+            if (QString::fromUtf8(sqlite3_column_name(stmt, c)).compare(column, Qt::CaseInsensitive) == 0)
+                found = c;
+        }
+        indexes << found;
+    }
+    return indexes;
+}
+
 } // namespace
+
+bool readRowBytes(Database& database, const Statement& statement, const QStringList& columns,
+                  const std::function<bool(const RowBytes& row)>& eachRow)
+{
+    if (!database.isConnected())
+        return false; // the failed connection was reported once, at start
+    PreparedStatement query(database, statement.sql);
+    if (!query.ok() || !query.bindAll(statement.params))
+        return reportFailure(database, query);
+    const QList<int> indexes = columnIndexes(query.get(), columns);
+    RowBytes row(columns.size());
+    int rc;
+    while ((rc = sqlite3_step(query.get())) == SQLITE_ROW) {
+        for (qsizetype i = 0; i < indexes.size(); ++i) {
+            const int c = indexes.at(i);
+            // The text first, then its length: the conversion to text sets the length.
+            const auto* text = c >= 0 ? reinterpret_cast<const char*>(sqlite3_column_text(query.get(), c)) : nullptr;
+            row[i] = text ? QByteArrayView(text, sqlite3_column_bytes(query.get(), c)) : QByteArrayView();
+        }
+        if (!eachRow(row))
+            return true;
+    }
+    if (rc != SQLITE_DONE)
+        return reportFailure(database, query);
+    return true;
+}
 
 bool readTexts(Database& database, const Statement& statement, const QStringList& columns,
                const std::function<void(const QStringList& texts)>& eachRow)

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
 #include <QVariant>
 #include <functional>
 #include <vector>
@@ -80,5 +82,16 @@ private:
 // open() is; returns whether every row was read.
 bool readTexts(Database& database, const Statement& statement, const QStringList& columns,
                const std::function<void(const QStringList& texts)>& eachRow);
+
+// The UTF-8 bytes of the asked columns of one row, in the order asked; NULL and a
+// column the result lacks read as empty. Valid only during the call that gets it.
+using RowBytes = QVarLengthArray<QByteArrayView, 8>;
+
+// The fastest way through many rows, for exports that write them straight out:
+// the columns' bytes as the engine holds them, without a copy, handed to
+// `eachRow` one row after the other; `eachRow` returns false to stop early.
+// Returns false only when the statement failed (reported as a failed open() is).
+bool readRowBytes(Database& database, const Statement& statement, const QStringList& columns,
+                  const std::function<bool(const RowBytes& row)>& eachRow);
 
 } // namespace velmora

@@ -1,0 +1,226 @@
+// The Excel workbook: the records on a first sheet, each status cell filled with
+// its legend colour, and the tally of each status per person on a second one.
+
+#include "export/attendanceexport.h"
+
+#include "legend/legend.h"
+#include "store/database.h"
+
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <xlsxwriter.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+using namespace Qt::StringLiterals;
+
+namespace velmora {
+namespace {
+
+constexpr qint64 kProgressStep = 1024;
+// The longest text a cell holds.
+constexpr qsizetype kMaxCellChars = 32767;
+// Column widths grow with the texts up to this many characters.
+constexpr double kMaxColumnWidth = 60;
+
+// The width a text takes in a cell, in characters of the default font: CJK and
+// other wide characters count two.
+int displayWidth(QByteArrayView utf8)
+{
+    int width = 0;
+    int lineWidth = 0;
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        const auto c = uchar(utf8[i]);
+        if (c == '\n') {
+            width = std::max(width, lineWidth);
+            lineWidth = 0;
+        } else if (c < 0x80) {
+            ++lineWidth;
+        } else if (c >= 0xE0) {
+            lineWidth += 2; // the lead byte of a three- or four-byte character
+        } else if (c >= 0xC0) {
+            ++lineWidth;
+        }
+    }
+    return std::max(width, lineWidth);
+}
+
+lxw_color_t xlsxColour(const QColor& colour)
+{
+    return lxw_color_t((colour.red() << 16) | (colour.green() << 8) | colour.blue());
+}
+
+// The text of a cell, cut to what a cell can hold.
+QByteArray cellText(QByteArrayView utf8)
+{
+    QByteArray text = utf8.toByteArray();
+    if (text.size() > kMaxCellChars) {
+        QString cut = QString::fromUtf8(text).left(kMaxCellChars);
+        text = cut.toUtf8();
+    }
+    return text;
+}
+
+// Days since 1899-12-30: the serial number of a date in a sheet.
+double serialOfDate(QDate date)
+{
+    static const qint64 epoch = QDate(1899, 12, 30).toJulianDay();
+    return double(date.toJulianDay() - epoch);
+}
+
+} // namespace
+
+ExportOutcome writeXlsxExport(Database& database, const Legend& legend, const QStringList& names,
+                              const ExportPeriod& period, const QString& path, const ExportProgress& progress)
+{
+    ExportOutcome outcome;
+    // The workbook is written under a temporary name beside the target and renamed
+    // over it when whole.
+    QTemporaryFile partial(QFileInfo(path).absolutePath() + u"/."_s + QFileInfo(path).fileName() + u".XXXXXX"_s);
+    if (!partial.open()) {
+        outcome.error = cannotWriteMessage(path, partial.errorString());
+        return outcome;
+    }
+    partial.close();
+    const QByteArray partialPath = QFile::encodeName(partial.fileName());
+
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE; // rows go to disk as they are written
+    lxw_workbook* workbook = workbook_new_opt(partialPath.constData(), &options);
+    if (!workbook) {
+        outcome.error = cannotWriteMessage(path, u"无法创建工作簿"_s);
+        return outcome;
+    }
+    lxw_worksheet* records = workbook_add_worksheet(workbook, "考勤记录");
+    lxw_worksheet* tallies = workbook_add_worksheet(workbook, "统计");
+
+    lxw_format* header = workbook_add_format(workbook);
+    format_set_bold(header);
+    lxw_format* dateFormat = workbook_add_format(workbook);
+    format_set_num_format(dateFormat, "yyyy-mm-dd");
+    std::array<lxw_format*, Legend::kStatusCount + 1> statusFormats{};
+    std::array<QByteArray, Legend::kStatusCount + 1> captions;
+    for (int status = 1; status <= Legend::kStatusCount; ++status) {
+        lxw_format* format = workbook_add_format(workbook);
+        format_set_bg_color(format, xlsxColour(legend.entry(status).colour));
+        format_set_pattern(format, LXW_PATTERN_SOLID);
+        statusFormats[size_t(status)] = format;
+        captions[size_t(status)] = legend.captionOfStatus(status).toUtf8();
+    }
+    std::array<QByteArray, 8> weekdays;
+    for (int day = 1; day <= 7; ++day)
+        weekdays[size_t(day)] = weekdayName(day).toUtf8();
+
+    const QStringList titles = exportColumnTitles();
+    std::array<int, 6> widths{};
+    for (int column = 0; column < int(titles.size()); ++column) {
+        const QByteArray title = titles.at(column).toUtf8();
+        worksheet_write_string(records, 0, lxw_col_t(column), title.constData(), header);
+        widths[size_t(column)] = displayWidth(title);
+    }
+    widths[1] = std::max(widths[1], 10); // "2012-05-07"
+    worksheet_freeze_panes(records, 1, 0);
+
+    struct PersonTally {
+        QByteArray name;
+        std::array<qint64, Legend::kStatusCount + 1> counts{};
+    };
+    QList<PersonTally> tallyRows;
+    for (const QString& name : names)
+        tallyRows.append({name.toUtf8(), {}});
+
+    bool cancelled = false;
+    lxw_row_t row = 1;
+    const bool read = streamRecords(database, names, period, [&](const ExportRecord& record) {
+        const QByteArray name = cellText(record.name);
+        worksheet_write_string(records, row, 0, name.constData(), nullptr);
+        widths[0] = std::max(widths[0], displayWidth(name));
+        if (record.date.isValid()) {
+            worksheet_write_number(records, row, 1, serialOfDate(record.date), dateFormat);
+            worksheet_write_string(records, row, 2, weekdays[size_t(record.date.dayOfWeek())].constData(), nullptr);
+        } else {
+            const QByteArray key = cellText(record.dayKey);
+            worksheet_write_string(records, row, 1, key.constData(), nullptr);
+        }
+        const bool legendStatus = record.status >= 1 && record.status <= Legend::kStatusCount;
+        worksheet_write_number(records, row, 3, record.status,
+                               legendStatus ? statusFormats[size_t(record.status)] : nullptr);
+        if (legendStatus) {
+            worksheet_write_string(records, row, 4, captions[size_t(record.status)].constData(), nullptr);
+            widths[4] = std::max(widths[4], displayWidth(captions[size_t(record.status)]));
+            ++tallyRows[record.person].counts[size_t(record.status)];
+        }
+        if (!record.note.isEmpty()) {
+            // A cell breaks its lines at LF alone, as Excel writes them.
+            QByteArray note = cellText(record.note);
+            note.replace("\r\n", "\n").replace('\r', '\n');
+            worksheet_write_string(records, row, 5, note.constData(), nullptr);
+            widths[5] = std::max(widths[5], displayWidth(note));
+        }
+        ++row;
+        ++outcome.rows;
+        if (progress && outcome.rows % kProgressStep == 0 && !progress(outcome.rows)) {
+            cancelled = true;
+            return false;
+        }
+        return true;
+    });
+    for (int column = 0; column < int(widths.size()); ++column) {
+        worksheet_set_column(records, lxw_col_t(column), lxw_col_t(column),
+                             std::min(kMaxColumnWidth, widths[size_t(column)] + 2.0), nullptr);
+    }
+
+    // The tally: one row per person, one column per status, and the total.
+    worksheet_write_string(tallies, 0, 0, "姓名", header);
+    int nameWidth = displayWidth("姓名");
+    for (int status = 1; status <= Legend::kStatusCount; ++status) {
+        worksheet_write_string(tallies, 0, lxw_col_t(status), captions[size_t(status)].constData(),
+                               statusFormats[size_t(status)]);
+        worksheet_set_column(tallies, lxw_col_t(status), lxw_col_t(status),
+                             std::max(8, displayWidth(captions[size_t(status)]) + 2), nullptr);
+    }
+    worksheet_write_string(tallies, 0, Legend::kStatusCount + 1, "合计", header);
+    worksheet_freeze_panes(tallies, 1, 1);
+    lxw_row_t tallyRow = 1;
+    for (const PersonTally& tally : tallyRows) {
+        worksheet_write_string(tallies, tallyRow, 0, tally.name.constData(), nullptr);
+        nameWidth = std::max(nameWidth, displayWidth(tally.name));
+        qint64 total = 0;
+        for (int status = 1; status <= Legend::kStatusCount; ++status) {
+            worksheet_write_number(tallies, tallyRow, lxw_col_t(status), double(tally.counts[size_t(status)]), nullptr);
+            total += tally.counts[size_t(status)];
+        }
+        worksheet_write_number(tallies, tallyRow, Legend::kStatusCount + 1, double(total), nullptr);
+        ++tallyRow;
+    }
+    worksheet_set_column(tallies, 0, 0, std::min(kMaxColumnWidth, nameWidth + 2.0), nullptr);
+
+    const lxw_error closed = workbook_close(workbook);
+    if (cancelled) {
+        outcome.status = ExportOutcome::Cancelled;
+        return outcome;
+    }
+    if (!read) {
+        outcome.error = u"无法读取考勤记录:%1"_s.arg(engineErrorText(database.handle()));
+        return outcome;
+    }
+    if (closed != LXW_NO_ERROR) {
+        outcome.error = cannotWriteMessage(path, QString::fromUtf8(lxw_strerror(closed)));
+        return outcome;
+    }
+    QFile::setPermissions(partial.fileName(),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    if (std::rename(partialPath.constData(), QFile::encodeName(path).constData()) != 0) {
+        outcome.error = cannotWriteMessage(path, QString::fromLocal8Bit(std::strerror(errno)));
+        return outcome;
+    }
+    if (progress)
+        progress(outcome.rows);
+    outcome.status = ExportOutcome::Written;
+    return outcome;
+}
+
+} // namespace velmora
