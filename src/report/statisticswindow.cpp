@@ -44,7 +44,7 @@ namespace {
 constexpr QSize kDesignedClientSize(886, 561);
 // Small enough to restore on any screen, large enough for the row of buttons and
 // the range panel.
-constexpr QSize kMinimumClientSize(986, 430);
+constexpr QSize kMinimumClientSize(942, 430);
 
 // The period buttons by their form number ("超级按钮N"), which is not their order
 // on the screen.
@@ -153,9 +153,12 @@ void StatisticsWindow::buildForm()
     }
     m_printButton = makePictureButton(u"超级按钮9"_s, u"打印"_s, QRect(808, 16, 60, 41));
     m_pictureButton = makePictureButton(u"超级按钮10"_s, u"截图"_s, QRect(866, 16, 60, 41));
-    // Beside the row of buttons, where it covers nothing of the form.
-    m_exportButton = makePictureButton(u"超级按钮11"_s, u"导出"_s, QRect(926, 16, 60, 41));
-    for (PictureButton* button : {m_printButton, m_pictureButton, m_exportButton})
+    // In the free strip between the period buttons and the report, beside the
+    // overview's link: the form keeps its size and covers nothing.
+    m_exportLink = new LinkLabel(u"导出"_s, this);
+    m_exportLink->setObjectName(u"exportLink"_s);
+    m_exportLink->setGeometry(88, 57, 32, 14);
+    for (PictureButton* button : {m_printButton, m_pictureButton})
         button->setPictures(kActionPicture, kActionPicture);
     m_exportMenu = new QMenu(this);
     m_exportMenu->setObjectName(u"导出菜单"_s);
@@ -224,8 +227,8 @@ void StatisticsWindow::buildForm()
             &StatisticsWindow::showRangePanel);
     connect(m_printButton, &PictureButton::clicked, this, &StatisticsWindow::openPrintPreview);
     connect(m_pictureButton, &PictureButton::clicked, this, &StatisticsWindow::saveReportPicture);
-    connect(m_exportButton, &PictureButton::clicked, this,
-            [this] { m_exportMenu->popup(m_exportButton->mapToGlobal(QPoint(0, m_exportButton->height()))); });
+    connect(m_exportLink, &LinkLabel::activated, this,
+            [this] { m_exportMenu->popup(m_exportLink->mapToGlobal(QPoint(0, m_exportLink->height()))); });
     connect(m_monthReportButton, &QPushButton::clicked, this, &StatisticsWindow::showChosenMonth);
     connect(m_rangeReportButton, &QPushButton::clicked, this, &StatisticsWindow::showChosenRange);
     connect(m_monthSpinner, &SpinnerButtons::stepped, this, &StatisticsWindow::stepMonthList);

@@ -23,6 +23,7 @@ namespace velmora {
 
 struct AppContext;
 class Legend;
+class LinkLabel;
 class PictureButton;
 class ReportView;
 class SpinnerButtons;
@@ -108,7 +109,7 @@ private:
     std::array<PictureButton*, 8> m_periodButtons{}; // 超级按钮1 … 超级按钮8, by number
     PictureButton* m_printButton = nullptr;          // 超级按钮9
     PictureButton* m_pictureButton = nullptr;        // 超级按钮10
-    PictureButton* m_exportButton = nullptr;         // 超级按钮11, beside the row
+    LinkLabel* m_exportLink = nullptr;               // "导出", in the strip under the row
     QMenu* m_exportMenu = nullptr;
     QString m_shownName;
     ExportPeriod m_shownPeriod;

@@ -9,6 +9,8 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include "widgets/linklabel.h"
+
 #include <QMenu>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -68,23 +70,24 @@ class TestStatisticsExport : public QObject {
 
 private slots:
     // The control lies where it covers nothing of the form.
-    void theExportButtonCoversNothing()
+    void theExportLinkCoversNothing()
     {
         AppTestFixture app;
         app.start();
         StatisticsWindow* window = openFor(app, u"小张"_s);
         QVERIFY(window);
-        auto* button = window->findChild<PictureButton*>(u"超级按钮11"_s);
+        auto* button = window->findChild<LinkLabel*>(u"exportLink"_s);
         QVERIFY(button);
-        QCOMPARE(button->text(), u"导出"_s);
+        QVERIFY2(button->text().contains(u">导出<"_s), qPrintable(button->text()));
         QVERIFY(button->isVisible());
         for (QWidget* other : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
             if (other == button || other->isWindow() || other->objectName().isEmpty())
                 continue;
             QVERIFY2(!other->geometry().intersects(button->geometry()), qPrintable(other->objectName()));
         }
-        // Whole at the window's smallest size.
-        QVERIFY(window->minimumWidth() >= button->geometry().right() + 1);
+        // Whole inside the form as designed, which keeps its size.
+        QVERIFY(QRect(QPoint(0, 0), window->minimumSize()).contains(button->geometry()));
+        QCOMPARE(window->minimumWidth(), 942);
     }
 
     // Each period the window shows is the period exported.
