@@ -1,3 +1,4 @@
+#include "cli/backupcommands.h"
 #include "cli/commandline.h"
 
 // The table of subcommands. Each subcommand lives in a file of its own and adds
@@ -7,7 +8,11 @@ namespace velmora::cli {
 
 const QList<Subcommand>& subcommands()
 {
-    static const QList<Subcommand> table = {};
+    static const QList<Subcommand> table = {
+        {QStringLiteral("backup"), QStringLiteral("备份数据库(默认放进备份文件夹)"), runBackupCommand},
+        {QStringLiteral("restore"), QStringLiteral("用一份备份恢复数据库"), runRestoreCommand},
+        {QStringLiteral("check"), QStringLiteral("检查数据库能否打开、是否完好"), runCheckCommand},
+    };
     return table;
 }
 
