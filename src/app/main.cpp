@@ -1,6 +1,6 @@
 #include "app/mainwindow.h"
-#include "app/shell.h"
 #include "app/screenfont.h"
+#include "app/shell.h"
 #include "base/clock.h"
 #include "cli/commandline.h"
 #include "cli/terminal.h"
@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QLoggingCategory>
+#include <QTimer>
 #include <QTranslator>
 
 using namespace Qt::StringLiterals;
@@ -70,5 +71,9 @@ int main(int argc, char* argv[])
     window.show();
     window.initialize();
     qCInfo(lcStartup) << "ready";
-    return QApplication::exec();
+    // The day's backup runs beside the shown window, never before it.
+    QTimer::singleShot(0, &window, [&shell] { shell.startDailyBackup(); });
+    const int code = QApplication::exec();
+    shell.finishBackups();
+    return code;
 }

@@ -1,8 +1,14 @@
 #include "app/shell.h"
 
 #include "access/passwordhash.h"
+#include "backup/backupcopy.h"
+#include "backup/backupfiles.h"
+#include "base/clock.h"
 #include "base/dialogs.h"
 #include "pay/paystore.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
@@ -42,8 +48,9 @@ bool Shell::start()
     m_settings->writeDefaults();
 
     const QString path = databaseFilePath(m_folders);
-    if (!Database::createIfMissing(path, *key, hashPassword(initialAdminPassword()), &error) ||
-        !m_database.connect(path, *key, &error))
+    if (!Database::createIfMissing(path, *key, hashPassword(initialAdminPassword()), &error))
+        return failed(error);
+    if (!m_database.connect(path, *key, &error) && !offerRecovery(path, *key, error))
         return failed(error);
     if (m_database.isReadOnly()) {
         m_dialogs.inform(error, u"数据库错误"_s);
@@ -52,7 +59,52 @@ bool Shell::start()
     // Files made before pay existed get its tables now; the attendance tables
     // stay as they are. A file opened for reading only is left as it is.
     pay::ensurePayTables(m_database);
+    m_dailyBackup = std::make_unique<DailyBackup>(path, *key, backupFolderFor(*m_settings, path), m_clock, m_dialogs);
     return true;
+}
+
+bool Shell::offerRecovery(const QString& path, const QString& key, const QString& problem)
+{
+    // Only a file that is itself damaged is replaced; one that cannot be opened
+    // for another reason (a full disk, a locked companion file) is left alone.
+    QString damage;
+    if (verifyDatabaseFile(path, key, true, &damage))
+        return false;
+    const QString folder = backupFolderFor(*m_settings, path);
+    for (const BackupEntry& backup : listBackups(folder)) {
+        QString backupProblem;
+        if (!verifyDatabaseFile(backup.path, key, true, &backupProblem))
+            continue;
+        const QString question =
+            u"%1\n\n备份文件夹中有一份完好的备份,是 %2 备份的。要用这份备份恢复数据吗?\n"
+            u"损坏的文件不会删除,会改名保留为 %3。"_s.arg(problem, backup.taken.toString(u"yyyy年M月d日 HH:mm"_s),
+                                                          QFileInfo(damagedFileName(path, m_clock.now())).fileName());
+        if (!m_dialogs.ask(question, u"数据库错误"_s))
+            return false;
+        QString error;
+        if (!restoreBackup(m_database, path, key, backup.path, folder, m_clock, &error) ||
+            !m_database.connect(path, key, &error)) {
+            m_dialogs.inform(error, u"数据库错误"_s);
+            return false;
+        }
+        m_dialogs.inform(u"已用 %1 的备份恢复了数据。损坏的文件保留在 %2 旁边。"_s.arg(
+                             backup.taken.toString(u"yyyy年M月d日 HH:mm"_s), QDir::toNativeSeparators(path)),
+                         u"数据已恢复"_s);
+        return true;
+    }
+    return false;
+}
+
+void Shell::startDailyBackup()
+{
+    if (m_dailyBackup)
+        m_dailyBackup->startIfDue();
+}
+
+void Shell::finishBackups()
+{
+    if (m_dailyBackup)
+        m_dailyBackup->finishAtClose();
 }
 
 } // namespace velmora

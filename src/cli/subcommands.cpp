@@ -1,3 +1,4 @@
+#include "cli/backupcommands.h"
 #include "cli/commandline.h"
 #include "cli/exportcommand.h"
 #include "cli/paycommands.h"
@@ -13,6 +14,9 @@ const QList<Subcommand>& subcommands()
         exportCommand(),
         paySubcommand(),
         wageSubcommand(),
+        {QStringLiteral("backup"), QStringLiteral("备份数据库(默认放进备份文件夹)"), runBackupCommand},
+        {QStringLiteral("restore"), QStringLiteral("用一份备份恢复数据库"), runRestoreCommand},
+        {QStringLiteral("check"), QStringLiteral("检查数据库能否打开、是否完好"), runCheckCommand},
     };
     return table;
 }

@@ -97,6 +97,17 @@ QString Settings::moreSoftwareUrl() const
     return value(kMoreSoftware, kDefaultMoreSoftware);
 }
 
+QString Settings::backupFolder() const
+{
+    return m_settings.value(u"backup/folder"_s).toString();
+}
+
+void Settings::setBackupFolder(const QString& folder)
+{
+    m_settings.setValue(u"backup/folder"_s, folder);
+    m_settings.sync();
+}
+
 bool Settings::setDatabasePassword(const QString& password, QString* problem)
 {
     if (!isStorableKey(password)) {

@@ -26,6 +26,10 @@ public:
     QString helpPageUrl() const;
     QString homePageUrl() const;
     QString moreSoftwareUrl() const;
+    // The folder the daily backups go to, as the user set it ("[backup] folder");
+    // empty when not set, and then the backups go beside the database.
+    QString backupFolder() const;
+    void setBackupFolder(const QString& folder);
 
     // Stores the key character for character; refuses (false, *problem) a key the
     // file could not give back exactly.

@@ -1,0 +1,324 @@
+#include "backup/backupcopy.h"
+
+#include "backup/backupfiles.h"
+#include "base/clock.h"
+#include "roster/namelist.h"
+#include "store/database.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+#include <sqlcipher/sqlite3.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace velmora {
+namespace {
+
+constexpr int kBusyTimeoutMs = 10000;
+constexpr int kBusyRetries = 50;
+
+QString native(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+bool applyKey(sqlite3* db, const QString& key)
+{
+    const QByteArray utf8 = key.toUtf8();
+    return sqlite3_key(db, utf8.constData(), int(utf8.size())) == SQLITE_OK;
+}
+
+bool execute(sqlite3* db, const char* sql)
+{
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+// Flushes a file or a folder to the disk; errno is kept on failure.
+bool syncPath(const QString& path, bool folder)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), (folder ? O_DIRECTORY : 0) | O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    const int saved = errno;
+    ::close(fd);
+    errno = saved;
+    return synced;
+}
+
+void removeWithCompanions(const QString& path)
+{
+    for (const QString& suffix : {u""_s, u"-journal"_s, u"-wal"_s, u"-shm"_s})
+        QFile::remove(path + suffix);
+}
+
+// The one message for a copy that could not be written.
+QString writeProblem(const QString& folder, bool full, const QString& detail)
+{
+    if (full)
+        return u"备份没有完成:备份文件夹 %1 所在的磁盘已满。没有留下不完整的备份文件;"
+               u"请腾出磁盘空间,或在 Velmora.ini 中换一个备份文件夹([backup] folder=)。(%2)"_s.arg(native(folder),
+                                                                                                   detail);
+    return u"备份没有完成:不能写入备份文件夹 %1。没有留下不完整的备份文件;"
+           u"请让这个文件夹可以写入,或在 Velmora.ini 中换一个备份文件夹([backup] folder=)。(%2)"_s.arg(native(folder),
+                                                                                                       detail);
+}
+
+sqlite3* openKeyed(const QString& path, const QString& key, int flags)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr) != SQLITE_OK || !applyKey(db, key)) {
+        sqlite3_close_v2(db);
+        return nullptr;
+    }
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    return db;
+}
+
+QString firstText(sqlite3* db, const char* sql, bool* ran = nullptr)
+{
+    sqlite3_stmt* stmt = nullptr;
+    QString text;
+    bool ok = false;
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW) {
+        text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+        ok = true;
+    }
+    sqlite3_finalize(stmt);
+    if (ran)
+        *ran = ok;
+    return text;
+}
+
+// A free backup name for this moment: a second backup in the same second gets
+// the next second's name instead of replacing the first.
+QString freeBackupPath(const QString& folder, QDateTime moment)
+{
+    QString path = folder + u'/' + backupFileName(moment);
+    while (QFileInfo::exists(path)) {
+        moment = moment.addSecs(1);
+        path = folder + u'/' + backupFileName(moment);
+    }
+    return path;
+}
+
+QString takeBackupInto(sqlite3* source, const QString& key, const QString& folder, const Clock& clock, bool prune,
+                       QString* error)
+{
+    if (!QDir().mkpath(folder)) {
+        *error = writeProblem(folder, false, u"无法创建这个文件夹"_s);
+        return {};
+    }
+    const QString target = freeBackupPath(QDir(folder).absolutePath(), clock.now());
+    if (!copyDatabase(source, key, target, error))
+        return {};
+    if (prune)
+        pruneBackups(folder, clock.today());
+    return target;
+}
+
+} // namespace
+
+bool copyDatabase(sqlite3* source, const QString& key, const QString& targetPath, QString* error)
+{
+    const QString folder = QFileInfo(targetPath).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        *error = writeProblem(folder, false, u"无法创建这个文件夹"_s);
+        return false;
+    }
+    const QString partial = folder + u"/."_s + QFileInfo(targetPath).fileName() + u".partial"_s;
+    removeWithCompanions(partial);
+
+    sqlite3* dest = openKeyed(partial, key, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    bool full = false;
+    QString detail;
+    const auto failed = [&](sqlite3* db) {
+        if (db) {
+            detail = engineErrorText(db);
+            full = full || (sqlite3_extended_errcode(db) & 0xff) == SQLITE_FULL;
+        }
+        return false;
+    };
+    // The copy is flushed once, as a whole, before it gets its name: no journal
+    // and no flush per page are needed while it is written.
+    bool ok = dest && execute(dest, "PRAGMA journal_mode = OFF") && execute(dest, "PRAGMA synchronous = OFF");
+    if (!ok)
+        failed(dest);
+    if (ok) {
+        sqlite3_backup* backup = sqlite3_backup_init(dest, "main", source, "main");
+        if (!backup) {
+            ok = failed(dest);
+        } else {
+            int rc = SQLITE_OK;
+            // The whole file in one step reads it in one read transaction: the copy
+            // is the file as one moment saw it.
+            for (int attempt = 0; attempt < kBusyRetries; ++attempt) {
+                rc = sqlite3_backup_step(backup, -1);
+                if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED)
+                    break;
+                QThread::msleep(100);
+            }
+            sqlite3_backup_finish(backup);
+            ok = rc == SQLITE_DONE;
+            if (!ok) {
+                full = (rc & 0xff) == SQLITE_FULL;
+                failed(dest);
+                if (detail.isEmpty() || detail == u"not an error"_s)
+                    detail = QString::fromUtf8(sqlite3_errstr(rc));
+            }
+        }
+    }
+    // The header says the journal mode of the source; the copy is a plain file.
+    ok = ok && (execute(dest, "PRAGMA journal_mode = DELETE") || failed(dest));
+    if (dest && sqlite3_close(dest) != SQLITE_OK) {
+        ok = failed(dest);
+        sqlite3_close_v2(dest);
+    }
+    if (ok && !syncPath(partial, false)) {
+        full = errno == ENOSPC || errno == EDQUOT;
+        detail = QString::fromLocal8Bit(std::strerror(errno));
+        ok = false;
+    }
+    if (ok && ::rename(QFile::encodeName(partial).constData(), QFile::encodeName(targetPath).constData()) != 0) {
+        detail = QString::fromLocal8Bit(std::strerror(errno));
+        ok = false;
+    }
+    if (!ok) {
+        removeWithCompanions(partial);
+        *error = writeProblem(folder, full, detail);
+        return false;
+    }
+    syncPath(folder, true);
+    return true;
+}
+
+bool copyDatabaseFile(const QString& databasePath, const QString& key, const QString& targetPath, QString* error)
+{
+    sqlite3* source = openKeyed(databasePath, key, SQLITE_OPEN_READONLY);
+    bool readable = false;
+    if (source)
+        firstText(source, "SELECT count(*) FROM sqlite_master", &readable);
+    if (!readable) {
+        *error = u"备份没有完成:数据库文件 %1 打不开(%2)"_s.arg(native(databasePath), engineErrorText(source));
+        sqlite3_close_v2(source);
+        return false;
+    }
+    const bool copied = copyDatabase(source, key, targetPath, error);
+    sqlite3_close_v2(source);
+    return copied;
+}
+
+QString takeBackup(sqlite3* source, const QString& key, const QString& folder, const Clock& clock, QString* error)
+{
+    return takeBackupInto(source, key, folder, clock, true, error);
+}
+
+bool verifyDatabaseFile(const QString& path, const QString& key, bool quick, QString* problem)
+{
+    Database database;
+    QString error;
+    if (!database.connectReadOnly(path, key, &error)) {
+        *problem = error.replace(u'\n', u' ');
+        return false;
+    }
+    bool ran = false;
+    const QString result =
+        firstText(database.handle(), quick ? "PRAGMA quick_check(1)" : "PRAGMA integrity_check(1)", &ran);
+    if (result == u"ok"_s)
+        return true;
+    *problem =
+        u"文件 %1 没有通过完整性检查,已损坏(%2)"_s.arg(native(path), ran ? result : engineErrorText(database.handle()));
+    return false;
+}
+
+BackupSummary summarizeDatabaseFile(const QString& path, const QString& key)
+{
+    BackupSummary summary;
+    Database database;
+    QString error;
+    if (!database.connectReadOnly(path, key, &error))
+        return summary;
+    summary.people = int(namesOf(readNameList(database)).size());
+    bool ran = false;
+    const QString count = firstText(database.handle(), "SELECT count(*) FROM who", &ran);
+    if (ran)
+        summary.records = count.toLongLong();
+    return summary;
+}
+
+QString damagedFileName(const QString& databasePath, const QDateTime& when)
+{
+    return databasePath + u".damaged-"_s + when.toString(u"yyyyMMdd-HHmmss"_s);
+}
+
+QString keepDamagedFile(const QString& databasePath, const QDateTime& when, QString* error)
+{
+    QDateTime moment = when;
+    QString kept = damagedFileName(databasePath, moment);
+    while (QFileInfo::exists(kept)) { // never over an earlier damaged file
+        moment = moment.addSecs(1);
+        kept = damagedFileName(databasePath, moment);
+    }
+    if (!QFile::rename(databasePath, kept)) {
+        *error = u"无法把损坏的文件 %1 改名保留为 %2"_s.arg(native(databasePath), native(kept));
+        return {};
+    }
+    // The "-wal" holds pages of the damaged file: it goes with it.
+    if (QFileInfo::exists(databasePath + u"-wal"_s))
+        QFile::rename(databasePath + u"-wal"_s, kept + u"-wal"_s);
+    QFile::remove(databasePath + u"-shm"_s);
+    return kept;
+}
+
+bool restoreBackup(Database& database, const QString& databasePath, const QString& key, const QString& backupPath,
+                   const QString& folder, const Clock& clock, QString* error)
+{
+    QString problem;
+    if (!verifyDatabaseFile(backupPath, key, false, &problem)) {
+        *error = u"不能用 %1 恢复:%2。数据库没有改动。"_s.arg(native(backupPath), problem);
+        return false;
+    }
+    // The current file is kept before anything replaces it.
+    if (database.isConnected()) {
+        if (takeBackupInto(database.handle(), key, folder, clock, false, &problem).isEmpty()) {
+            *error = u"恢复没有进行:当前的数据库没能先备份下来。%1"_s.arg(problem);
+            return false;
+        }
+        database.close();
+    } else if (QFileInfo::exists(databasePath) && keepDamagedFile(databasePath, clock.now(), &problem).isEmpty()) {
+        *error = u"恢复没有进行:%1"_s.arg(problem);
+        return false;
+    }
+
+    const QString incoming = databasePath + u".restoring"_s;
+    removeWithCompanions(incoming);
+    const auto failed = [&](const QString& reason) {
+        removeWithCompanions(incoming);
+        *error = u"恢复没有完成,数据库文件没有换掉:%1"_s.arg(reason);
+        return false;
+    };
+    if (!QFile::copy(backupPath, incoming))
+        return failed(u"无法把备份复制到 %1"_s.arg(native(QFileInfo(databasePath).absolutePath())));
+    if (!syncPath(incoming, false))
+        return failed(QString::fromLocal8Bit(std::strerror(errno)));
+    // What is left beside the old file belongs to it, not to the restored one.
+    const QString wal = databasePath + u"-wal"_s;
+    if (QFileInfo::exists(wal) && QFileInfo(wal).size() > 0)
+        QFile::rename(wal, damagedFileName(databasePath, clock.now()) + u"-replaced-wal"_s);
+    QFile::remove(wal);
+    QFile::remove(databasePath + u"-shm"_s);
+    if (::rename(QFile::encodeName(incoming).constData(), QFile::encodeName(databasePath).constData()) != 0)
+        return failed(QString::fromLocal8Bit(std::strerror(errno)));
+    syncPath(QFileInfo(databasePath).absolutePath(), true);
+    return true;
+}
+
+} // namespace velmora

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+struct sqlite3;
+
+namespace velmora {
+
+class Clock;
+class Database;
+
+// A consistent copy of an open attendance file, keyed with the same key, made by
+// the engine's online backup: the copy holds the file as one moment saw it, also
+// while another connection writes. It is written under a temporary name in the
+// target's folder, flushed to the disk, and only then renamed to `targetPath`, so
+// a failure (a full disk, a folder that cannot be written) leaves no file under
+// the target's name and no partial file at all. On failure *error says why, in
+// Chinese.
+bool copyDatabase(sqlite3* source, const QString& key, const QString& targetPath, QString* error);
+// The same from a connection of its own to the file at `databasePath`, opened
+// for reading only: for a copy taken beside the program's own connection.
+bool copyDatabaseFile(const QString& databasePath, const QString& key, const QString& targetPath, QString* error);
+
+// A new backup of the open database into `folder` named by the clock's moment
+// ("Velmora-YYYYMMDD-HHMMSS.dat"), then the old ones the keeping rule drops are
+// removed. Returns the new file's path, or empty with *error.
+QString takeBackup(sqlite3* source, const QString& key, const QString& folder, const Clock& clock, QString* error);
+
+// Whether the file opens with the key as a Velmora database and passes the
+// engine's integrity check (`quick` : the quicker check that skips the indexes'
+// contents). Reads only; *problem says what is wrong.
+bool verifyDatabaseFile(const QString& path, const QString& key, bool quick, QString* problem);
+
+// What a backup holds, for the list of backups.
+struct BackupSummary {
+    int people = -1;     // names in the roster
+    qint64 records = -1; // attendance records
+};
+BackupSummary summarizeDatabaseFile(const QString& path, const QString& key);
+
+// "Velmora.dat.damaged-YYYYMMDD-HHMMSS": where a file that failed at start is kept.
+QString damagedFileName(const QString& databasePath, const QDateTime& when);
+// Renames the file (and the "-wal" beside it) out of the way under the damaged
+// name; never deletes it. Returns the new path, or empty with *error.
+QString keepDamagedFile(const QString& databasePath, const QDateTime& when, QString* error);
+
+// Puts the backup at `backupPath` in place of the database at `databasePath`: the
+// backup must open with the key and pass the integrity check. The current file is
+// first kept: copied as a new backup into `folder` when `database` holds it open,
+// else renamed to its damaged name. The restored file is copied beside the
+// database and renamed over it, so the database is either the old file or the
+// whole backup. `database` is closed; the caller connects again.
+bool restoreBackup(Database& database, const QString& databasePath, const QString& key, const QString& backupPath,
+                   const QString& folder, const Clock& clock, QString* error);
+
+} // namespace velmora

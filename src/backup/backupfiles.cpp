@@ -1,0 +1,114 @@
+#include "backup/backupfiles.h"
+
+#include "store/settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace velmora {
+namespace {
+
+constexpr int kDailyCopies = 7;
+constexpr int kMonthlyCopies = 12;
+
+} // namespace
+
+QString defaultBackupFolder(const QString& databasePath)
+{
+    return QFileInfo(databasePath).absolutePath() + u"/Velmora-backups"_s;
+}
+
+QString backupFolderFor(const Settings& settings, const QString& databasePath)
+{
+    const QString chosen = settings.backupFolder().trimmed();
+    if (chosen.isEmpty())
+        return defaultBackupFolder(databasePath);
+    // A relative folder is taken from the database's folder, not from wherever
+    // the program happened to be started.
+    return QDir(QFileInfo(databasePath).absolutePath()).absoluteFilePath(chosen);
+}
+
+QString backupFileName(const QDateTime& taken)
+{
+    return u"Velmora-%1.dat"_s.arg(taken.toString(u"yyyyMMdd-HHmmss"_s));
+}
+
+QDateTime backupTimeOf(const QString& fileName)
+{
+    static const QRegularExpression pattern(u"^Velmora-(\\d{8}-\\d{6})\\.dat$"_s);
+    const QRegularExpressionMatch match = pattern.match(fileName);
+    if (!match.hasMatch())
+        return {};
+    return QDateTime::fromString(match.captured(1), u"yyyyMMdd-HHmmss"_s);
+}
+
+QList<BackupEntry> listBackups(const QString& folder)
+{
+    QList<BackupEntry> entries;
+    const QDir dir(folder);
+    for (const QFileInfo& info : dir.entryInfoList({u"Velmora-*.dat"_s}, QDir::Files)) {
+        const QDateTime taken = backupTimeOf(info.fileName());
+        if (taken.isValid())
+            entries.append({info.absoluteFilePath(), taken});
+    }
+    std::sort(entries.begin(), entries.end(),
+              [](const BackupEntry& a, const BackupEntry& b) { return a.taken > b.taken; });
+    return entries;
+}
+
+QList<QDateTime> backupsToRemove(const QList<QDateTime>& taken, const QDate& today)
+{
+    QList<QDateTime> newestFirst = taken;
+    std::sort(newestFirst.begin(), newestFirst.end(), std::greater<>());
+
+    const QDate firstMonth = QDate(today.year(), today.month(), 1).addMonths(-(kMonthlyCopies - 1));
+    QSet<QDate> days;
+    QSet<QDate> months;
+    QList<QDateTime> removed;
+    for (const QDateTime& moment : std::as_const(newestFirst)) {
+        bool keep = false;
+        const QDate day = moment.date();
+        if (!days.contains(day) && days.size() < kDailyCopies) {
+            days.insert(day);
+            keep = true;
+        }
+        const QDate month(day.year(), day.month(), 1);
+        if (month >= firstMonth && !months.contains(month)) {
+            months.insert(month);
+            keep = true;
+        }
+        if (!keep)
+            removed.append(moment);
+    }
+    return removed;
+}
+
+int pruneBackups(const QString& folder, const QDate& today)
+{
+    const QList<BackupEntry> entries = listBackups(folder);
+    QList<QDateTime> moments;
+    for (const BackupEntry& entry : entries)
+        moments.append(entry.taken);
+    const QList<QDateTime> removed = backupsToRemove(moments, today);
+    int count = 0;
+    for (const BackupEntry& entry : entries) {
+        if (removed.contains(entry.taken) && QFile::remove(entry.path))
+            ++count;
+    }
+    return count;
+}
+
+bool hasBackupOfDay(const QString& folder, const QDate& day)
+{
+    const QList<BackupEntry> entries = listBackups(folder);
+    return std::any_of(entries.begin(), entries.end(), [&](const BackupEntry& e) { return e.taken.date() == day; });
+}
+
+} // namespace velmora

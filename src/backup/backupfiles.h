@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+namespace velmora {
+
+class Settings;
+
+// The backup copies of the attendance file: "Velmora-YYYYMMDD-HHMMSS.dat" in the
+// backup folder, named by the moment they were taken.
+
+// "Velmora-backups/" beside the database, or the folder the settings name.
+QString defaultBackupFolder(const QString& databasePath);
+QString backupFolderFor(const Settings& settings, const QString& databasePath);
+
+QString backupFileName(const QDateTime& taken);
+// The moment a backup's file name tells; invalid for any other name.
+QDateTime backupTimeOf(const QString& fileName);
+
+struct BackupEntry {
+    QString path;
+    QDateTime taken;
+};
+
+// The backups in the folder, newest first.
+QList<BackupEntry> listBackups(const QString& folder);
+
+// Which of these backup moments to remove so that the newest copy of each of the
+// newest 7 days that have one stays, and the newest copy of each month among the
+// 12 months up to `today`'s. Pure: no files, no clock.
+QList<QDateTime> backupsToRemove(const QList<QDateTime>& taken, const QDate& today);
+
+// Removes the backups that backupsToRemove() names from the folder. Returns the
+// number of files removed.
+int pruneBackups(const QString& folder, const QDate& today);
+
+// Whether the folder holds a backup taken on this day.
+bool hasBackupOfDay(const QString& folder, const QDate& day);
+
+} // namespace velmora

@@ -1,0 +1,125 @@
+#include "cli/backupcommands.h"
+
+#include "backup/backupcopy.h"
+#include "backup/backupfiles.h"
+#include "base/clock.h"
+#include "store/database.h"
+#include "store/settings.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace velmora::cli {
+namespace {
+
+Settings settingsBeside(const QString& databasePath)
+{
+    return Settings(QFileInfo(databasePath).absolutePath() + u"/Velmora.ini"_s);
+}
+
+QString native(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+} // namespace
+
+int runBackupCommand(const QStringList& arguments, CommandContext& context)
+{
+    Console& console = context.console;
+    QCommandLineParser parser;
+    addDatabaseOption(parser);
+    parser.addOption({u"output"_s, u"把备份写到这个文件(不用备份文件夹和保留规则)"_s, u"FILE"_s});
+    if (const std::optional<int> early = parseArguments(parser, u"backup"_s, arguments, console))
+        return *early;
+    if (!parser.positionalArguments().isEmpty())
+        return fail(console, ExitUsage, u"backup 不接受参数 %1"_s.arg(parser.positionalArguments().first()));
+
+    Database database;
+    int code = ExitSuccess;
+    if (!openDatabase(parser, context, DatabaseAccess::ReadOnly, database, &code))
+        return code;
+    const QString path = databasePathFor(parser, context);
+    const Settings settings = settingsBeside(path);
+    QString error;
+    QString written;
+    if (parser.isSet(u"output"_s)) {
+        written = QFileInfo(parser.value(u"output"_s)).absoluteFilePath();
+        // A backup never replaces a file, least of all the database itself.
+        if (QFileInfo::exists(written))
+            return fail(console, ExitFailure, u"文件 %1 已经存在,没有覆盖它"_s.arg(native(written)));
+        if (!copyDatabase(database.handle(), settings.databasePassword(), written, &error))
+            return fail(console, ExitFailure, error);
+    } else {
+        const SystemClock clock;
+        written =
+            takeBackup(database.handle(), settings.databasePassword(), backupFolderFor(settings, path), clock, &error);
+        if (written.isEmpty())
+            return fail(console, ExitFailure, error);
+    }
+    console.out << u"已备份到 %1"_s.arg(native(written)) << Qt::endl;
+    return ExitSuccess;
+}
+
+int runRestoreCommand(const QStringList& arguments, CommandContext& context)
+{
+    Console& console = context.console;
+    QCommandLineParser parser;
+    addDatabaseOption(parser);
+    parser.addPositionalArgument(u"FILE"_s, u"用来恢复的备份文件"_s);
+    if (const std::optional<int> early = parseArguments(parser, u"restore"_s, arguments, console))
+        return *early;
+    if (parser.positionalArguments().size() != 1)
+        return fail(console, ExitUsage, u"restore 需要一个备份文件,见 velmora restore --help"_s);
+    const QString backup = QFileInfo(parser.positionalArguments().first()).absoluteFilePath();
+    const QString path = databasePathFor(parser, context);
+    const Settings settings = settingsBeside(path);
+    const QString key = settings.databasePassword();
+
+    QString problem;
+    if (!verifyDatabaseFile(backup, key, false, &problem))
+        return fail(console, ExitFailure, u"不能用 %1 恢复:%2。数据库没有改动"_s.arg(native(backup), problem));
+
+    // A current file that opens is kept as a backup and guarded by its
+    // administrator password; one that does not open is kept under its damaged name.
+    Database database;
+    Database probe;
+    QString error;
+    const bool opens = QFileInfo::exists(path) && probe.connect(path, key, &error) && !probe.isReadOnly();
+    probe.close();
+    if (opens) {
+        int code = ExitSuccess;
+        if (!openDatabase(parser, context, DatabaseAccess::ReadWrite, database, &code))
+            return code;
+    }
+    const SystemClock clock;
+    const QString folder = backupFolderFor(settings, path);
+    if (!restoreBackup(database, path, key, backup, folder, clock, &error))
+        return fail(console, ExitFailure, error);
+    const QString keptWhere = opens ? QString(u"备份在 "_s + native(folder))
+                                    : QString(u"改名为 "_s + QFileInfo(path).fileName() + u".damaged-…"_s);
+    console.out << u"已用 %1 恢复数据库 %2;原来的文件已保留(%3)"_s.arg(native(backup), native(path), keptWhere)
+                << Qt::endl;
+    return ExitSuccess;
+}
+
+int runCheckCommand(const QStringList& arguments, CommandContext& context)
+{
+    Console& console = context.console;
+    QCommandLineParser parser;
+    addDatabaseOption(parser);
+    if (const std::optional<int> early = parseArguments(parser, u"check"_s, arguments, console))
+        return *early;
+    if (!parser.positionalArguments().isEmpty())
+        return fail(console, ExitUsage, u"check 不接受参数 %1"_s.arg(parser.positionalArguments().first()));
+    const QString path = databasePathFor(parser, context);
+    QString problem;
+    if (!verifyDatabaseFile(path, settingsBeside(path).databasePassword(), false, &problem))
+        return fail(console, ExitFailure, problem);
+    console.out << u"数据库 %1 完好:能用密码打开,完整性检查通过"_s.arg(native(path)) << Qt::endl;
+    return ExitSuccess;
+}
+
+} // namespace velmora::cli

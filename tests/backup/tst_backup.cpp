@@ -1,0 +1,335 @@
+#include "backup/backupcopy.h"
+#include "backup/backupfiles.h"
+#include "damagedfiles.h"
+#include "fixedclock.h"
+#include "store/database.h"
+#include "testdatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sqlcipher/sqlite3.h>
+
+#include <atomic>
+#include <thread>
+
+using namespace Qt::StringLiterals;
+
+namespace velmora {
+namespace {
+
+qint64 countRows(Database& db, const char* sql)
+{
+    sqlite3_stmt* stmt = nullptr;
+    qint64 count = -1;
+    if (sqlite3_prepare_v2(db.handle(), sql, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+        count = sqlite3_column_int64(stmt, 0);
+    sqlite3_finalize(stmt);
+    return count;
+}
+
+// Adds `count` records for `name` in one transaction, directly on the file.
+bool addRecords(TestDatabase& test, const QString& name, int count)
+{
+    QByteArray sql = "BEGIN;";
+    for (int i = 0; i < count; ++i)
+        sql +=
+            u"INSERT INTO who (myname, mydate, mytime, myinfo, beizhu) VALUES ('%1', '%2', '%2 00:00:00', '1', '');"_s
+                .arg(name, QDate(2020, 1, 1).addDays(i).toString(u"yyyy-MM-dd"_s))
+                .toUtf8();
+    sql += "COMMIT;";
+    return test.exec(sql);
+}
+
+QStringList fileNamesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+} // namespace
+
+class TestBackup : public QObject {
+    Q_OBJECT
+private slots:
+    void namesTellTheMoment();
+    void keepingRuleOverDays_data();
+    void keepingRuleOverDays();
+    void copyHoldsTheSameRows();
+    void copyWhileAnotherConnectionWrites();
+    void verifyTellsGoodFromBad_data();
+    void verifyTellsGoodFromBad();
+    void restoreRoundTrip();
+    void restoreRefusesADamagedBackup();
+    void fullDiskLeavesNoPartialFile();
+    void unwritableFolderIsTold();
+};
+
+void TestBackup::namesTellTheMoment()
+{
+    const QDateTime moment(QDate(2024, 2, 29), QTime(7, 5, 9));
+    QCOMPARE(backupFileName(moment), u"Velmora-20240229-070509.dat"_s);
+    QCOMPARE(backupTimeOf(backupFileName(moment)), moment);
+    QVERIFY(!backupTimeOf(u"Velmora-20240229-070509.dat.partial"_s).isValid());
+    QVERIFY(!backupTimeOf(u"Velmora.dat"_s).isValid());
+    QVERIFY(!backupTimeOf(u"Velmora-20241340-070509.dat"_s).isValid());
+}
+
+// A backup every day (or every few days, or twice a day) from the first day to
+// the last, with the old ones pruned after each, as the program does.
+void TestBackup::keepingRuleOverDays_data()
+{
+    QTest::addColumn<QDate>("first");
+    QTest::addColumn<QDate>("last");
+    QTest::addColumn<int>("everyDays");
+    QTest::addColumn<int>("perDay");
+    QTest::addColumn<QStringList>("kept");
+
+    QTest::newRow("a year, daily") << QDate(2023, 1, 1) << QDate(2023, 12, 31) << 1 << 1
+                                   << QStringList{u"20230131"_s, u"20230228"_s, u"20230331"_s, u"20230430"_s,
+                                                  u"20230531"_s, u"20230630"_s, u"20230731"_s, u"20230831"_s,
+                                                  u"20230930"_s, u"20231031"_s, u"20231130"_s, u"20231225"_s,
+                                                  u"20231226"_s, u"20231227"_s, u"20231228"_s, u"20231229"_s,
+                                                  u"20231230"_s, u"20231231"_s};
+    QTest::newRow("eighteen months, daily, leap February")
+        << QDate(2023, 1, 1) << QDate(2024, 6, 15) << 1 << 1
+        << QStringList{u"20230731"_s, u"20230831"_s, u"20230930"_s, u"20231031"_s, u"20231130"_s, u"20231231"_s,
+                       u"20240131"_s, u"20240229"_s, u"20240331"_s, u"20240430"_s, u"20240531"_s, u"20240609"_s,
+                       u"20240610"_s, u"20240611"_s, u"20240612"_s, u"20240613"_s, u"20240614"_s, u"20240615"_s};
+    // Seven days that have a copy, however far apart.
+    QTest::newRow("every tenth day") << QDate(2023, 1, 1) << QDate(2023, 4, 30) << 10 << 1
+                                     << QStringList{u"20230131"_s, u"20230220"_s, u"20230302"_s, u"20230312"_s,
+                                                    u"20230322"_s, u"20230401"_s, u"20230411"_s, u"20230421"_s};
+    // Two copies a day: the newest of each day stays.
+    QTest::newRow("twice a day") << QDate(2023, 3, 1) << QDate(2023, 3, 10) << 1 << 2
+                                 << QStringList{u"20230304"_s, u"20230305"_s, u"20230306"_s, u"20230307"_s,
+                                                u"20230308"_s, u"20230309"_s, u"20230310"_s};
+}
+
+void TestBackup::keepingRuleOverDays()
+{
+    QFETCH(QDate, first);
+    QFETCH(QDate, last);
+    QFETCH(int, everyDays);
+    QFETCH(int, perDay);
+    QFETCH(QStringList, kept);
+
+    QTemporaryDir dir;
+    FixedClock clock(QDateTime(first, QTime(9, 0)));
+    while (clock.today() <= last) {
+        for (int copy = 0; copy < perDay; ++copy) {
+            const QDateTime taken(clock.today(), QTime(9 + 10 * copy, 0));
+            QFile file(dir.path() + u'/' + backupFileName(taken));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        pruneBackups(dir.path(), clock.today());
+        clock.addDays(everyDays);
+    }
+    QStringList days;
+    for (const QString& name : fileNamesIn(dir.path()))
+        days << name.mid(8, 8);
+    QCOMPARE(days, kept);
+    // Of two copies a day, the evening one is the one kept.
+    if (perDay == 2)
+        QCOMPARE(fileNamesIn(dir.path()).first(), u"Velmora-20230304-190000.dat"_s);
+}
+
+void TestBackup::copyHoldsTheSameRows()
+{
+    TestDatabase test;
+    QVERIFY(addRecords(test, u"小张"_s, 500));
+    const QString target = test.folders.root() + u"copies/one.dat"_s;
+    QString error;
+    QVERIFY2(copyDatabase(test.db.handle(), kTestDatabaseKey, target, &error), qPrintable(error));
+    QCOMPARE(fileNamesIn(test.folders.root() + u"copies"_s), QStringList{u"one.dat"_s});
+
+    QString problem;
+    QVERIFY2(verifyDatabaseFile(target, kTestDatabaseKey, false, &problem), qPrintable(problem));
+    Database copy;
+    QVERIFY(copy.connectReadOnly(target, kTestDatabaseKey, &error));
+    QCOMPARE(countRows(copy, "SELECT count(*) FROM who"), qint64(500));
+    QCOMPARE(countRows(copy, "SELECT count(*) FROM colorset"), countRows(test.db, "SELECT count(*) FROM colorset"));
+    const BackupSummary summary = summarizeDatabaseFile(target, kTestDatabaseKey);
+    QCOMPARE(summary.records, qint64(500));
+    QCOMPARE(summary.people, 1); // the built-in roster holds one name
+    // The copy does not open without the key.
+    QVERIFY(!verifyDatabaseFile(target, u"wrong"_s, false, &problem));
+}
+
+// Another connection keeps adding pairs of records while the copy is made: the
+// copy holds whole transactions only, and passes the integrity check.
+void TestBackup::copyWhileAnotherConnectionWrites()
+{
+    TestDatabase test;
+    QVERIFY(addRecords(test, u"底"_s, 20000));
+    std::atomic<bool> stop = false;
+    std::atomic<int> pairs = 0;
+    std::thread writer([&] {
+        Database other;
+        QString error;
+        if (!other.connect(test.folders.databasePath(), kTestDatabaseKey, &error))
+            return;
+        while (!stop) {
+            const int day = pairs;
+            const QByteArray sql =
+                u"BEGIN; INSERT INTO who (myname, mydate, myinfo) VALUES ('对', '%1', '1');"
+                u"INSERT INTO who (myname, mydate, myinfo) VALUES ('对', '%1', '2'); COMMIT;"_s.arg(day)
+                    .toUtf8();
+            if (sqlite3_exec(other.handle(), sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK)
+                ++pairs;
+        }
+    });
+    while (pairs < 5)
+        std::this_thread::yield();
+    const QString target = test.folders.root() + u"copy.dat"_s;
+    QString error;
+    const bool copied = copyDatabaseFile(test.folders.databasePath(), kTestDatabaseKey, target, &error);
+    const int pairsAtEnd = pairs;
+    stop = true;
+    writer.join();
+    QVERIFY2(copied, qPrintable(error));
+
+    QString problem;
+    QVERIFY2(verifyDatabaseFile(target, kTestDatabaseKey, false, &problem), qPrintable(problem));
+    Database copy;
+    QVERIFY(copy.connectReadOnly(target, kTestDatabaseKey, &error));
+    const qint64 written = countRows(copy, "SELECT count(*) FROM who WHERE myname = '对'");
+    QCOMPARE(countRows(copy, "SELECT count(*) FROM who WHERE myname = '底'"), qint64(20000));
+    QVERIFY(written >= 10);
+    QCOMPARE(written % 2, qint64(0));
+    QVERIFY(written <= 2 * qint64(pairsAtEnd));
+}
+
+void TestBackup::verifyTellsGoodFromBad_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("good");
+    QTest::newRow("good") << u"good"_s << true;
+    QTest::newRow("damaged page") << u"damaged page"_s << false;
+    QTest::newRow("another key") << u"another key"_s << false;
+    QTest::newRow("truncated") << u"truncated"_s << false;
+}
+
+void TestBackup::verifyTellsGoodFromBad()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, good);
+    TestDatabase test;
+    QVERIFY(addRecords(test, u"小张"_s, 3000));
+    const QString path = test.folders.root() + u"file.dat"_s;
+    QString error;
+    const QString key = kind == u"another key"_s ? u"other-key"_s : kTestDatabaseKey;
+    {
+        // The copy is keyed with the test's key; "another key" then opens it with another.
+        QVERIFY2(copyDatabase(test.db.handle(), kTestDatabaseKey, path, &error), qPrintable(error));
+    }
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    if (kind == u"damaged page"_s) {
+        QVERIFY(file.seek(file.size() / 2));
+        file.write(QByteArray(4096, '\x5a'));
+    } else if (kind == u"truncated"_s) {
+        QVERIFY(file.resize(file.size() / 3));
+    }
+    file.close();
+    QString problem;
+    QCOMPARE(verifyDatabaseFile(path, key, false, &problem), good);
+    QCOMPARE(problem.isEmpty(), good);
+}
+
+void TestBackup::restoreRoundTrip()
+{
+    TestDatabase test;
+    QVERIFY(addRecords(test, u"小张"_s, 40));
+    const QString folder = defaultBackupFolder(test.folders.databasePath());
+    FixedClock clock(QDateTime(QDate(2024, 5, 1), QTime(8, 0)));
+    QString error;
+    const QString backup = takeBackup(test.db.handle(), kTestDatabaseKey, folder, clock, &error);
+    QVERIFY2(!backup.isEmpty(), qPrintable(error));
+    QCOMPARE(QFileInfo(backup).fileName(), u"Velmora-20240501-080000.dat"_s);
+
+    // Later changes, then the backup is put back.
+    QVERIFY(test.exec("DELETE FROM who WHERE mydate > '2020-01-10'"));
+    QVERIFY(addRecords(test, u"小李"_s, 7));
+    QCOMPARE(countRows(test.db, "SELECT count(*) FROM who"), qint64(17));
+    clock.addDays(1);
+    QVERIFY2(restoreBackup(test.db, test.folders.databasePath(), kTestDatabaseKey, backup, folder, clock, &error),
+             qPrintable(error));
+    QVERIFY(!test.db.isConnected());
+    QVERIFY2(test.db.connect(test.folders.databasePath(), kTestDatabaseKey, &error), qPrintable(error));
+    QCOMPARE(countRows(test.db, "SELECT count(*) FROM who"), qint64(40));
+    QCOMPARE(countRows(test.db, "SELECT count(*) FROM who WHERE myname = '小李'"), qint64(0));
+
+    // The file as it was before the restore was kept as a backup of its own.
+    const QList<BackupEntry> backups = listBackups(folder);
+    QCOMPARE(backups.size(), 2);
+    QCOMPARE(backups.first().taken, clock.now());
+    const BackupSummary before = summarizeDatabaseFile(backups.first().path, kTestDatabaseKey);
+    QCOMPARE(before.records, qint64(17));
+    QCOMPARE(fileNamesIn(QFileInfo(test.folders.databasePath()).absolutePath()).filter(u"restoring"_s), QStringList{});
+}
+
+void TestBackup::restoreRefusesADamagedBackup()
+{
+    TestDatabase test;
+    QVERIFY(addRecords(test, u"小张"_s, 3000));
+    const QString folder = defaultBackupFolder(test.folders.databasePath());
+    FixedClock clock(QDateTime(QDate(2024, 5, 1), QTime(8, 0)));
+    QString error;
+    const QString backup = takeBackup(test.db.handle(), kTestDatabaseKey, folder, clock, &error);
+    QVERIFY2(!backup.isEmpty(), qPrintable(error));
+    QFile file(backup);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.seek(file.size() / 2));
+    file.write(QByteArray(4096, '\x33'));
+    file.close();
+    QVERIFY(test.exec("DELETE FROM who WHERE mydate > '2020-01-10'"));
+
+    QVERIFY(!restoreBackup(test.db, test.folders.databasePath(), kTestDatabaseKey, backup, folder, clock, &error));
+    QVERIFY2(error.contains(u"数据库没有改动"_s), qPrintable(error));
+    QVERIFY(test.db.isConnected());
+    QCOMPARE(countRows(test.db, "SELECT count(*) FROM who"), qint64(10));
+    QCOMPARE(listBackups(folder).size(), 1);
+}
+
+// A file system of 256 KiB cannot hold the copy: the backup fails with one
+// message, and neither the backup's name nor a temporary file is left in it.
+void TestBackup::fullDiskLeavesNoPartialFile()
+{
+    TestDatabase test;
+    QVERIFY(addRecords(test, u"小张"_s, 15000));
+    QVERIFY(QFileInfo(test.folders.databasePath()).size() > 512 * 1024);
+    const QString small = test.folders.root() + u"small"_s;
+    QVERIFY(QDir().mkpath(small));
+    if (QProcess::execute(u"mount"_s, {u"-t"_s, u"tmpfs"_s, u"-o"_s, u"size=256k"_s, u"tmpfs"_s, small}) != 0)
+        QSKIP("mounting a small tmpfs needs root");
+    FixedClock clock(QDateTime(QDate(2024, 5, 1), QTime(8, 0)));
+    QString error;
+    const QString backup = takeBackup(test.db.handle(), kTestDatabaseKey, small + u"/backups"_s, clock, &error);
+    const QStringList left = fileNamesIn(small + u"/backups"_s);
+    QProcess::execute(u"umount"_s, {small});
+    QVERIFY(backup.isEmpty());
+    QVERIFY2(error.contains(u"磁盘已满"_s), qPrintable(error));
+    QVERIFY2(error.contains(u"没有留下不完整的备份文件"_s), qPrintable(error));
+    QCOMPARE(left, QStringList{});
+    QVERIFY(test.db.isConnected());
+}
+
+void TestBackup::unwritableFolderIsTold()
+{
+    TestDatabase test;
+    // A folder that cannot be made: its parent is a file.
+    const QString blocker = test.folders.root() + u"blocker"_s;
+    QVERIFY(writeWholeFile(blocker, "not a folder"));
+    FixedClock clock(QDateTime(QDate(2024, 5, 1), QTime(8, 0)));
+    QString error;
+    QVERIFY(takeBackup(test.db.handle(), kTestDatabaseKey, blocker + u"/backups"_s, clock, &error).isEmpty());
+    QVERIFY2(error.contains(u"不能写入备份文件夹"_s), qPrintable(error));
+}
+
+} // namespace velmora
+
+QTEST_GUILESS_MAIN(velmora::TestBackup)
+#include "tst_backup.moc"

@@ -1,0 +1,138 @@
+// The program started on a damaged file with backups beside it: it offers the
+// newest backup that passes the check, brings the data back when accepted, and
+// keeps the damaged file under its own name.
+#include "app/shell.h"
+#include "backup/backupcopy.h"
+#include "backup/backupfiles.h"
+#include "damagedfiles.h"
+#include "fixedclock.h"
+#include "scripteddialogs.h"
+#include "testdatabase.h"
+#include "testfolders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+#include <sqlcipher/sqlite3.h>
+
+using namespace Qt::StringLiterals;
+using namespace velmora;
+
+namespace {
+
+qint64 recordCount(Database& db)
+{
+    sqlite3_stmt* stmt = nullptr;
+    qint64 count = -1;
+    if (sqlite3_prepare_v2(db.handle(), "SELECT count(*) FROM who", -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW)
+        count = sqlite3_column_int64(stmt, 0);
+    sqlite3_finalize(stmt);
+    return count;
+}
+
+bool addRecords(Database& db, int count)
+{
+    QByteArray sql = "BEGIN;";
+    for (int i = 0; i < count; ++i)
+        sql += u"INSERT INTO who (myname, mydate, myinfo) VALUES ('小张', '%1', '1');"_s
+                   .arg(QDate(2001, 3, 1).addDays(i).toString(u"yyyy-MM-dd"_s))
+                   .toUtf8();
+    sql += "COMMIT;";
+    return sqlite3_exec(db.handle(), sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+bool damageMiddle(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite) || !file.seek(file.size() / 2))
+        return false;
+    return file.write(QByteArray(4096, '\x42')) == 4096;
+}
+
+} // namespace
+
+class TestRecovery : public QObject {
+    Q_OBJECT
+private slots:
+    void damagedFileAtStart_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<bool>("accept");
+        QTest::newRow("random bytes, accepted") << u"random bytes"_s << true;
+        QTest::newRow("random bytes, declined") << u"random bytes"_s << false;
+    }
+    void damagedFileAtStart()
+    {
+        QFETCH(QString, damage);
+        QFETCH(bool, accept);
+        TestFolders folders;
+        ScriptedDialogs dialogs;
+        FixedClock clock(QDateTime(QDate(2024, 3, 10), QTime(9, 0)));
+        const QString path = folders.databasePath();
+        const QString backupFolder = defaultBackupFolder(path);
+        {
+            Shell shell(folders.folders(), dialogs, clock);
+            QVERIFY(shell.start());
+            QVERIFY(addRecords(shell.database(), 3000));
+            QString error;
+            // An older good backup, then the newest good one, then a newer damaged one.
+            QVERIFY(!takeBackup(shell.database().handle(), kTestDatabaseKey, backupFolder, clock, &error).isEmpty());
+            QVERIFY(addRecords(shell.database(), 10));
+            clock.set(QDateTime(QDate(2024, 3, 11), QTime(18, 45)));
+            QVERIFY(!takeBackup(shell.database().handle(), kTestDatabaseKey, backupFolder, clock, &error).isEmpty());
+            clock.set(QDateTime(QDate(2024, 3, 12), QTime(8, 0)));
+            const QString broken = takeBackup(shell.database().handle(), kTestDatabaseKey, backupFolder, clock, &error);
+            QVERIFY(!broken.isEmpty());
+            QVERIFY(damageMiddle(broken));
+        }
+        if (damage == u"damaged page"_s)
+            QVERIFY(damageMiddle(path));
+        else
+            QVERIFY(makeDamagedFile(damage, path));
+        const QByteArray damagedBytes = fileBytes(path);
+
+        clock.set(QDateTime(QDate(2024, 3, 13), QTime(7, 30, 5)));
+        dialogs.clear();
+        dialogs.queueAnswer(accept);
+        Shell shell(folders.folders(), dialogs, clock);
+        QCOMPARE(shell.start(), accept);
+        QVERIFY(!dialogs.shown().isEmpty());
+        QCOMPARE(dialogs.shown().first().kind, u"ask"_s);
+        const QString question = dialogs.shown().first().text;
+        QVERIFY2(question.contains(u"2024年3月11日 18:45"_s), qPrintable(question));
+        QVERIFY2(question.contains(u"Velmora.dat.damaged-20240313-073005"_s), qPrintable(question));
+
+        const QString kept = path + u".damaged-20240313-073005"_s;
+        if (accept) {
+            QVERIFY(shell.database().isConnected());
+            QCOMPARE(recordCount(shell.database()), qint64(3010));
+            QCOMPARE(fileBytes(kept), damagedBytes);
+        } else {
+            QVERIFY(!shell.database().isConnected());
+            QVERIFY(!QFileInfo::exists(kept));
+            QCOMPARE(fileBytes(path), damagedBytes);
+        }
+        QCOMPARE(listBackups(backupFolder).size(), 3); // no backup is removed or changed by a recovery
+    }
+
+    void noGoodBackupMeansNoOffer()
+    {
+        TestFolders folders;
+        ScriptedDialogs dialogs;
+        FixedClock clock(QDateTime(QDate(2024, 3, 10), QTime(9, 0)));
+        QVERIFY(QDir().mkpath(QFileInfo(folders.databasePath()).absolutePath()));
+        QVERIFY(makeDamagedFile(u"random bytes"_s, folders.databasePath()));
+        QVERIFY(QDir().mkpath(defaultBackupFolder(folders.databasePath())));
+        QVERIFY(makeDamagedFile(u"truncated"_s,
+                                defaultBackupFolder(folders.databasePath()) + u"/Velmora-20240309-090000.dat"_s));
+        Shell shell(folders.folders(), dialogs, clock);
+        QVERIFY(!shell.start());
+        QCOMPARE(dialogs.shown().size(), 1);
+        QCOMPARE(dialogs.shown().first().kind, u"inform"_s);
+    }
+};
+
+QTEST_MAIN(TestRecovery)
+#include "tst_recovery.moc"

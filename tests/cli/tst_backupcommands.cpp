@@ -1,0 +1,214 @@
+#include "backup/backupcopy.h"
+#include "backup/backupfiles.h"
+#include "cli/commandline.h"
+#include "damagedfiles.h"
+#include "store/database.h"
+#include "store/settings.h"
+#include "testdatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QtTest>
+
+#include <sqlcipher/sqlite3.h>
+
+using namespace Qt::StringLiterals;
+using namespace velmora;
+using namespace velmora::cli;
+
+namespace {
+
+struct TestConsole {
+    QString outText;
+    QString errText;
+    QTextStream out{&outText};
+    QTextStream err{&errText};
+    Console console{out, err, []() -> std::optional<QString> { return std::nullopt; }};
+};
+
+qint64 recordCount(const QString& path)
+{
+    Database db;
+    QString error;
+    if (!db.connectReadOnly(path, kTestDatabaseKey, &error))
+        return -1;
+    sqlite3_stmt* stmt = nullptr;
+    qint64 count = -1;
+    if (sqlite3_prepare_v2(db.handle(), "SELECT count(*) FROM who", -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW)
+        count = sqlite3_column_int64(stmt, 0);
+    sqlite3_finalize(stmt);
+    return count;
+}
+
+bool addRecords(TestDatabase& test, int count)
+{
+    QByteArray sql = "BEGIN;";
+    for (int i = 0; i < count; ++i)
+        sql += u"INSERT INTO who (myname, mydate, myinfo) VALUES ('小张', '%1', '1');"_s
+                   .arg(QDate(2001, 3, 1).addDays(i).toString(u"yyyy-MM-dd"_s))
+                   .toUtf8();
+    return test.exec(sql + "COMMIT;");
+}
+
+// Overwrites a stretch in the middle of the file, past its header and schema.
+bool damageMiddle(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite) || !file.seek(file.size() / 2))
+        return false;
+    return file.write(QByteArray(4096, '\x42')) == 4096;
+}
+
+int run(TestDatabase& test, TestConsole& console, const QStringList& arguments)
+{
+    CommandContext context{console.console, test.folders.folders()};
+    const int code = runCommandLine(arguments, context);
+    console.out.flush();
+    console.err.flush();
+    return code;
+}
+
+} // namespace
+
+class TestBackupCommands : public QObject {
+    Q_OBJECT
+private slots:
+    void backupIntoTheFolderHoldsTheSameRows()
+    {
+        TestDatabase test;
+        QVERIFY(addRecords(test, 300));
+        TestConsole console;
+        QCOMPARE(run(test, console, {u"backup"_s}), 0);
+        const QList<BackupEntry> backups = listBackups(defaultBackupFolder(test.folders.databasePath()));
+        QCOMPARE(backups.size(), 1);
+        QVERIFY2(console.outText.contains(QDir::toNativeSeparators(backups.first().path)), qPrintable(console.outText));
+        QCOMPARE(recordCount(backups.first().path), qint64(300));
+    }
+
+    void backupToAFileNamedOnTheCommandLine()
+    {
+        TestDatabase test;
+        QVERIFY(addRecords(test, 25));
+        const QString output = test.folders.root() + u"elsewhere/copy.dat"_s;
+        TestConsole console;
+        QCOMPARE(run(test, console, {u"backup"_s, u"--output"_s, output}), 0);
+        QCOMPARE(recordCount(output), qint64(25));
+        // A second run does not replace the file.
+        QVERIFY(addRecords(test, 5));
+        TestConsole again;
+        QCOMPARE(run(test, again, {u"backup"_s, u"--output"_s, output}), 1);
+        QVERIFY2(again.errText.contains(u"已经存在"_s), qPrintable(again.errText));
+        QCOMPARE(recordCount(output), qint64(25));
+    }
+
+    void restoreRefusesABadFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("damaged") << u"damaged"_s;
+        QTest::newRow("another key") << u"another key"_s;
+        QTest::newRow("missing") << u"missing"_s;
+    }
+    void restoreRefusesABadFile()
+    {
+        QFETCH(QString, kind);
+        TestDatabase test;
+        QVERIFY(addRecords(test, 2000));
+        const QString candidate = test.folders.root() + u"candidate.dat"_s;
+        QString error;
+        if (kind == u"another key"_s) {
+            QVERIFY(makeSqliteFile(candidate, u"not-the-key"_s, {u"CREATE TABLE who (id INTEGER)"_s}));
+        } else if (kind == u"damaged"_s) {
+            QVERIFY(copyDatabase(test.db.handle(), kTestDatabaseKey, candidate, &error));
+            QVERIFY(damageMiddle(candidate));
+        }
+        const QByteArray before = fileBytes(test.folders.databasePath());
+        TestConsole console;
+        QCOMPARE(run(test, console, {u"restore"_s, candidate}), 1);
+        QVERIFY2(console.errText.contains(u"数据库没有改动"_s), qPrintable(console.errText));
+        QCOMPARE(fileBytes(test.folders.databasePath()), before);
+        QVERIFY(!QFileInfo::exists(defaultBackupFolder(test.folders.databasePath())));
+    }
+
+    void restoreKeepsTheCurrentFileFirst()
+    {
+        TestDatabase test;
+        QVERIFY(addRecords(test, 12));
+        const QString copy = test.folders.root() + u"copy.dat"_s;
+        QString error;
+        QVERIFY(copyDatabase(test.db.handle(), kTestDatabaseKey, copy, &error));
+        QVERIFY(addRecords(test, 30));
+        test.db.close();
+        TestConsole console;
+        QCOMPARE(run(test, console, {u"restore"_s, copy}), 0);
+        QCOMPARE(recordCount(test.folders.databasePath()), qint64(12));
+        const QList<BackupEntry> kept = listBackups(defaultBackupFolder(test.folders.databasePath()));
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(recordCount(kept.first().path), qint64(42));
+        QVERIFY(QFileInfo::exists(copy)); // the backup itself stays
+    }
+
+    void restoreOverADamagedDatabaseKeepsIt()
+    {
+        TestDatabase test;
+        QVERIFY(addRecords(test, 12));
+        const QString copy = test.folders.root() + u"copy.dat"_s;
+        QString error;
+        QVERIFY(copyDatabase(test.db.handle(), kTestDatabaseKey, copy, &error));
+        test.db.close();
+        QVERIFY(makeDamagedFile(u"random bytes"_s, test.folders.databasePath()));
+        const QByteArray damaged = fileBytes(test.folders.databasePath());
+        TestConsole console;
+        QCOMPARE(run(test, console, {u"restore"_s, copy}), 0);
+        QCOMPARE(recordCount(test.folders.databasePath()), qint64(12));
+        const QStringList kept = QDir(QFileInfo(test.folders.databasePath()).absolutePath())
+                                     .entryList({u"Velmora.dat.damaged-*"_s}, QDir::Files);
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(fileBytes(QFileInfo(test.folders.databasePath()).absolutePath() + u'/' + kept.first()), damaged);
+    }
+
+    // The real program's exit code tells a good file from a bad one.
+    void checkTellsGoodFromBad_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("good") << u"good"_s << 0 << u"完好"_s;
+        QTest::newRow("damaged page") << u"damaged page"_s << 1 << u"损坏"_s;
+        QTest::newRow("random bytes") << u"random bytes"_s << 1 << u"无法打开"_s;
+        QTest::newRow("wrong key in Velmora.ini") << u"wrong key"_s << 1 << u"密码"_s;
+        QTest::newRow("missing") << u"missing"_s << 1 << u"找不到"_s;
+    }
+    void checkTellsGoodFromBad()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, exitCode);
+        QFETCH(QString, says);
+        TestDatabase test;
+        QVERIFY(addRecords(test, 2000));
+        test.db.close();
+        const QString path = test.folders.databasePath();
+        if (kind == u"damaged page"_s)
+            QVERIFY(damageMiddle(path));
+        else if (kind == u"random bytes"_s)
+            QVERIFY(makeDamagedFile(kind, path));
+        else if (kind == u"missing"_s)
+            QVERIFY(QFile::remove(path));
+        else if (kind == u"wrong key"_s)
+            QVERIFY(Settings(QFileInfo(path).absolutePath() + u"/Velmora.ini"_s).setDatabasePassword(u"999999"_s));
+        const QByteArray before = fileBytes(path);
+
+        QProcess program;
+        program.start(QString::fromUtf8(VELMORA_PROGRAM), {u"check"_s, u"--database"_s, path});
+        QVERIFY(program.waitForFinished(60000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), exitCode);
+        const QString said = QString::fromUtf8(program.readAllStandardOutput() + program.readAllStandardError());
+        QVERIFY2(said.contains(says), qPrintable(said));
+        QCOMPARE(fileBytes(path), before); // a check changes nothing
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBackupCommands)
+#include "tst_backupcommands.moc"
