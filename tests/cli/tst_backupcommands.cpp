@@ -1,6 +1,7 @@
 #include "backup/backupcopy.h"
 #include "backup/backupfiles.h"
 #include "cli/commandline.h"
+#include "testconsole.h"
 #include "damagedfiles.h"
 #include "store/database.h"
 #include "store/settings.h"
@@ -18,14 +19,6 @@ using namespace velmora;
 using namespace velmora::cli;
 
 namespace {
-
-struct TestConsole {
-    QString outText;
-    QString errText;
-    QTextStream out{&outText};
-    QTextStream err{&errText};
-    Console console{out, err, []() -> std::optional<QString> { return std::nullopt; }};
-};
 
 qint64 recordCount(const QString& path)
 {

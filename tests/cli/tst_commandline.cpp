@@ -1,5 +1,6 @@
 #include "access/passwordhash.h"
 #include "cli/commandline.h"
+#include "testconsole.h"
 #include "store/database.h"
 #include "store/recordset.h"
 #include "store/schema.h"
@@ -15,22 +16,6 @@ using namespace velmora;
 using namespace velmora::cli;
 
 namespace {
-
-// A console whose streams are strings and whose password answers are queued.
-struct TestConsole {
-    QString outText;
-    QString errText;
-    QTextStream out{&outText};
-    QTextStream err{&errText};
-    QStringList passwords; // answered in turn; nothing once empty
-    int passwordAsks = 0;
-    Console console{out, err, [this]() -> std::optional<QString> {
-                        ++passwordAsks;
-                        if (passwords.isEmpty())
-                            return std::nullopt;
-                        return passwords.takeFirst();
-                    }};
-};
 
 QByteArray fileDigest(const QString& path)
 {

@@ -1,4 +1,5 @@
 #include "cli/commandline.h"
+#include "testconsole.h"
 #include "filereaders.h"
 #include "roster/namelist.h"
 #include "testdatabase.h"
@@ -15,14 +16,6 @@ using namespace velmora;
 using namespace velmora::cli;
 
 namespace {
-
-struct TestConsole {
-    QString outText;
-    QString errText;
-    QTextStream out{&outText};
-    QTextStream err{&errText};
-    Console console{out, err, []() -> std::optional<QString> { return std::nullopt; }};
-};
 
 QByteArray fileDigest(const QString& path)
 {

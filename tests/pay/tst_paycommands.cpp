@@ -1,6 +1,7 @@
 #include "access/passwordhash.h"
 #include "calendar/daykeys.h"
 #include "cli/commandline.h"
+#include "testconsole.h"
 #include "pay/money.h"
 #include "pay/paystore.h"
 #include "roster/namelist.h"
@@ -20,19 +21,6 @@ using namespace velmora;
 using namespace velmora::cli;
 
 namespace {
-
-struct TestConsole {
-    QString outText;
-    QString errText;
-    QTextStream out{&outText};
-    QTextStream err{&errText};
-    QStringList passwords;
-    Console console{out, err, [this]() -> std::optional<QString> {
-                        if (passwords.isEmpty())
-                            return std::nullopt;
-                        return passwords.takeFirst();
-                    }};
-};
 
 struct Run {
     int code = -1;
