@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include <cstdio>
+
 using namespace Qt::StringLiterals;
 
 // Says when the window is shown and filled, for start-up measurements; silent
@@ -26,6 +28,12 @@ namespace {
 int runCommandLine(int argc, char* argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A command says what went wrong in one line of its own; the toolkit's
+    // notes (a missing runtime folder, font look-ups) would only bury it.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            fprintf(stderr, "%s\n", qPrintable(message));
+    });
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(velmora::productName());
     QGuiApplication::setApplicationVersion(velmora::productVersion());

@@ -184,11 +184,15 @@ private slots:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove(u"DISPLAY"_s);
         environment.remove(u"QT_QPA_PLATFORM"_s);
+        environment.remove(u"XDG_RUNTIME_DIR"_s); // which the toolkit would warn about
         program.setProcessEnvironment(environment);
         program.start(QString::fromUtf8(VELMORA_PROGRAM), arguments);
         QVERIFY(program.waitForFinished(30000));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), exitCode);
+        // Nothing but the command's own words: one line for an error, none else.
+        const QString errors = QString::fromUtf8(program.readAllStandardError());
+        QCOMPARE(errors.count(u'\n'), exitCode == 0 ? 0 : 1);
     }
 };
 
