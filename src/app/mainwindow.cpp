@@ -48,7 +48,13 @@ MainWindow::MainWindow(AppContext& context, QWidget* parent)
     buildForm();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // The windows that show the live legend go before it: children are deleted
+    // in the order they were made, and the legend was made first.
+    delete m_overviewWindow;
+    delete m_statisticsWindow;
+}
 
 void MainWindow::buildForm()
 {
