@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include <map>
+#include <tuple>
 
 #include <sqlcipher/sqlite3.h>
 
@@ -45,7 +46,7 @@ struct ProgramCopy {
 
     // Without a stored administrator password the start skips the password
     // check; the file is then a copy, so that the generated one stays as it is.
-    ProgramCopy(const DataSet& data, bool withPassword)
+    ProgramCopy(const DataSet& data, bool withPassword, bool ownFile = false)
     {
         const QString base = root.path() + u'/';
         QDir(base).mkpath(u"program"_s);
@@ -54,7 +55,7 @@ struct ProgramCopy {
         program = base + u"program/velmora"_s;
         const QString file = base + u"program/Velmora.dat"_s;
         if (!linkOrCopy(programPath(), program) ||
-            !(withPassword ? linkOrCopy(data.path, file) : QFile::copy(data.path, file))) {
+            !(withPassword && !ownFile ? linkOrCopy(data.path, file) : QFile::copy(data.path, file))) {
             error = u"cannot place the program and its file in "_s + base;
             return;
         }
@@ -71,12 +72,14 @@ struct ProgramCopy {
     }
 };
 
-ProgramCopy& programCopy(const DataSet& data, bool withPassword)
+// `ownFile`: a copy of the file even with the password kept, for starts that write
+// beside it (the day's backup).
+ProgramCopy& programCopy(const DataSet& data, bool withPassword, bool ownFile = false)
 {
-    static std::map<std::pair<QString, bool>, std::unique_ptr<ProgramCopy>> copies;
-    auto& slot = copies[{data.path, withPassword}];
+    static std::map<std::tuple<QString, bool, bool>, std::unique_ptr<ProgramCopy>> copies;
+    auto& slot = copies[{data.path, withPassword, ownFile}];
     if (!slot)
-        slot = std::make_unique<ProgramCopy>(data, withPassword);
+        slot = std::make_unique<ProgramCopy>(data, withPassword, ownFile);
     return *slot;
 }
 
@@ -119,9 +122,11 @@ Launch launchUntilReady(ProgramCopy& copy)
     return launch;
 }
 
-void startup(benchmark::State& state, const DataSet& data, bool withPassword)
+// `backupDue`: the backup folder beside the file is emptied before each start, so
+// each start finds the day's backup due and starts it after the window is shown.
+void startup(benchmark::State& state, const DataSet& data, bool withPassword, bool backupDue = false)
 {
-    ProgramCopy& copy = programCopy(data, withPassword);
+    ProgramCopy& copy = programCopy(data, withPassword, backupDue);
     if (!copy.error.isEmpty()) {
         state.SkipWithError(copy.error.toStdString().c_str());
         return;
@@ -135,6 +140,11 @@ void startup(benchmark::State& state, const DataSet& data, bool withPassword)
     }
     qint64 rssKb = 0;
     for (auto _ : state) {
+        if (backupDue) {
+            state.PauseTiming();
+            QDir(copy.root.path() + u"/program/Velmora-backups"_s).removeRecursively();
+            state.ResumeTiming();
+        }
         const Launch launch = launchUntilReady(copy);
         if (!launch.error.isEmpty()) {
             state.SkipWithError(launch.error.toStdString().c_str());
@@ -228,6 +238,11 @@ void registerProcessBenchmarks(const QList<DataSet>& sets)
     for (const DataSet& data : sets) {
         benchmark::RegisterBenchmark(benchmarkName("Startup", data).c_str(),
                                      [data](benchmark::State& state) { startup(state, data, true); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
+            ->Iterations(3);
+        benchmark::RegisterBenchmark(benchmarkName("StartupBackupDue", data).c_str(),
+                                     [data](benchmark::State& state) { startup(state, data, true, true); })
             ->Unit(benchmark::kMillisecond)
             ->UseManualTime()
             ->Iterations(3);

@@ -78,7 +78,7 @@ def main():
             cells.append("")
         rows.append([label] + cells + [target, verdict(ok, missing) if target != "—" else ""])
 
-    def ratio_row(label, bench, baseline, target):
+    def ratio_row(label, bench, baseline, target, judged=None):
         cells, ok, missing = [], True, False
         for size, _ in SIZES:
             a, b = value(bench, size), value(baseline, size)
@@ -88,8 +88,9 @@ def main():
                 continue
             ratio = millis(a) / millis(b)
             cells.append(f"{ratio:.2f}× ({fmt_time(millis(a))} / {fmt_time(millis(b))})")
-            ok = ok and ratio <= target
-        rows.append([label] + cells + ["", f"≤ {target}×", verdict(ok, missing)])
+            ok = ok and (ratio <= target or (judged is not None and size not in judged))
+        rows.append([label] + cells + ["", f"≤ {target}×" + (f" ({', '.join(judged)})" if judged else ""),
+                                       verdict(ok, missing)])
 
     def memory_row(label, bench, counter, target_mib):
         cells, ok, missing = [], True, False
@@ -122,6 +123,12 @@ def main():
     time_row("Report view: load the ten-year page and lay it out", "ReportViewLayout", 300.0)
     time_row("所有记录 button end to end (fetch, page, temp.htm, view laid out)", "AllRecordsButton", None)
     time_row("Start-up to the shown, filled main window (whole process)", "Startup", 500.0)
+    time_row("Start-up to the shown window with the day's backup due (it runs after the window)",
+             "StartupBackupDue", 500.0)
+    # The target is the large file's; on the small one the process's start and the
+    # key's derivation weigh more than the copy.
+    ratio_row("Backup: velmora backup / cp + sync of the same file (whole processes)", "BackupFile", "CopyFile", 3,
+              judged=["agency"])
     time_row("Start-up without the password check (no password stored)", "StartupNoPasswordCheck", None)
     time_row("Administrator password check at start (argon2id, 19 MiB)", "AdminPasswordCheck", None)
     memory_row("Peak RSS: main window", "PeakMemory", "mainWindowPeakMiB", None)

@@ -40,7 +40,10 @@ VELMORA_BENCH_DATA="$data" QT_QPA_PLATFORM=offscreen "$build/bench/velmora-bench
 echo "== exports against the sqlcipher shell ($repetitions repetitions, medians)"
 exports="${results%.json}-export.json"
 python3 "$root/bench/bench_export.py" "$build/src/velmora" "$data" "$exports" "$repetitions"
+echo "== backups against cp + sync of the same file ($repetitions repetitions, medians)"
+backups="${results%.json}-backup.json"
+python3 "$root/bench/bench_backup.py" "$build/src/velmora" "$data" "$backups" "$repetitions"
 echo
-python3 "$root/bench/benchtable.py" "$results" "$exports"
+python3 "$root/bench/benchtable.py" "$results" "$exports" "$backups"
 echo
-echo "Full results: $results $exports"
+echo "Full results: $results $exports $backups"

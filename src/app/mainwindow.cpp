@@ -3,14 +3,16 @@
 #include "access/adminpassword.h"
 #include "access/loginwindow.h"
 #include "access/passwordhash.h"
-#include "overview/monthoverview.h"
-#include "overview/overviewwindow.h"
 #include "app/shell.h"
+#include "backup/backupfiles.h"
+#include "backup/backupwindow.h"
 #include "base/appcontext.h"
 #include "calendar/calendarview.h"
 #include "calendar/daykeys.h"
 #include "legend/legend.h"
 #include "legend/legendbar.h"
+#include "overview/monthoverview.h"
+#include "overview/overviewwindow.h"
 #include "pay/paycontrols.h"
 #include "report/statisticswindow.h"
 #include "roster/namelisteditor.h"
@@ -193,6 +195,7 @@ void MainWindow::setUpWelcome()
 {
     connect(m_welcomePanel, &WelcomePanel::editNamesRequested, this, &MainWindow::openNameListEditor);
     connect(m_welcomePanel, &WelcomePanel::loginRequested, this, &MainWindow::openLoginWindow);
+    connect(m_welcomePanel, &WelcomePanel::backupRequested, this, &MainWindow::openBackupWindow);
     m_welcomePanel->applyWelcomeSettings();
     // In front of the calendar it stands for; the legend row above it stays
     // reachable because the panel leaves its top strip out.
@@ -209,6 +212,8 @@ void MainWindow::runAdministratorGate()
         link->setEnabled(false);
     if (QWidget* link = findChild<QWidget*>(WelcomePanel::holidaySettingsLinkName()))
         link->setEnabled(false);
+    if (QWidget* link = findChild<QWidget*>(WelcomePanel::backupLinkName()))
+        link->setEnabled(false);
     show();
     openLoginWindow();
 }
@@ -218,6 +223,8 @@ void MainWindow::unlockMainWindow()
     if (QWidget* link = findChild<QWidget*>(u"超级链接框4"_s))
         link->setEnabled(true);
     if (QWidget* link = findChild<QWidget*>(WelcomePanel::holidaySettingsLinkName()))
+        link->setEnabled(true);
+    if (QWidget* link = findChild<QWidget*>(WelcomePanel::backupLinkName()))
         link->setEnabled(true);
     m_loginButton->hide();
     m_editNamesButton->setEnabled(true);
@@ -272,6 +279,42 @@ void MainWindow::openOverview()
 OverviewWindow* MainWindow::overviewWindow() const
 {
     return m_overviewWindow;
+}
+
+void MainWindow::openBackupWindow()
+{
+    if (m_backupWindow) {
+        bringToFront(m_backupWindow);
+        return;
+    }
+    const QString key = m_context.settings.databasePassword();
+    m_backupWindow =
+        new BackupWindow(m_context.database, key, backupFolderFor(m_context.settings, m_context.database.filePath()),
+                         m_context.clock, m_context.dialogs, this);
+    m_backupWindow->setWindowFlag(Qt::Window);
+    connect(m_backupWindow, &BackupWindow::restored, this, &MainWindow::reloadAfterRestore);
+    m_backupWindow->show();
+}
+
+BackupWindow* MainWindow::backupWindow() const
+{
+    return m_backupWindow;
+}
+
+void MainWindow::reloadAfterRestore()
+{
+    // The windows built on the old file close; the legend, the roster and the
+    // welcome text are read again from the restored one, with no one chosen.
+    for (QWidget* open : {static_cast<QWidget*>(m_statisticsWindow), static_cast<QWidget*>(m_nameListEditor),
+                          static_cast<QWidget*>(m_overviewWindow)})
+        if (open)
+            open->close();
+    refreshLegend(m_context.database, *m_legend, m_context.dataFolder);
+    fillNameList(m_rosterList, m_context.database);
+    m_rosterList->clearSelection();
+    m_rosterList->setCurrentRow(-1);
+    rosterClicked();
+    m_welcomePanel->applyWelcomeSettings();
 }
 
 void MainWindow::refillCalendarOf(const QString& name)

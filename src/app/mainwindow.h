@@ -11,6 +11,7 @@ class QTimer;
 namespace velmora {
 
 struct AppContext;
+class BackupWindow;
 class CalendarView;
 class Legend;
 class NameListEditor;
@@ -49,6 +50,12 @@ public:
     // "全员月表" (Ctrl+M): one window, brought to the front when open already.
     void openOverview();
     OverviewWindow* overviewWindow() const; // nullptr while none is open
+    // "备份与恢复": one window, brought to the front when open already.
+    void openBackupWindow();
+    BackupWindow* backupWindow() const; // nullptr while none is open
+    // After a restore put another file in place and connected it: everything
+    // shown is read again from it.
+    void reloadAfterRestore();
 
 signals:
     // A roster click chose a person (a name) or left none chosen (empty).
@@ -87,6 +94,7 @@ private:
     QPointer<NameListEditor> m_nameListEditor;     // at most one open
     QPushButton* m_overviewButton = nullptr;       // under the roster, after the unlock
     QPointer<OverviewWindow> m_overviewWindow;     // at most one open
+    QPointer<BackupWindow> m_backupWindow;         // at most one open
 };
 
 } // namespace velmora

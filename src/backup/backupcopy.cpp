@@ -12,6 +12,7 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -98,6 +99,114 @@ QString firstText(sqlite3* db, const char* sql, bool* ran = nullptr)
     return text;
 }
 
+// Why the file's own bytes could not be copied; the engine's backup is used then.
+enum class ByteCopy { Done, Unavailable, Failed };
+
+bool writeAll(int fd, const char* data, qint64 size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size_t(size));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += written;
+        size -= written;
+    }
+    return true;
+}
+
+// The same key means the pages can be copied as they lie on the disk, without
+// decrypting and encrypting each one again: with the write lock held and the
+// write-ahead log empty, the main file alone is the whole, settled database.
+// Writers wait for the copy only; the flush to the disk comes after the lock.
+ByteCopy copyFileBytes(sqlite3* source, const QString& key, const QString& partial, bool* full, QString* detail)
+{
+    const char* name = sqlite3_db_filename(source, "main");
+    if (!name || !*name || sqlite3_db_readonly(source, "main") != 0 || !sqlite3_get_autocommit(source))
+        return ByteCopy::Unavailable;
+    const QString sourcePath = QString::fromUtf8(name);
+    const bool wal = firstText(source, "PRAGMA journal_mode").compare(u"wal"_s, Qt::CaseInsensitive) == 0;
+    if (wal) {
+        sqlite3_stmt* stmt = nullptr;
+        bool settled = false;
+        if (sqlite3_prepare_v2(source, "PRAGMA wal_checkpoint(TRUNCATE)", -1, &stmt, nullptr) == SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW)
+            settled = sqlite3_column_int(stmt, 0) == 0 && sqlite3_column_int(stmt, 1) == sqlite3_column_int(stmt, 2);
+        sqlite3_finalize(stmt);
+        if (!settled)
+            return ByteCopy::Unavailable;
+    }
+    if (!execute(source, "BEGIN IMMEDIATE"))
+        return ByteCopy::Unavailable;
+    // A commit between the checkpoint and the lock left pages in the log.
+    const QFileInfo log(sourcePath + u"-wal"_s);
+    sqlite3_file* file = nullptr;
+    sqlite3_int64 size = 0;
+    if ((wal && log.exists() && log.size() > 0) ||
+        sqlite3_file_control(source, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+        !file->pMethods || file->pMethods->xFileSize(file, &size) != SQLITE_OK) {
+        execute(source, "ROLLBACK");
+        return ByteCopy::Unavailable;
+    }
+
+    const int fd = ::open(QFile::encodeName(partial).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        execute(source, "ROLLBACK");
+        *full = errno == ENOSPC || errno == EDQUOT;
+        *detail = QString::fromLocal8Bit(std::strerror(errno));
+        return ByteCopy::Failed;
+    }
+    // Read through the engine's own handle of the file: a second descriptor
+    // closed here would drop the engine's locks on it.
+    constexpr qint64 kChunk = 8 * 1024 * 1024;
+    QByteArray buffer(int(std::min<qint64>(kChunk, std::max<qint64>(size, 1))), Qt::Uninitialized);
+    bool readOk = true;
+    bool writeOk = true;
+    for (sqlite3_int64 offset = 0; offset < size && readOk && writeOk;) {
+        const int chunk = int(std::min<sqlite3_int64>(kChunk, size - offset));
+        readOk = file->pMethods->xRead(file, buffer.data(), chunk, offset) == SQLITE_OK;
+        writeOk = readOk && writeAll(fd, buffer.constData(), chunk);
+        offset += chunk;
+    }
+    const int writeErrno = errno;
+    execute(source, "ROLLBACK");
+    if (!writeOk || !readOk) {
+        ::close(fd);
+        ::unlink(QFile::encodeName(partial).constData());
+        if (!readOk)
+            return ByteCopy::Unavailable;
+        *full = writeErrno == ENOSPC || writeErrno == EDQUOT;
+        *detail = QString::fromLocal8Bit(std::strerror(writeErrno));
+        return ByteCopy::Failed;
+    }
+    if (::close(fd) != 0) {
+        *full = errno == ENOSPC || errno == EDQUOT;
+        *detail = QString::fromLocal8Bit(std::strerror(errno));
+        ::unlink(QFile::encodeName(partial).constData());
+        return ByteCopy::Failed;
+    }
+
+    // The copy must open with the key (the caller's key may differ from the
+    // connection's), and becomes a plain file like the engine's copies.
+    sqlite3* copy = openKeyed(partial, key, SQLITE_OPEN_READWRITE);
+    bool opens = false;
+    if (copy)
+        firstText(copy, "SELECT count(*) FROM sqlite_master", &opens);
+    const bool plain = opens && execute(copy, "PRAGMA journal_mode = DELETE");
+    if (copy && !plain) {
+        *full = (sqlite3_extended_errcode(copy) & 0xff) == SQLITE_FULL;
+        *detail = engineErrorText(copy);
+    }
+    sqlite3_close_v2(copy);
+    if (!plain) {
+        removeWithCompanions(partial);
+        return opens && *full ? ByteCopy::Failed : ByteCopy::Unavailable;
+    }
+    return ByteCopy::Done;
+}
+
 // A free backup name for this moment: a second backup in the same second gets
 // the next second's name instead of replacing the first.
 QString freeBackupPath(const QString& folder, QDateTime moment)
@@ -127,7 +236,7 @@ QString takeBackupInto(sqlite3* source, const QString& key, const QString& folde
 
 } // namespace
 
-bool copyDatabase(sqlite3* source, const QString& key, const QString& targetPath, QString* error)
+bool copyDatabase(sqlite3* source, const QString& key, const QString& targetPath, QString* error, CopyMethod* method)
 {
     const QString folder = QFileInfo(targetPath).absolutePath();
     if (!QDir().mkpath(folder)) {
@@ -137,9 +246,36 @@ bool copyDatabase(sqlite3* source, const QString& key, const QString& targetPath
     const QString partial = folder + u"/."_s + QFileInfo(targetPath).fileName() + u".partial"_s;
     removeWithCompanions(partial);
 
-    sqlite3* dest = openKeyed(partial, key, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     bool full = false;
     QString detail;
+    const auto finish = [&](bool ok) {
+        if (ok && !syncPath(partial, false)) {
+            full = errno == ENOSPC || errno == EDQUOT;
+            detail = QString::fromLocal8Bit(std::strerror(errno));
+            ok = false;
+        }
+        if (ok && ::rename(QFile::encodeName(partial).constData(), QFile::encodeName(targetPath).constData()) != 0) {
+            detail = QString::fromLocal8Bit(std::strerror(errno));
+            ok = false;
+        }
+        if (!ok) {
+            removeWithCompanions(partial);
+            *error = writeProblem(folder, full, detail);
+            return false;
+        }
+        syncPath(folder, true);
+        return true;
+    };
+    const ByteCopy bytes = copyFileBytes(source, key, partial, &full, &detail);
+    if (bytes != ByteCopy::Unavailable) {
+        if (method)
+            *method = CopyMethod::FileBytes;
+        return finish(bytes == ByteCopy::Done);
+    }
+    if (method)
+        *method = CopyMethod::EngineBackup;
+
+    sqlite3* dest = openKeyed(partial, key, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     const auto failed = [&](sqlite3* db) {
         if (db) {
             detail = engineErrorText(db);
@@ -182,27 +318,14 @@ bool copyDatabase(sqlite3* source, const QString& key, const QString& targetPath
         ok = failed(dest);
         sqlite3_close_v2(dest);
     }
-    if (ok && !syncPath(partial, false)) {
-        full = errno == ENOSPC || errno == EDQUOT;
-        detail = QString::fromLocal8Bit(std::strerror(errno));
-        ok = false;
-    }
-    if (ok && ::rename(QFile::encodeName(partial).constData(), QFile::encodeName(targetPath).constData()) != 0) {
-        detail = QString::fromLocal8Bit(std::strerror(errno));
-        ok = false;
-    }
-    if (!ok) {
-        removeWithCompanions(partial);
-        *error = writeProblem(folder, full, detail);
-        return false;
-    }
-    syncPath(folder, true);
-    return true;
+    return finish(ok);
 }
 
 bool copyDatabaseFile(const QString& databasePath, const QString& key, const QString& targetPath, QString* error)
 {
-    sqlite3* source = openKeyed(databasePath, key, SQLITE_OPEN_READONLY);
+    // Opened for writing (it writes nothing) so the copy can hold the write lock
+    // while it copies the file's bytes; a file that cannot be written opens for reading.
+    sqlite3* source = openKeyed(databasePath, key, SQLITE_OPEN_READWRITE);
     bool readable = false;
     if (source)
         firstText(source, "SELECT count(*) FROM sqlite_master", &readable);

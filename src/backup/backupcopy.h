@@ -17,7 +17,13 @@ class Database;
 // a failure (a full disk, a folder that cannot be written) leaves no file under
 // the target's name and no partial file at all. On failure *error says why, in
 // Chinese.
-bool copyDatabase(sqlite3* source, const QString& key, const QString& targetPath, QString* error);
+// When `source` is a file on the disk open for writing, with no transaction of
+// its own, its bytes are copied as they lie (the same key): the write lock is held
+// for the copy only. Otherwise, and when the copy does not open with `key`, the
+// engine's backup copies it page by page. *method says which was used.
+enum class CopyMethod { FileBytes, EngineBackup };
+bool copyDatabase(sqlite3* source, const QString& key, const QString& targetPath, QString* error,
+                  CopyMethod* method = nullptr);
 // The same from a connection of its own to the file at `databasePath`, opened
 // for reading only: for a copy taken beside the program's own connection.
 bool copyDatabaseFile(const QString& databasePath, const QString& key, const QString& targetPath, QString* error);

@@ -39,7 +39,9 @@ int runBackupCommand(const QStringList& arguments, CommandContext& context)
 
     Database database;
     int code = ExitSuccess;
-    if (!openDatabase(parser, context, DatabaseAccess::ReadOnly, database, &code))
+    // Opened for writing, though nothing is written: the copy then holds the
+    // write lock and copies the file's bytes instead of every page decrypted.
+    if (!openDatabase(parser, context, DatabaseAccess::ReadWrite, database, &code))
         return code;
     const QString path = databasePathFor(parser, context);
     const Settings settings = settingsBeside(path);

@@ -3,10 +3,10 @@
 #include "widgets/formcontrols.h"
 
 #include "base/appcontext.h"
-#include "widgets/linklabel.h"
 #include "holidays/holidaysettingswindow.h"
 #include "store/settings.h"
 #include "welcome/welcomesettingswindow.h"
+#include "widgets/linklabel.h"
 
 #include <QDesktopServices>
 #include <QLabel>
@@ -72,6 +72,10 @@ WelcomePanel::WelcomePanel(AppContext& context, QWidget* parent)
     LinkLabel* holidayLink =
         placeOnForm(new LinkLabel(u"节假日设置"_s, this), holidaySettingsLinkName(), QRect(345, 204, 80, 24));
 
+    // Backups and restore, in the free space at the end of the switched links' row.
+    LinkLabel* backupLink =
+        placeOnForm(new LinkLabel(u"备份与恢复"_s, this), backupLinkName(), QRect(395, 234, 70, 24));
+
     // The form's hidden address link; addresses open through the URL opener.
     placeOnForm(new LinkLabel(QString(), this), u"超级链接框Q1"_s, QRect(276, 204, 48, 24))->hide();
 
@@ -87,6 +91,7 @@ WelcomePanel::WelcomePanel(AppContext& context, QWidget* parent)
     connect(namesLink, &LinkLabel::activated, this, &WelcomePanel::editNamesRequested);
     connect(passwordLink, &LinkLabel::activated, this, &WelcomePanel::loginRequested);
     connect(holidayLink, &LinkLabel::activated, this, &WelcomePanel::openHolidaySettings);
+    connect(backupLink, &LinkLabel::activated, this, &WelcomePanel::backupRequested);
     connect(m_helpLink, &LinkLabel::activated, this, [this] { openAddress(m_context.settings.helpPageUrl()); });
     connect(m_homeLink, &LinkLabel::activated, this, [this] { openAddress(m_context.settings.homePageUrl()); });
     connect(m_moreLink, &LinkLabel::activated, this, [this] { openAddress(m_context.settings.moreSoftwareUrl()); });
@@ -124,6 +129,11 @@ void WelcomePanel::openSettingsWindow()
 QString WelcomePanel::holidaySettingsLinkName()
 {
     return u"节假日设置链接"_s;
+}
+
+QString WelcomePanel::backupLinkName()
+{
+    return u"备份与恢复链接"_s;
 }
 
 void WelcomePanel::openHolidaySettings()

@@ -40,10 +40,12 @@ public:
     void openHolidaySettings();
     // The object name of the link that opens it; locked like the name editor's link.
     static QString holidaySettingsLinkName();
+    static QString backupLinkName();
 
 signals:
     void editNamesRequested(); // "编辑保姆姓名"
     void loginRequested();     // "设置登陆密码"
+    void backupRequested();    // "备份与恢复"
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

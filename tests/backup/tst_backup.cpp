@@ -18,6 +18,8 @@
 
 using namespace Qt::StringLiterals;
 
+Q_DECLARE_METATYPE(velmora::CopyMethod)
+
 namespace velmora {
 namespace {
 
@@ -58,7 +60,10 @@ private slots:
     void keepingRuleOverDays_data();
     void keepingRuleOverDays();
     void copyHoldsTheSameRows();
+    void copyWhileAnotherConnectionWrites_data();
     void copyWhileAnotherConnectionWrites();
+    void copyMethods_data();
+    void copyMethods();
     void verifyTellsGoodFromBad_data();
     void verifyTellsGoodFromBad();
     void restoreRoundTrip();
@@ -158,10 +163,21 @@ void TestBackup::copyHoldsTheSameRows()
     QVERIFY(!verifyDatabaseFile(target, u"wrong"_s, false, &problem));
 }
 
-// Another connection keeps adding pairs of records while the copy is made: the
-// copy holds whole transactions only, and passes the integrity check.
+void TestBackup::copyWhileAnotherConnectionWrites_data()
+{
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<CopyMethod>("method");
+    QTest::newRow("file's bytes under the write lock") << false << CopyMethod::FileBytes;
+    QTest::newRow("engine's backup from a reading connection") << true << CopyMethod::EngineBackup;
+}
+
+// Another connection keeps committing pairs of records, numbered 0, 1, 2, ...,
+// while the copy is made: the copy holds whole transactions only, a prefix of
+// the numbered pairs (a moment's snapshot), and passes the integrity check.
 void TestBackup::copyWhileAnotherConnectionWrites()
 {
+    QFETCH(bool, readOnly);
+    QFETCH(CopyMethod, method);
     TestDatabase test;
     QVERIFY(addRecords(test, u"底"_s, 20000));
     std::atomic<bool> stop = false;
@@ -185,11 +201,16 @@ void TestBackup::copyWhileAnotherConnectionWrites()
         std::this_thread::yield();
     const QString target = test.folders.root() + u"copy.dat"_s;
     QString error;
-    const bool copied = copyDatabaseFile(test.folders.databasePath(), kTestDatabaseKey, target, &error);
+    Database source;
+    const bool opened = readOnly ? source.connectReadOnly(test.folders.databasePath(), kTestDatabaseKey, &error)
+                                 : source.connect(test.folders.databasePath(), kTestDatabaseKey, &error);
+    CopyMethod used = readOnly ? CopyMethod::FileBytes : CopyMethod::EngineBackup;
+    const bool copied = opened && copyDatabase(source.handle(), kTestDatabaseKey, target, &error, &used);
     const int pairsAtEnd = pairs;
     stop = true;
     writer.join();
     QVERIFY2(copied, qPrintable(error));
+    QCOMPARE(used, method);
 
     QString problem;
     QVERIFY2(verifyDatabaseFile(target, kTestDatabaseKey, false, &problem), qPrintable(problem));
@@ -200,6 +221,58 @@ void TestBackup::copyWhileAnotherConnectionWrites()
     QVERIFY(written >= 10);
     QCOMPARE(written % 2, qint64(0));
     QVERIFY(written <= 2 * qint64(pairsAtEnd));
+    // Pairs 0 .. n-1, each whole: no later pair without the ones before it.
+    QCOMPARE(countRows(copy, "SELECT count(DISTINCT mydate) FROM who WHERE myname = '对'"), written / 2);
+    QCOMPARE(countRows(copy, "SELECT max(CAST(mydate AS INTEGER)) + 1 FROM who WHERE myname = '对'"), written / 2);
+    // The copy is a plain file: no log is needed beside it.
+    QVERIFY(!QFileInfo::exists(target + u"-wal"_s));
+}
+
+void TestBackup::copyMethods_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("copyKey");
+    QTest::addColumn<CopyMethod>("method");
+    QTest::newRow("open for writing") << u"writing"_s << kTestDatabaseKey << CopyMethod::FileBytes;
+    QTest::newRow("open for reading") << u"reading"_s << kTestDatabaseKey << CopyMethod::EngineBackup;
+    QTest::newRow("inside a transaction") << u"transaction"_s << kTestDatabaseKey << CopyMethod::EngineBackup;
+    QTest::newRow("copy keyed differently") << u"writing"_s << u"another-key"_s << CopyMethod::EngineBackup;
+}
+
+// Each way of copying gives a file that opens with the asked key and holds the
+// source's rows, including those still in the source's write-ahead log.
+void TestBackup::copyMethods()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, copyKey);
+    QFETCH(CopyMethod, method);
+    TestDatabase test;
+    QVERIFY(addRecords(test, u"小张"_s, 3000));
+    QVERIFY(test.exec("UPDATE who SET beizhu = 'late' WHERE mydate < '2020-02-01'"));
+    const char* digest = "SELECT count(*) * 7 + sum(length(mydate || myname || myinfo || coalesce(beizhu, ''))) "
+                         "FROM who";
+    const qint64 expected = countRows(test.db, digest);
+    Database from;
+    QString error;
+    if (source == u"reading"_s)
+        QVERIFY(from.connectReadOnly(test.folders.databasePath(), kTestDatabaseKey, &error));
+    else
+        QVERIFY(from.connect(test.folders.databasePath(), kTestDatabaseKey, &error));
+    if (source == u"transaction"_s)
+        QVERIFY(sqlite3_exec(from.handle(), "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK);
+    const QString target = test.folders.root() + u"copies/one.dat"_s;
+    CopyMethod used = method == CopyMethod::FileBytes ? CopyMethod::EngineBackup : CopyMethod::FileBytes;
+    QVERIFY2(copyDatabase(from.handle(), copyKey, target, &error, &used), qPrintable(error));
+    QCOMPARE(used, method);
+    QCOMPARE(fileNamesIn(test.folders.root() + u"copies"_s), QStringList{u"one.dat"_s});
+    QString problem;
+    QVERIFY2(verifyDatabaseFile(target, copyKey, false, &problem), qPrintable(problem));
+    Database copy;
+    QVERIFY(copy.connectReadOnly(target, copyKey, &error));
+    QCOMPARE(countRows(copy, digest), expected);
+    QCOMPARE(countRows(copy, "SELECT count(*) FROM who WHERE beizhu = 'late'"), qint64(31));
+    // The source's connection goes on writing after the copy.
+    QVERIFY(test.exec("DELETE FROM who WHERE mydate < '2020-01-05'"));
 }
 
 void TestBackup::verifyTellsGoodFromBad_data()

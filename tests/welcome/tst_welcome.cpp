@@ -315,7 +315,7 @@ private slots:
                          qPrintable(other->objectName() + u" / "_s + child->objectName()));
             shown << child;
         }
-        QCOMPARE(shown.size(), 16); // the form's 15 and the holiday settings link
+        QCOMPARE(shown.size(), 17); // the form's 15, the holiday settings and the backup links
         for (int x = 163; x < 600; x += 20) {
             QWidget* under = app.window->childAt(QPoint(x, 29));
             QVERIFY2(under != panel && !panel->isAncestorOf(under), qPrintable(QString::number(x)));

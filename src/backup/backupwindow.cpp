@@ -1,0 +1,177 @@
+#include "backup/backupwindow.h"
+
+#include "backup/backupcopy.h"
+#include "backup/backupfiles.h"
+#include "base/clock.h"
+#include "base/dialogs.h"
+#include "store/database.h"
+
+#include <QDir>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QThread>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace velmora {
+namespace {
+
+constexpr int kDateColumn = 0;
+constexpr int kPeopleColumn = 1;
+constexpr int kRecordsColumn = 2;
+const QString kCounting = u"…"_s;
+
+} // namespace
+
+BackupWindow::BackupWindow(Database& database, QString key, QString folder, const Clock& clock, Dialogs& dialogs,
+                           QWidget* parent)
+    : QDialog(parent), m_database(database), m_key(std::move(key)), m_folder(std::move(folder)), m_clock(clock),
+      m_dialogs(dialogs)
+{
+    setObjectName(u"备份与恢复"_s);
+    setWindowTitle(u"备份与恢复"_s);
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(460, 340);
+
+    auto* folderLabel = new QLabel(u"备份文件夹:%1"_s.arg(QDir::toNativeSeparators(m_folder)), this);
+    folderLabel->setWordWrap(true);
+    m_list = new QTableWidget(0, 3, this);
+    m_list->setObjectName(u"备份列表"_s);
+    m_list->setHorizontalHeaderLabels({u"日期"_s, u"人数"_s, u"记录数"_s});
+    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->verticalHeader()->hide();
+    m_list->horizontalHeader()->setSectionResizeMode(kDateColumn, QHeaderView::Stretch);
+
+    m_backupButton = new QPushButton(u"立即备份"_s, this);
+    m_restoreButton = new QPushButton(u"恢复所选"_s, this);
+    auto* closeButton = new QPushButton(u"关闭"_s, this);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_backupButton);
+    buttons->addWidget(m_restoreButton);
+    buttons->addStretch();
+    buttons->addWidget(closeButton);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(folderLabel);
+    layout->addWidget(m_list);
+    layout->addLayout(buttons);
+
+    connect(m_backupButton, &QPushButton::clicked, this, &BackupWindow::backupNow);
+    connect(m_restoreButton, &QPushButton::clicked, this, &BackupWindow::restoreSelected);
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
+    refresh();
+}
+
+BackupWindow::~BackupWindow()
+{
+    stopCounting();
+}
+
+void BackupWindow::stopCounting()
+{
+    if (!m_counter)
+        return;
+    m_stop = true;
+    m_counter->wait();
+    delete m_counter;
+    m_counter = nullptr;
+    m_stop = false;
+}
+
+bool BackupWindow::counted() const
+{
+    for (int row = 0; row < m_list->rowCount(); ++row)
+        if (m_list->item(row, kRecordsColumn)->text() == kCounting)
+            return false;
+    return true;
+}
+
+void BackupWindow::refresh()
+{
+    stopCounting();
+    const int generation = ++m_generation;
+    const QList<BackupEntry> backups = listBackups(m_folder);
+    m_list->setRowCount(0);
+    QStringList paths;
+    for (const BackupEntry& backup : backups) {
+        const int row = m_list->rowCount();
+        m_list->insertRow(row);
+        auto* date = new QTableWidgetItem(backup.taken.toString(u"yyyy-MM-dd HH:mm:ss"_s));
+        date->setData(Qt::UserRole, backup.path);
+        m_list->setItem(row, kDateColumn, date);
+        m_list->setItem(row, kPeopleColumn, new QTableWidgetItem(kCounting));
+        m_list->setItem(row, kRecordsColumn, new QTableWidgetItem(kCounting));
+        paths << backup.path;
+    }
+    if (!backups.isEmpty())
+        m_list->selectRow(0);
+    m_restoreButton->setEnabled(!backups.isEmpty());
+    if (!paths.isEmpty()) {
+        m_counter = QThread::create([this, paths, generation] { countRows(paths, generation); });
+        m_counter->start(QThread::LowPriority);
+    }
+}
+
+// In the counting thread: each backup opened for reading on a connection of its own.
+void BackupWindow::countRows(const QStringList& paths, int generation)
+{
+    for (int row = 0; row < paths.size() && !m_stop; ++row) {
+        const BackupSummary summary = summarizeDatabaseFile(paths[row], m_key);
+        QMetaObject::invokeMethod(
+            this, [this, generation, row, summary] { showCount(generation, row, summary.people, summary.records); },
+            Qt::QueuedConnection);
+    }
+}
+
+void BackupWindow::showCount(int generation, int row, int people, qint64 records)
+{
+    if (generation != m_generation || row >= m_list->rowCount())
+        return;
+    const QString unreadable = u"打不开"_s;
+    m_list->item(row, kPeopleColumn)->setText(people < 0 ? unreadable : QString::number(people));
+    m_list->item(row, kRecordsColumn)->setText(records < 0 ? unreadable : QString::number(records));
+}
+
+void BackupWindow::backupNow()
+{
+    QString error;
+    if (takeBackup(m_database.handle(), m_key, m_folder, m_clock, &error).isEmpty()) {
+        m_dialogs.inform(error, u"备份失败"_s);
+        return;
+    }
+    refresh();
+}
+
+void BackupWindow::restoreSelected()
+{
+    const int row = m_list->currentRow();
+    if (row < 0)
+        return;
+    const QString path = m_list->item(row, kDateColumn)->data(Qt::UserRole).toString();
+    const QString when = m_list->item(row, kDateColumn)->text();
+    if (!m_dialogs.ask(u"要用 %1 的备份替换现在的数据吗?现在的数据会先另存为一个备份。"_s.arg(when), u"恢复所选"_s))
+        return;
+    stopCounting();
+    const QString databasePath = m_database.filePath();
+    QString error;
+    const bool done = restoreBackup(m_database, databasePath, m_key, path, m_folder, m_clock, &error);
+    // Connected again whatever happened: the program goes on with the file in place.
+    QString connectError;
+    if (!m_database.isConnected() && !m_database.connect(databasePath, m_key, &connectError))
+        error += (error.isEmpty() ? QString() : u"\n"_s) + connectError;
+    if (!done || !m_database.isConnected()) {
+        m_dialogs.inform(error, u"恢复失败"_s);
+        refresh();
+        return;
+    }
+    emit restored();
+    refresh();
+    m_dialogs.inform(u"已恢复 %1 的备份。恢复前的数据已另存为备份。"_s.arg(when), u"备份与恢复"_s);
+}
+
+} // namespace velmora

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QDialog>
+
+#include <atomic>
+
+class QPushButton;
+class QTableWidget;
+class QThread;
+
+namespace velmora {
+
+class Clock;
+class Database;
+class Dialogs;
+
+// "备份与恢复": the backups in the backup folder (date, people, records), a
+// backup taken now, and a restore of the chosen one. The people and records of
+// each backup are counted in a thread of the window's own, one backup after the
+// other, so that a list of large files shows at once.
+class BackupWindow : public QDialog {
+    Q_OBJECT
+public:
+    BackupWindow(Database& database, QString key, QString folder, const Clock& clock, Dialogs& dialogs,
+                 QWidget* parent = nullptr);
+    ~BackupWindow() override;
+
+    QTableWidget* list() const { return m_list; }
+    QPushButton* backupButton() const { return m_backupButton; }
+    QPushButton* restoreButton() const { return m_restoreButton; }
+    // Whether every row's people and records are counted.
+    bool counted() const;
+
+    void refresh();
+    void backupNow();
+    void restoreSelected();
+
+signals:
+    // The database was put back from a backup and connected again: every
+    // window shows what it holds.
+    void restored();
+
+private:
+    void stopCounting();
+    void countRows(const QStringList& paths, int generation);
+    void showCount(int generation, int row, int people, qint64 records);
+
+    Database& m_database;
+    QString m_key;
+    QString m_folder;
+    const Clock& m_clock;
+    Dialogs& m_dialogs;
+    QTableWidget* m_list = nullptr;
+    QPushButton* m_backupButton = nullptr;
+    QPushButton* m_restoreButton = nullptr;
+    QThread* m_counter = nullptr;
+    std::atomic<bool> m_stop = false;
+    int m_generation = 0;
+};
+
+} // namespace velmora
