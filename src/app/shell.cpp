@@ -7,6 +7,7 @@
 #include "base/dialogs.h"
 #include "pay/paystore.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -16,7 +17,7 @@ namespace velmora {
 
 QString unlockHint()
 {
-    return u" - 提示:点击姓名查看统计表"_s;
+    return QCoreApplication::translate("MainWindow", " - 提示:点击姓名查看统计表");
 }
 
 Shell::Shell(const SystemFolders& folders, Dialogs& dialogs, const Clock& clock)

@@ -6,6 +6,7 @@
 #include "widgets/linklabel.h"
 #include "widgets/windowfront.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QPointer>
 
@@ -28,8 +29,8 @@ public:
         : QObject(window), m_window(window), m_context(context), m_legend(legend),
           m_selectedName(std::move(selectedName))
     {
-        m_statementLink = makeLink(kStatementLink, u"工资单"_s);
-        m_settingsLink = makeLink(kSettingsLink, u"工资设置"_s);
+        m_statementLink = makeLink(kStatementLink, QCoreApplication::translate("PayControls", "工资单"));
+        m_settingsLink = makeLink(kSettingsLink, QCoreApplication::translate("PayControls", "工资设置"));
         connect(m_statementLink, &LinkLabel::activated, this, &PayControls::openStatement);
         connect(m_settingsLink, &LinkLabel::activated, this, &PayControls::openSettings);
         place();

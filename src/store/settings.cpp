@@ -13,6 +13,7 @@ const QString kDatabasePassword = u"database/password"_s;
 const QString kHelpPage = u"welcome/helpPage"_s;
 const QString kHomePage = u"welcome/homePage"_s;
 const QString kMoreSoftware = u"welcome/moreSoftwarePage"_s;
+const QString kInterfaceLanguage = u"interface/language"_s;
 
 // The welcome panel's links open the program's own pages by default; "velmora:"
 // names a page shipped with the program (see the welcome panel).
@@ -136,6 +137,16 @@ void Settings::setHomePageUrl(const QString& url)
 void Settings::setMoreSoftwareUrl(const QString& url)
 {
     m_settings.setValue(kMoreSoftware, url);
+}
+
+QString Settings::interfaceLanguage() const
+{
+    return value(kInterfaceLanguage, u"system"_s);
+}
+
+void Settings::setInterfaceLanguage(const QString& choice)
+{
+    m_settings.setValue(kInterfaceLanguage, choice);
 }
 
 bool Settings::writeDefaults()
