@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_CN">
 <context>
+    <name>Attendance</name>
+    <message>
+        <source>输入备注</source>
+        <translation>Enter note</translation>
+    </message>
+</context>
+<context>
     <name>AttendanceExport</name>
     <message>
         <source>姓名</source>
@@ -176,7 +183,7 @@
     <name>PayControls</name>
     <message>
         <source>工资单</source>
-        <translation>Pay statement</translation>
+        <translation>Payslip</translation>
     </message>
     <message>
         <source>工资设置</source>
@@ -333,6 +340,13 @@
     </message>
 </context>
 <context>
+    <name>QtDialogs</name>
+    <message>
+        <source>信息：</source>
+        <translation>Information</translation>
+    </message>
+</context>
+<context>
     <name>ReportPage</name>
     <message>
         <source>统计表无法写入文件:
@@ -402,6 +416,51 @@
     <message>
         <source>无法写完打印的页面</source>
         <translation>cannot finish the printed pages</translation>
+    </message>
+</context>
+<context>
+    <name>Shell</name>
+    <message>
+        <source>
+
+统计表和图例图片等工作文件不能写入。</source>
+        <translation>
+
+Working files such as the report and the legend pictures cannot be written.</translation>
+    </message>
+    <message>
+        <source>数据库错误</source>
+        <translation>Database error</translation>
+    </message>
+    <message>
+        <source>
+
+程序可以打开,但不能读取或保存任何考勤记录。</source>
+        <translation>
+
+The program can open, but it cannot read or save any attendance records.</translation>
+    </message>
+    <message>
+        <source>%1
+
+备份文件夹中有一份完好的备份,是 %2 备份的。要用这份备份恢复数据吗?
+损坏的文件不会删除,会改名保留为 %3。</source>
+        <translation>%1
+
+The backup folder holds a sound backup taken on %2. Restore the data from it?
+The damaged file is not deleted; it is kept as %3.</translation>
+    </message>
+    <message>
+        <source>yyyy年M月d日 HH:mm</source>
+        <translation>yyyy-MM-dd HH:mm</translation>
+    </message>
+    <message>
+        <source>已用 %1 的备份恢复了数据。损坏的文件保留在 %2 旁边。</source>
+        <translation>The data was restored from the backup of %1. The damaged file is kept beside %2.</translation>
+    </message>
+    <message>
+        <source>数据已恢复</source>
+        <translation>Data restored</translation>
     </message>
 </context>
 <context>
@@ -607,11 +666,11 @@
     </message>
     <message>
         <source>密码</source>
-        <translation>Password</translation>
+        <translation>Pass</translation>
     </message>
     <message>
         <source>提示:如果密码设置为864250,则软件打开时不需要登陆</source>
-        <translation>Tip: with the password 864250 no login is asked at start</translation>
+        <translation>Tip: with password 864250, no login at start</translation>
     </message>
     <message>
         <source>修改密码</source>
@@ -713,11 +772,11 @@
     </message>
     <message>
         <source>上移(&amp;U)</source>
-        <translation>Move &amp;up</translation>
+        <translation>&amp;Up</translation>
     </message>
     <message>
         <source>下移(&amp;D)</source>
-        <translation>Move &amp;down</translation>
+        <translation>&amp;Down</translation>
     </message>
     <message>
         <source>关闭(&amp;E)</source>
@@ -858,7 +917,7 @@
     </message>
     <message>
         <source>每月计薪天数</source>
-        <translation>Paid days/month</translation>
+        <translation>Paid days</translation>
     </message>
     <message>
         <source>日工资 = 月工资 ÷ 每月计薪天数</source>
@@ -1099,7 +1158,7 @@
     </message>
     <message>
         <source>查看更多软件</source>
-        <translation>More software</translation>
+        <translation>More apps</translation>
     </message>
 </context>
 <context>

@@ -128,6 +128,9 @@ PageWords pageWords()
     words.titleEnd.replace(u">图例颜色<img"_s,
                            u'>' + QCoreApplication::translate("ReportPage", "图例颜色") + u"<img"_s);
     words.titleEnd.replace(u">备注<font"_s, u'>' + QCoreApplication::translate("ReportPage", "备注") + u"<font"_s);
+    // The Chinese headings carry their English beneath them; the English page needs it once.
+    for (const QString& english : {u"MyDate"_s, u"Attendance"_s, u"DiagramColor"_s, u"Remarks"_s})
+        words.titleEnd.remove(u"<br><font face=\"Arial\">"_s + english + u"</font>"_s);
     words.tallyCellStart.replace(u"<b>总计("_s, u"<b>"_s + QCoreApplication::translate("ReportPage", "总计") + u'(');
     words.dayUnit = u' ' + QCoreApplication::translate("ReportPage", "天");
     return words;

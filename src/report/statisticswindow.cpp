@@ -32,6 +32,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QShortcut>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -155,7 +156,8 @@ void StatisticsWindow::buildForm()
     // overview's link: the form keeps its size and covers nothing.
     m_exportLink = new LinkLabel(tr("导出"), this);
     m_exportLink->setObjectName(u"exportLink"_s);
-    m_exportLink->setGeometry(88, 57, 32, 14);
+    // A longer caption (English) widens the link into the free strip.
+    m_exportLink->setGeometry(88, 57, std::max(32, m_exportLink->fontMetrics().horizontalAdvance(tr("导出")) + 2), 14);
     for (PictureButton* button : {m_printButton, m_pictureButton})
         button->setPictures(kActionPicture, kActionPicture);
     m_exportMenu = new QMenu(this);

@@ -1,8 +1,17 @@
+#include "access/loginwindow.h"
 #include "app/translation.h"
 #include "apptestfixture.h"
+#include "holidays/holidaysettingswindow.h"
+#include "legend/legendeditor.h"
+#include "overview/overviewwindow.h"
+#include "pay/paysettingswindow.h"
+#include "pay/paystatementwindow.h"
 #include "report/reportbuilder.h"
 #include "report/statisticswindow.h"
+#include "roster/namelisteditor.h"
 #include "store/interfacelanguage.h"
+#include "welcome/welcomepanel.h"
+#include "welcome/welcomesettingswindow.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -14,6 +23,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <QXmlStreamReader>
 
 using namespace Qt::StringLiterals;
@@ -77,8 +87,11 @@ QStringList clippedTexts(QWidget* window)
                            .arg(control->contentsRect().width());
     };
     for (QLabel* label : window->findChildren<QLabel*>()) {
-        if (!label->wordWrap() && label->textFormat() != Qt::RichText)
-            check(label, label->text());
+        if (label->wordWrap())
+            continue;
+        // Links are underlined rich text.
+        check(label, label->textFormat() == Qt::RichText ? QTextDocumentFragment::fromHtml(label->text()).toPlainText()
+                                                         : label->text());
     }
     for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
         check(button, button->text());
@@ -98,6 +111,8 @@ private slots:
     void qtButtonsFollowLanguage_data();
     void qtButtonsFollowLanguage();
     void nothingClippedInEnglish();
+    void otherWindowsNotClippedInEnglish_data();
+    void otherWindowsNotClippedInEnglish();
     void englishPageIsUtf8();
 
 private:
@@ -210,6 +225,44 @@ void TestTranslation::nothingClippedInEnglish()
     QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(u'\n')));
 }
 
+void TestTranslation::otherWindowsNotClippedInEnglish_data()
+{
+    QTest::addColumn<QString>("window");
+    for (const char* window :
+         {"login", "names", "legend", "welcome settings", "holidays", "pay settings", "pay statement", "overview"})
+        QTest::newRow(window) << QString::fromLatin1(window);
+}
+
+void TestTranslation::otherWindowsNotClippedInEnglish()
+{
+    QFETCH(QString, window);
+    QVERIFY(m_translators.install(InterfaceLanguage::English));
+    AppTestFixture app;
+    app.start();
+    AppContext& context = app.context();
+    const QString person = u"小张"_s;
+    std::unique_ptr<QWidget> shown;
+    if (window == u"login"_s)
+        shown = std::make_unique<LoginWindow>(context, [] {});
+    else if (window == u"names"_s)
+        shown = std::make_unique<NameListEditor>(context.database, context.dialogs, nullptr, nullptr);
+    else if (window == u"legend"_s)
+        shown = std::make_unique<LegendEditor>(context, app.window->legend(), nullptr);
+    else if (window == u"welcome settings"_s)
+        shown = std::make_unique<WelcomeSettingsWindow>(context, app.find<WelcomePanel>(u"外形框1"_s));
+    else if (window == u"holidays"_s)
+        shown = std::make_unique<HolidaySettingsWindow>(context);
+    else if (window == u"pay settings"_s)
+        shown = std::make_unique<PaySettingsWindow>(context, app.window->legend(), person);
+    else if (window == u"pay statement"_s)
+        shown = std::make_unique<PayStatementWindow>(context, app.window->legend(), person, QDate(2012, 5, 1));
+    else
+        shown = std::make_unique<OverviewWindow>(context, app.window->legend(), nullptr, QDate(2012, 5, 1));
+    shown->show();
+    const QStringList clipped = clippedTexts(shown.get());
+    QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(u'\n')));
+}
+
 // The English page says so in UTF-8; the Chinese page keeps its "gb2312" head.
 void TestTranslation::englishPageIsUtf8()
 {
@@ -226,6 +279,7 @@ void TestTranslation::englishPageIsUtf8()
     QVERIFY(english.contains(u"<meta charset=\"utf-8\">"_s));
     QVERIFY(!english.contains(u"gb2312"_s));
     QVERIFY(english.contains(u">Date<img"_s));
+    QVERIFY(!english.contains(u"MyDate"_s));
     QVERIFY(english.contains(u"(Mon)"_s));
     QVERIFY(english.contains(u"Total(1 days)"_s));
     QVERIFY(writeReportPage(path, english));
@@ -240,6 +294,7 @@ void TestTranslation::englishPageIsUtf8()
     const QString chinese = reportPage(content);
     QVERIFY(chinese.contains(u"charset=gb2312"_s));
     QVERIFY(chinese.contains(u">日期<img"_s));
+    QVERIFY(chinese.contains(u"MyDate"_s));
     QVERIFY(chinese.contains(u"(星期一)"_s));
     QVERIFY(writeReportPage(path, chinese));
     QVERIFY(file.open(QIODevice::ReadOnly));
