@@ -72,6 +72,141 @@
     </message>
 </context>
 <context>
+    <name>Database</name>
+    <message>
+        <source>数据库文件的路径太长(%1 字节,最多只能有 %2 字节):%3
+请把程序或数据放到路径较短的文件夹中。</source>
+        <translation>The path of the database file is too long (%1 bytes, at most %2 bytes): %3
+Please move the program or the data to a folder with a shorter path.</translation>
+    </message>
+    <message>
+        <source>数据库文件路径中的名称太长(一个名称最多 %1 字节):%2</source>
+        <translation>A name in the database file&apos;s path is too long (at most %1 bytes per name): %2</translation>
+    </message>
+    <message>
+        <source>磁盘已满,文件夹 %1 所在的磁盘没有剩余空间。请腾出空间后再打开程序(%2)</source>
+        <translation>The disk is full: the disk of the folder %1 has no space left. Please free some space and open the program again (%2)</translation>
+    </message>
+    <message>
+        <source>文件不是加密的 Velmora 数据库(%1)</source>
+        <translation>The file is not an encrypted Velmora database (%1)</translation>
+    </message>
+    <message>
+        <source>数据库密码不对(Velmora.ini 中保存的密码不是这个文件的密码),或者文件不是 Velmora 数据库(%1)</source>
+        <translation>The database password is wrong (the password in Velmora.ini is not this file&apos;s password), or the file is not a Velmora database (%1)</translation>
+    </message>
+    <message>
+        <source>文件已损坏(%1)</source>
+        <translation>The file is damaged (%1)</translation>
+    </message>
+    <message>
+        <source>密码不对,或者文件已损坏、不是 Velmora 数据库(%1)</source>
+        <translation>The password is wrong, or the file is damaged or not a Velmora database (%1)</translation>
+    </message>
+    <message>
+        <source>文件是空的,或者不是 Velmora 数据库</source>
+        <translation>The file is empty or not a Velmora database</translation>
+    </message>
+    <message>
+        <source>文件中缺少数据表 %1,不是完整的 Velmora 数据库</source>
+        <translation>The file lacks the table %1 and is not a complete Velmora database</translation>
+    </message>
+    <message>
+        <source>数据表 %1 缺少字段 %2,不是完整的 Velmora 数据库</source>
+        <translation>The table %1 lacks the column %2; the file is not a complete Velmora database</translation>
+    </message>
+    <message>
+        <source>数据库未连接</source>
+        <translation>The database is not connected</translation>
+    </message>
+    <message>
+        <source>数据库文件 %1 是只读的,不能保存修改。这次修改没有保存。</source>
+        <translation>The database file %1 is read-only and cannot save changes. This change was not saved.</translation>
+    </message>
+    <message>
+        <source>数据库文件 %1 已被删除或换成了另一个文件(可能是同步或备份软件所为)。这次修改没有保存;请关闭程序后重新打开。</source>
+        <translation>The database file %1 was deleted or replaced by another file (perhaps by sync or backup software). This change was not saved; please close the program and open it again.</translation>
+    </message>
+    <message>
+        <source>保存失败,这次修改没有写入数据库:%1</source>
+        <translation>Saving failed; this change was not written to the database: %1</translation>
+    </message>
+    <message>
+        <source>无法创建文件夹 %1</source>
+        <translation>Cannot create the folder %1</translation>
+    </message>
+    <message>
+        <source>无法创建数据库文件 %1(%2)</source>
+        <translation>Cannot create the database file %1 (%2)</translation>
+    </message>
+    <message>
+        <source>无法把新文件移到这里</source>
+        <translation>the new file cannot be moved here</translation>
+    </message>
+    <message>
+        <source>文件与它旁边的 -wal 文件不相符或已损坏(%1)。-wal 文件可能来自另一个文件或更早的运行;请把这两个文件另存备份后再处理</source>
+        <translation>The file does not match the -wal file beside it, or is damaged (%1). The -wal file may come from another file or an earlier run; please save copies of both files before dealing with them</translation>
+    </message>
+    <message>
+        <source>无法打开数据库文件 %1:%2。
+文件未作任何改动。</source>
+        <translation>Cannot open the database file %1: %2.
+The file was not changed.</translation>
+    </message>
+    <message>
+        <source>找不到数据库文件 %1</source>
+        <translation>The database file %1 cannot be found</translation>
+    </message>
+    <message>
+        <source>共享文件 %1 不能写入(只读或被写保护)。请关闭其他正在运行的 Velmora,再让这个文件可以写入或删除它</source>
+        <translation>The shared file %1 cannot be written (read-only or write-protected). Please close any other running Velmora, then make the file writable or delete it</translation>
+    </message>
+    <message>
+        <source>数据库文件 %1 是只读的(文件、所在的文件夹或磁盘被写保护),修改不能保存。
+程序只能用来查看考勤记录;要保存修改,请让这个文件和它所在的文件夹可以写入,然后重新打开程序。</source>
+        <translation>The database file %1 is read-only (the file, its folder or the disk is write-protected), so changes cannot be saved.
+The program can only show the attendance records; to save changes, make the file and its folder writable, then open the program again.</translation>
+    </message>
+    <message>
+        <source>无法打开数据库文件 %1:%2</source>
+        <translation>Cannot open the database file %1: %2</translation>
+    </message>
+    <message>
+        <source>没有数据表 %1</source>
+        <translation>There is no table %1</translation>
+    </message>
+</context>
+<context>
+    <name>Files</name>
+    <message>
+        <source>无法写入文件 %1(%2)</source>
+        <translation>Cannot write the file %1 (%2)</translation>
+    </message>
+    <message>
+        <source>没有可用的数据文件夹</source>
+        <translation>there is no usable data folder</translation>
+    </message>
+    <message>
+        <source>这是一个符号链接,不能写入</source>
+        <translation>it is a symbolic link and is not written to</translation>
+    </message>
+</context>
+<context>
+    <name>Folders</name>
+    <message>
+        <source>无法创建文件夹 %1</source>
+        <translation>Cannot create the folder %1</translation>
+    </message>
+    <message>
+        <source>文件夹 %1 不属于当前用户(可能是别人预先建好的),程序不会在里面写文件。</source>
+        <translation>The folder %1 does not belong to the current user (someone else may have made it); the program writes no files there.</translation>
+    </message>
+    <message>
+        <source>无法把文件夹 %1 设为只有当前用户可以访问</source>
+        <translation>Cannot make the folder %1 accessible to the current user only</translation>
+    </message>
+</context>
+<context>
     <name>HolidayImport</name>
     <message>
         <source>文件是空的</source>
@@ -416,6 +551,21 @@
     <message>
         <source>无法写完打印的页面</source>
         <translation>cannot finish the printed pages</translation>
+    </message>
+</context>
+<context>
+    <name>Settings</name>
+    <message>
+        <source>%1 中的数据库密码含有逗号、反斜杠、引号、分号、等号、井号或首尾空格等字符,这个文件格式不能把它原样保存,程序不会用另一个密码打开或创建数据库。请把这一行改成只含字母和数字的密码(与数据库文件的密码相同)。</source>
+        <translation>The database password in %1 holds characters such as a comma, backslash, quote, semicolon, equals sign, hash or leading or trailing spaces, which this file format cannot keep exactly; the program will not open or create the database with another password. Please change that line to a password of letters and digits only (the same as the database file&apos;s password).</translation>
+    </message>
+    <message>
+        <source>数据库密码不能为空,也不能含有逗号、反斜杠、引号、分号、等号、井号或首尾空格:设置文件不能把这样的密码原样保存。</source>
+        <translation>The database password cannot be empty or hold commas, backslashes, quotes, semicolons, equals signs, hashes or leading or trailing spaces: the settings file cannot keep such a password exactly.</translation>
+    </message>
+    <message>
+        <source>无法把数据库密码写入 %1</source>
+        <translation>Cannot write the database password to %1</translation>
     </message>
 </context>
 <context>
