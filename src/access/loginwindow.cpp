@@ -19,7 +19,6 @@ namespace {
 
 // The form's 346 × 235 outer size, as a client area that holds every control.
 constexpr QSize kClientSize(340, 201);
-const QString kTitle = u"提示"_s;
 
 } // namespace
 
@@ -27,7 +26,7 @@ LoginWindow::LoginWindow(AppContext& context, std::function<void()> unlock, QWid
     : QDialog(parent), m_context(context), m_unlock(std::move(unlock))
 {
     setObjectName(u"LoginWindow"_s);
-    setWindowTitle(u"管理员登陆"_s);
+    setWindowTitle(tr("管理员登陆"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::ApplicationModal);
     setFixedSize(kClientSize);
@@ -37,17 +36,17 @@ LoginWindow::LoginWindow(AppContext& context, std::function<void()> unlock, QWid
     picture->setPixmap(QPixmap(u":/images/login.png"_s));
     picture->setGeometry(-6, 20, 86, 96);
 
-    formLabel(this, u"透明标签1"_s, u"帐号"_s, QRect(88, 30, 39, 24));
+    formLabel(this, u"透明标签1"_s, tr("帐号"), QRect(88, 30, 39, 24));
     formLabel(this, u"透明标签3"_s, u"Admin"_s, QRect(136, 29, 48, 24));
-    formLabel(this, u"透明标签4"_s, u"(初始密码为864250)"_s, QRect(190, 30, 128, 24));
-    formLabel(this, u"透明标签2"_s, u"密码"_s, QRect(88, 67, 39, 24));
+    formLabel(this, u"透明标签4"_s, tr("(初始密码为864250)"), QRect(190, 30, 128, 24));
+    formLabel(this, u"透明标签2"_s, tr("密码"), QRect(88, 67, 39, 24));
 
     m_passwordEdit = new QLineEdit(this);
     m_passwordEdit->setObjectName(u"编辑框2"_s);
     m_passwordEdit->setGeometry(136, 68, 178, 23);
     m_passwordEdit->setEchoMode(QLineEdit::Password);
 
-    formLabel(this, u"透明标签5"_s, u"提示:如果密码设置为864250,则软件打开时不需要登陆"_s, QRect(28, 108, 304, 16));
+    formLabel(this, u"透明标签5"_s, tr("提示:如果密码设置为864250,则软件打开时不需要登陆"), QRect(28, 108, 304, 16));
 
     auto* line = new QFrame(this);
     line->setObjectName(u"进度条1"_s);
@@ -55,9 +54,9 @@ LoginWindow::LoginWindow(AppContext& context, std::function<void()> unlock, QWid
     line->setFrameShadow(QFrame::Sunken);
     line->setGeometry(1, 131, 500, 2);
 
-    QPushButton* changeButton = formButton(this, u"按钮3"_s, u"修改密码"_s, QRect(42, 151, 86, 28));
-    QPushButton* loginButton = formButton(this, u"按钮2"_s, u"登陆"_s, QRect(136, 151, 86, 28));
-    QPushButton* exitButton = formButton(this, u"按钮1"_s, u"退出"_s, QRect(229, 151, 86, 28));
+    QPushButton* changeButton = formButton(this, u"按钮3"_s, tr("修改密码"), QRect(42, 151, 86, 28));
+    QPushButton* loginButton = formButton(this, u"按钮2"_s, tr("登陆"), QRect(136, 151, 86, 28));
+    QPushButton* exitButton = formButton(this, u"按钮1"_s, tr("退出"), QRect(229, 151, 86, 28));
     // Enter in the password box logs in.
     loginButton->setDefault(true);
 
@@ -76,7 +75,7 @@ void LoginWindow::logIn()
     if (typed.isEmpty())
         return;
     if (!passwordMatches(m_storedCopy, typed)) {
-        m_context.dialogs.inform(u"对不起,登陆密码错误"_s, kTitle);
+        m_context.dialogs.inform(tr("对不起,登陆密码错误"), tr("提示"));
         m_passwordEdit->clear();
         return;
     }
@@ -89,33 +88,33 @@ void LoginWindow::changePassword()
 {
     Dialogs& dialogs = m_context.dialogs;
     if (!m_storedCopy.isEmpty()) {
-        const std::optional<QString> old = dialogs.secretInput(u"请输入旧密码"_s);
+        const std::optional<QString> old = dialogs.secretInput(tr("请输入旧密码"));
         if (!old || old->isEmpty())
             return;
         if (!passwordMatches(m_storedCopy, *old)) {
-            dialogs.inform(u"旧密码输入错误,请重新输入"_s, kTitle);
+            dialogs.inform(tr("旧密码输入错误,请重新输入"), tr("提示"));
             return;
         }
     }
-    const QString newPassword = dialogs.secretInput(u"请输入新密码"_s).value_or(QString());
+    const QString newPassword = dialogs.secretInput(tr("请输入新密码")).value_or(QString());
     if (newPassword.isEmpty()) {
-        dialogs.inform(u"新密码不能为空"_s, kTitle);
+        dialogs.inform(tr("新密码不能为空"), tr("提示"));
         return;
     }
     // The boxes are masked, so a typo would go unseen: the new password is asked twice.
     // Letters A to Z count the same in either case, as they do when logging in.
-    const QString repeated = dialogs.secretInput(u"请再次输入新密码"_s).value_or(QString());
+    const QString repeated = dialogs.secretInput(tr("请再次输入新密码")).value_or(QString());
     if (foldPasswordCase(repeated) != foldPasswordCase(newPassword)) {
-        dialogs.inform(u"两次输入的新密码不一致,密码没有修改"_s, kTitle);
+        dialogs.inform(tr("两次输入的新密码不一致,密码没有修改"), tr("提示"));
         return;
     }
     // Only a hash is kept; it folds A to Z to lower case, as the stored password always was.
     const QString hash = hashPassword(newPassword);
     if (hash.isEmpty() || !writeAdminPassword(m_context.database, hash)) {
-        dialogs.inform(u"新密码设置失败,密码没有修改"_s, kTitle);
+        dialogs.inform(tr("新密码设置失败,密码没有修改"), tr("提示"));
         return;
     }
-    dialogs.inform(u"新密码设置成功,请牢记"_s, kTitle);
+    dialogs.inform(tr("新密码设置成功,请牢记"), tr("提示"));
     m_passwordEdit->clear();
 }
 

@@ -1,17 +1,18 @@
 #include "app/mainwindow.h"
 #include "app/screenfont.h"
 #include "app/shell.h"
+#include "app/translation.h"
 #include "base/clock.h"
 #include "cli/commandline.h"
 #include "cli/terminal.h"
+#include "store/folders.h"
+#include "store/settings.h"
 #include "widgets/qtdialogs.h"
 
 #include <QApplication>
 #include <QGuiApplication>
-#include <QLibraryInfo>
 #include <QLoggingCategory>
 #include <QTimer>
-#include <QTranslator>
 
 #include <cstdio>
 
@@ -62,11 +63,11 @@ int main(int argc, char* argv[])
     QApplication::setApplicationVersion(velmora::productVersion());
     QApplication::setWindowIcon(QIcon(u":/icons/hicolor/256x256/apps/velmora.png"_s));
 
-    // Qt's own buttons speak Chinese ("是", "否", "确定").
-    QTranslator qtTranslator;
-    if (qtTranslator.load(QLocale(QLocale::Chinese, QLocale::China), u"qtbase"_s, u"_"_s,
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTranslator);
+    // The interface speaks the user's chosen language, else the system's; Qt's own
+    // buttons ("OK", "确定") follow it.
+    const velmora::Settings languageSettings(velmora::settingsFilePath(velmora::SystemFolders::fromSystem()));
+    velmora::InterfaceTranslators translators;
+    translators.install(velmora::chooseLanguage(languageSettings.interfaceLanguage(), velmora::readProcessEnvironment));
     velmora::useScreenFont();
 
     velmora::QtDialogs dialogs;

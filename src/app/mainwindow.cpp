@@ -88,18 +88,18 @@ void MainWindow::buildForm()
     m_monthSpinner->setGeometry(283, 301, 16, 22);
     m_monthSpinner->hide();
 
-    m_loginButton = formButton(this, u"按钮4"_s, u"登陆(&L)"_s, QRect(342, 302, 120, 27));
-    m_statisticsButton = formButton(this, u"按钮2"_s, u"统计表"_s, QRect(346, 302, 120, 27));
+    m_loginButton = formButton(this, u"按钮4"_s, tr("登陆(&L)"), QRect(342, 302, 120, 27));
+    m_statisticsButton = formButton(this, u"按钮2"_s, tr("统计表"), QRect(346, 302, 120, 27));
     m_statisticsButton->hide();
-    m_closeButton = formButton(this, u"按钮1"_s, u"关闭(&E)"_s, QRect(482, 302, 120, 27));
+    m_closeButton = formButton(this, u"按钮1"_s, tr("关闭(&E)"), QRect(482, 302, 120, 27));
     // Placed below the window's lower edge, as the form has it: never seen.
-    m_editNamesButton = formButton(this, u"按钮3"_s, u"编辑名单"_s, QRect(375, 622, 105, 27));
+    m_editNamesButton = formButton(this, u"按钮3"_s, tr("编辑名单"), QRect(375, 622, 105, 27));
     m_editNamesButton->hide();
     m_editNamesButton->setEnabled(false);
 
     // Below the roster, where the form has nothing.
-    m_overviewButton = formButton(this, u"overviewButton"_s, u"全员月表"_s, QRect(16, 302, 128, 27));
-    m_overviewButton->setToolTip(u"全员月表 (Ctrl+M)"_s);
+    m_overviewButton = formButton(this, u"overviewButton"_s, tr("全员月表"), QRect(16, 302, 128, 27));
+    m_overviewButton->setToolTip(tr("全员月表 (Ctrl+M)"));
     m_overviewButton->hide();
     connect(m_overviewButton, &QPushButton::clicked, this, &MainWindow::openOverview);
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_M), this), &QShortcut::activated, this,

@@ -7,6 +7,7 @@
 #include "base/dialogs.h"
 #include "pay/paystore.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -16,7 +17,7 @@ namespace velmora {
 
 QString unlockHint()
 {
-    return u" - 提示:点击姓名查看统计表"_s;
+    return QCoreApplication::translate("MainWindow", " - 提示:点击姓名查看统计表");
 }
 
 Shell::Shell(const SystemFolders& folders, Dialogs& dialogs, const Clock& clock)
@@ -33,10 +34,14 @@ bool Shell::start()
     m_context.reset(new AppContext{m_database, m_dialogs, m_clock, *m_settings, dataFolder,
                                    pictureSaveFolder(m_folders, dataFolder)});
     if (!folderProblem.isEmpty())
-        m_dialogs.inform(folderProblem + u"\n\n统计表和图例图片等工作文件不能写入。"_s, u"数据库错误"_s);
+        m_dialogs.inform(folderProblem +
+                             QCoreApplication::translate("Shell", "\n\n统计表和图例图片等工作文件不能写入。"),
+                         QCoreApplication::translate("Shell", "数据库错误"));
 
     const auto failed = [this](const QString& error) {
-        m_dialogs.inform(error + u"\n\n程序可以打开,但不能读取或保存任何考勤记录。"_s, u"数据库错误"_s);
+        m_dialogs.inform(error +
+                             QCoreApplication::translate("Shell", "\n\n程序可以打开,但不能读取或保存任何考勤记录。"),
+                         QCoreApplication::translate("Shell", "数据库错误"));
         return false;
     };
     // The key is checked before anything writes the settings file, which would
@@ -53,7 +58,7 @@ bool Shell::start()
     if (!m_database.connect(path, *key, &error) && !offerRecovery(path, *key, error))
         return failed(error);
     if (m_database.isReadOnly()) {
-        m_dialogs.inform(error, u"数据库错误"_s);
+        m_dialogs.inform(error, QCoreApplication::translate("Shell", "数据库错误"));
         return true;
     }
     // Files made before pay existed get its tables now; the attendance tables
@@ -76,20 +81,23 @@ bool Shell::offerRecovery(const QString& path, const QString& key, const QString
         if (!verifyDatabaseFile(backup.path, key, true, &backupProblem))
             continue;
         const QString question =
-            u"%1\n\n备份文件夹中有一份完好的备份,是 %2 备份的。要用这份备份恢复数据吗?\n"
-            u"损坏的文件不会删除,会改名保留为 %3。"_s.arg(problem, backup.taken.toString(u"yyyy年M月d日 HH:mm"_s),
-                                                          QFileInfo(damagedFileName(path, m_clock.now())).fileName());
-        if (!m_dialogs.ask(question, u"数据库错误"_s))
+            QCoreApplication::translate("Shell",
+                                        "%1\n\n备份文件夹中有一份完好的备份,是 %2 备份的。要用这份备份恢复数据吗?\n"
+                                        "损坏的文件不会删除,会改名保留为 %3。")
+                .arg(problem, backup.taken.toString(QCoreApplication::translate("Shell", "yyyy年M月d日 HH:mm")),
+                     QFileInfo(damagedFileName(path, m_clock.now())).fileName());
+        if (!m_dialogs.ask(question, QCoreApplication::translate("Shell", "数据库错误")))
             return false;
         QString error;
         if (!restoreBackup(m_database, path, key, backup.path, folder, m_clock, &error) ||
             !m_database.connect(path, key, &error)) {
-            m_dialogs.inform(error, u"数据库错误"_s);
+            m_dialogs.inform(error, QCoreApplication::translate("Shell", "数据库错误"));
             return false;
         }
-        m_dialogs.inform(u"已用 %1 的备份恢复了数据。损坏的文件保留在 %2 旁边。"_s.arg(
-                             backup.taken.toString(u"yyyy年M月d日 HH:mm"_s), QDir::toNativeSeparators(path)),
-                         u"数据已恢复"_s);
+        m_dialogs.inform(QCoreApplication::translate("Shell", "已用 %1 的备份恢复了数据。损坏的文件保留在 %2 旁边。")
+                             .arg(backup.taken.toString(QCoreApplication::translate("Shell", "yyyy年M月d日 HH:mm")),
+                                  QDir::toNativeSeparators(path)),
+                         QCoreApplication::translate("Shell", "数据已恢复"));
         return true;
     }
     return false;

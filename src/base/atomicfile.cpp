@@ -1,5 +1,6 @@
 #include "base/atomicfile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,15 +14,16 @@ bool writeFileWhole(const QString& path, const QByteArray& bytes, QString* error
 {
     const auto fail = [&](const QString& why) {
         if (error)
-            *error = u"无法写入文件 %1(%2)"_s.arg(QDir::toNativeSeparators(path), why);
+            *error =
+                QCoreApplication::translate("Files", "无法写入文件 %1(%2)").arg(QDir::toNativeSeparators(path), why);
         return false;
     };
     // QSaveFile would replace a link by a file, but also writes through a link
     // when it falls back to writing in place; a link is never ours to follow.
     if (QFileInfo(path).isRelative())
-        return fail(u"没有可用的数据文件夹"_s);
+        return fail(QCoreApplication::translate("Files", "没有可用的数据文件夹"));
     if (QFileInfo(path).isSymLink())
-        return fail(u"这是一个符号链接,不能写入"_s);
+        return fail(QCoreApplication::translate("Files", "这是一个符号链接,不能写入"));
     QSaveFile file(path);
     // Never write in place: an interrupted write must not leave a cut file.
     file.setDirectWriteFallback(false);

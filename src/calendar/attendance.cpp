@@ -5,9 +5,11 @@
 #include "legend/legend.h"
 #include "store/database.h"
 #include "store/recordset.h"
+#include "store/rowdelete.h"
 #include "store/schema.h"
 #include "store/statements.h"
-#include "store/rowdelete.h"
+
+#include <QCoreApplication>
 
 using namespace Qt::StringLiterals;
 
@@ -237,7 +239,7 @@ bool enterDayNote(Database& database, Dialogs& dialogs, const QString& name, con
     if (database.isConnected() && !database.checkWritable())
         return false;
     const QString note = loadDayNote(database, name, dayKey);
-    const std::optional<QString> typed = dialogs.input(u"输入备注"_s, note);
+    const std::optional<QString> typed = dialogs.input(QCoreApplication::translate("Attendance", "输入备注"), note);
     return storeDayNote(database, name, dayKey, typed.value_or(QString()));
 }
 

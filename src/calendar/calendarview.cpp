@@ -417,7 +417,7 @@ void CalendarView::markSelection(const QColor& colour, QDate current, const Lege
     // All or nothing: on failure the cells keep showing what the file holds.
     if (!markDays(m_context.database, m_name, keys, colour, legend))
         return;
-    const QString text = colour.rgb() == noStatusColour().rgb() ? u"清空颜色"_s : u"标记"_s;
+    const QString text = colour.rgb() == noStatusColour().rgb() ? tr("清空颜色") : tr("标记");
     m_undoStack->push(new DayChangeCommand(m_context.database, m_name, before,
                                            readDayRecords(m_context.database, m_name, keys), text,
                                            [this] { fillCalendar(); }));
@@ -449,7 +449,7 @@ void CalendarView::enterNote()
     if (after == before)
         return;
     m_undoStack->push(
-        new DayChangeCommand(m_context.database, m_name, before, after, u"输入备注"_s, [this] { fillCalendar(); }));
+        new DayChangeCommand(m_context.database, m_name, before, after, tr("输入备注"), [this] { fillCalendar(); }));
     if (DayCell* noted = cell(m_currentCell))
         noted->setNote(after.constFirst().note);
 }

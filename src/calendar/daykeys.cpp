@@ -1,5 +1,6 @@
 #include "daykeys.h"
 
+#include <QCoreApplication>
 #include <QTime>
 
 using namespace Qt::StringLiterals;
@@ -99,8 +100,16 @@ int isoWeekday(QDate date)
 
 const std::array<QString, 7>& weekdayNames()
 {
-    static const std::array<QString, 7> names = {u"星期一"_s, u"星期二"_s, u"星期三"_s, u"星期四"_s,
-                                                 u"星期五"_s, u"星期六"_s, u"星期日"_s};
+    // In the interface's language; each thread keeps its own copy, as exports
+    // write their files away from the windows.
+    static const char* const sources[] = {
+        QT_TRANSLATE_NOOP("Weekday", "星期一"), QT_TRANSLATE_NOOP("Weekday", "星期二"),
+        QT_TRANSLATE_NOOP("Weekday", "星期三"), QT_TRANSLATE_NOOP("Weekday", "星期四"),
+        QT_TRANSLATE_NOOP("Weekday", "星期五"), QT_TRANSLATE_NOOP("Weekday", "星期六"),
+        QT_TRANSLATE_NOOP("Weekday", "星期日")};
+    thread_local std::array<QString, 7> names;
+    for (size_t i = 0; i < names.size(); ++i)
+        names[i] = QCoreApplication::translate("Weekday", sources[i]);
     return names;
 }
 

@@ -80,11 +80,11 @@ DayPopup::DayPopup(Database& database, QWidget* parent)
     m_clearIcon = makeLabel(this, u"图片框2"_s, QRect(13, 195, 13, 12));
     m_clearIcon->setPixmap(QPixmap(u":/images/popup-clear.png"_s));
     m_clearLabel = makeLabel(this, u"清空颜色"_s, QRect(32, 194, 52, 16));
-    m_clearLabel->setText(u"清空颜色"_s);
+    m_clearLabel->setText(tr("清空颜色"));
     m_noteIcon = makeLabel(this, u"图片框1"_s, QRect(16, 216, 11, 12));
     m_noteIcon->setPixmap(QPixmap(u":/images/popup-note.png"_s));
     m_noteLabel = makeLabel(this, u"填写备注"_s, QRect(32, 215, 52, 16));
-    m_noteLabel->setText(u"填写备注"_s);
+    m_noteLabel->setText(tr("填写备注"));
     for (QLabel* action : {m_clearIcon, m_clearLabel, m_noteIcon, m_noteLabel})
         action->installEventFilter(this);
 

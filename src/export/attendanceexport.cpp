@@ -9,6 +9,7 @@
 #include "store/recordset.h"
 #include "store/schema.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QSaveFile>
 #include <QTemporaryFile>
@@ -155,19 +156,26 @@ ExportPeriod ExportPeriod::month(int year, int month)
 
 QStringList exportColumnTitles()
 {
-    return {u"姓名"_s, u"日期"_s, u"星期"_s, u"状态"_s, u"状态名称"_s, u"备注"_s};
+    return {QCoreApplication::translate("AttendanceExport", "姓名"),
+            QCoreApplication::translate("AttendanceExport", "日期"),
+            QCoreApplication::translate("AttendanceExport", "星期"),
+            QCoreApplication::translate("AttendanceExport", "状态"),
+            QCoreApplication::translate("AttendanceExport", "状态名称"),
+            QCoreApplication::translate("AttendanceExport", "备注")};
 }
 
 QString weekdayName(int isoWeekday)
 {
-    static const QStringList names = {u"星期一"_s, u"星期二"_s, u"星期三"_s, u"星期四"_s,
-                                      u"星期五"_s, u"星期六"_s, u"星期日"_s};
-    return isoWeekday >= 1 && isoWeekday <= 7 ? names.at(isoWeekday - 1) : QString();
+    // The weekday names the calendar shows, in the interface's language.
+    static const char* const names[] = {"星期一", "星期二", "星期三", "星期四", "星期五", "星期六", "星期日"};
+    return isoWeekday >= 1 && isoWeekday <= 7 ? QCoreApplication::translate("Weekday", names[isoWeekday - 1])
+                                              : QString();
 }
 
 QString cannotWriteMessage(const QString& path, const QString& reason)
 {
-    return u"无法写入文件 %1:%2"_s.arg(QDir::toNativeSeparators(path), reason);
+    return QCoreApplication::translate("AttendanceExport", "无法写入文件 %1:%2")
+        .arg(QDir::toNativeSeparators(path), reason);
 }
 
 namespace {
@@ -485,7 +493,8 @@ ExportOutcome writeCsvExport(Database& database, const Legend& legend, const QSt
     }
     if (!read) {
         file.cancelWriting();
-        outcome.error = u"无法读取考勤记录:%1"_s.arg(engineErrorText(database.handle()));
+        outcome.error = QCoreApplication::translate("AttendanceExport", "无法读取考勤记录:%1")
+                            .arg(engineErrorText(database.handle()));
         return outcome;
     }
     if (writeFailed || file.write(chunk.data(), qint64(chunk.size())) != qint64(chunk.size()) || !file.commit()) {

@@ -6,6 +6,7 @@
 #include "report/reportprint.h"
 #include "store/statements.h"
 
+#include <QCoreApplication>
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <QTemporaryDir>
@@ -69,7 +70,8 @@ ExportOutcome writeReportPdf(Database& database, const Legend& legend, const QSt
     // put beside it for the printing.
     QTemporaryDir pictures;
     if (!pictures.isValid() || !writeReportImages(pictures.path() + u'/')) {
-        outcome.error = cannotWriteMessage(path, u"无法准备统计表的图片"_s);
+        outcome.error =
+            cannotWriteMessage(path, QCoreApplication::translate("AttendanceExport", "无法准备统计表的图片"));
         return outcome;
     }
 
@@ -83,7 +85,9 @@ ExportOutcome writeReportPdf(Database& database, const Legend& legend, const QSt
     {
         QPdfWriter writer(&file);
         writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setTitle(names.size() == 1 ? names.first() + u" - 统计信息"_s : u"统计信息"_s);
+        writer.setTitle(names.size() == 1
+                            ? names.first() + QCoreApplication::translate("AttendanceExport", " - 统计信息")
+                            : QCoreApplication::translate("AttendanceExport", "统计信息"));
         writer.setCreator(u"Velmora"_s);
         printed = printReportPage(joinedPages(pages), pictures.path(), writer, &error);
     }

@@ -6,6 +6,7 @@
 #include "legend/legend.h"
 #include "store/database.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QTemporaryFile>
 
@@ -91,11 +92,13 @@ ExportOutcome writeXlsxExport(Database& database, const Legend& legend, const QS
     options.constant_memory = LXW_TRUE; // rows go to disk as they are written
     lxw_workbook* workbook = workbook_new_opt(partialPath.constData(), &options);
     if (!workbook) {
-        outcome.error = cannotWriteMessage(path, u"无法创建工作簿"_s);
+        outcome.error = cannotWriteMessage(path, QCoreApplication::translate("AttendanceExport", "无法创建工作簿"));
         return outcome;
     }
-    lxw_worksheet* records = workbook_add_worksheet(workbook, "考勤记录");
-    lxw_worksheet* tallies = workbook_add_worksheet(workbook, "统计");
+    const QByteArray recordsTitle = QCoreApplication::translate("AttendanceExport", "考勤记录").toUtf8();
+    const QByteArray talliesTitle = QCoreApplication::translate("AttendanceExport", "统计").toUtf8();
+    lxw_worksheet* records = workbook_add_worksheet(workbook, recordsTitle.constData());
+    lxw_worksheet* tallies = workbook_add_worksheet(workbook, talliesTitle.constData());
 
     lxw_format* header = workbook_add_format(workbook);
     format_set_bold(header);
@@ -174,15 +177,17 @@ ExportOutcome writeXlsxExport(Database& database, const Legend& legend, const QS
     }
 
     // The tally: one row per person, one column per status, and the total.
-    worksheet_write_string(tallies, 0, 0, "姓名", header);
-    int nameWidth = displayWidth("姓名");
+    const QByteArray nameTitle = QCoreApplication::translate("AttendanceExport", "姓名").toUtf8();
+    worksheet_write_string(tallies, 0, 0, nameTitle.constData(), header);
+    int nameWidth = displayWidth(nameTitle);
     for (int status = 1; status <= Legend::kStatusCount; ++status) {
         worksheet_write_string(tallies, 0, lxw_col_t(status), captions[size_t(status)].constData(),
                                statusFormats[size_t(status)]);
         worksheet_set_column(tallies, lxw_col_t(status), lxw_col_t(status),
                              std::max(8, displayWidth(captions[size_t(status)]) + 2), nullptr);
     }
-    worksheet_write_string(tallies, 0, Legend::kStatusCount + 1, "合计", header);
+    const QByteArray totalTitle = QCoreApplication::translate("AttendanceExport", "合计").toUtf8();
+    worksheet_write_string(tallies, 0, Legend::kStatusCount + 1, totalTitle.constData(), header);
     worksheet_freeze_panes(tallies, 1, 1);
     lxw_row_t tallyRow = 1;
     for (const PersonTally& tally : tallyRows) {
@@ -204,7 +209,8 @@ ExportOutcome writeXlsxExport(Database& database, const Legend& legend, const QS
         return outcome;
     }
     if (!read) {
-        outcome.error = u"无法读取考勤记录:%1"_s.arg(engineErrorText(database.handle()));
+        outcome.error = QCoreApplication::translate("AttendanceExport", "无法读取考勤记录:%1")
+                            .arg(engineErrorText(database.handle()));
         return outcome;
     }
     if (closed != LXW_NO_ERROR) {

@@ -2,6 +2,7 @@
 
 #include "holidays/holidaystore.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 using namespace Qt::StringLiterals;
@@ -12,9 +13,9 @@ QString holidayKindText(HolidayKind kind)
 {
     switch (kind) {
     case HolidayKind::Holiday:
-        return u"法定节假日"_s;
+        return QCoreApplication::translate("Holidays", "法定节假日");
     case HolidayKind::Workday:
-        return u"调休上班"_s;
+        return QCoreApplication::translate("Holidays", "调休上班");
     case HolidayKind::None:
         break;
     }
@@ -25,9 +26,9 @@ QString HolidayDay::mark() const
 {
     switch (kind) {
     case HolidayKind::Holiday:
-        return u"休"_s;
+        return QCoreApplication::translate("Holidays", "休");
     case HolidayKind::Workday:
-        return u"班"_s;
+        return QCoreApplication::translate("Holidays", "班");
     case HolidayKind::None:
         break;
     }
@@ -44,7 +45,7 @@ QString HolidayDay::label() const
 QString HolidayDay::tooltip() const
 {
     if (kind == HolidayKind::Workday && !name.isEmpty())
-        return name + u" 调休上班"_s;
+        return name + QCoreApplication::translate("Holidays", " 调休上班");
     return label();
 }
 
@@ -106,7 +107,7 @@ HolidayDay HolidayCalendar::dayOf(const QDate& date) const
 
 QString HolidayCalendar::columnTitle()
 {
-    return u"节假日"_s;
+    return QCoreApplication::translate("Holidays", "节假日");
 }
 
 } // namespace velmora

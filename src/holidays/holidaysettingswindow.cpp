@@ -7,6 +7,7 @@
 #include "holidays/icsimport.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -37,25 +38,26 @@ QPushButton* button(QWidget* parent, const QString& objectName, const QString& t
 
 QString HolidaySettingsWindow::kindCaption(HolidayKind kind)
 {
-    return kind == HolidayKind::None ? u"普通日"_s : holidayKindText(kind);
+    return kind == HolidayKind::None ? QCoreApplication::translate("velmora::HolidaySettingsWindow", "普通日")
+                                     : holidayKindText(kind);
 }
 
 HolidaySettingsWindow::HolidaySettingsWindow(AppContext& context, QWidget* parent) : QDialog(parent), m_context(context)
 {
     setObjectName(u"HolidaySettingsWindow"_s);
-    setWindowTitle(u"节假日设置"_s);
+    setWindowTitle(tr("节假日设置"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::ApplicationModal);
 
-    auto* note = new QLabel(u"内置 2004–2026 年国务院公布的放假和调休安排。尚未公布的年份或本地习惯,可在这里添加;"
-                            u"这里的设置优先于内置安排。"_s,
+    auto* note = new QLabel(tr("内置 2004–2026 年国务院公布的放假和调休安排。尚未公布的年份或本地习惯,可在这里添加;"
+                               "这里的设置优先于内置安排。"),
                             this);
     note->setObjectName(u"holidayNote"_s);
     note->setWordWrap(true);
 
     m_list = new QTableWidget(0, 3, this);
     m_list->setObjectName(u"holidayList"_s);
-    m_list->setHorizontalHeaderLabels({u"日期"_s, u"类型"_s, u"名称"_s});
+    m_list->setHorizontalHeaderLabels({tr("日期"), tr("类型"), tr("名称")});
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -77,21 +79,21 @@ HolidaySettingsWindow::HolidaySettingsWindow(AppContext& context, QWidget* paren
     m_nameEdit = new QLineEdit(this);
     m_nameEdit->setObjectName(u"holidayName"_s);
     m_nameEdit->setMaxLength(kNameLength);
-    m_nameEdit->setPlaceholderText(u"如 国庆节"_s);
+    m_nameEdit->setPlaceholderText(tr("如 国庆节"));
 
     auto* form = new QGridLayout;
-    form->addWidget(new QLabel(u"日期"_s, this), 0, 0);
+    form->addWidget(new QLabel(tr("日期"), this), 0, 0);
     form->addWidget(m_dateEdit, 0, 1);
-    form->addWidget(new QLabel(u"类型"_s, this), 0, 2);
+    form->addWidget(new QLabel(tr("类型"), this), 0, 2);
     form->addWidget(m_kindBox, 0, 3);
-    form->addWidget(new QLabel(u"名称"_s, this), 1, 0);
+    form->addWidget(new QLabel(tr("名称"), this), 1, 0);
     form->addWidget(m_nameEdit, 1, 1, 1, 3);
 
-    QPushButton* addButton = button(this, u"addButton"_s, u"添加(&A)"_s);
-    QPushButton* changeButton = button(this, u"changeButton"_s, u"修改(&M)"_s);
-    QPushButton* removeButton = button(this, u"removeButton"_s, u"删除(&D)"_s);
-    QPushButton* importButton = button(this, u"importButton"_s, u"导入日历(&I)…"_s);
-    QPushButton* closeButton = button(this, u"closeButton"_s, u"关闭(&C)"_s);
+    QPushButton* addButton = button(this, u"addButton"_s, tr("添加(&A)"));
+    QPushButton* changeButton = button(this, u"changeButton"_s, tr("修改(&M)"));
+    QPushButton* removeButton = button(this, u"removeButton"_s, tr("删除(&D)"));
+    QPushButton* importButton = button(this, u"importButton"_s, tr("导入日历(&I)…"));
+    QPushButton* closeButton = button(this, u"closeButton"_s, tr("关闭(&C)"));
     auto* buttons = new QHBoxLayout;
     for (QPushButton* each : {addButton, changeButton, removeButton, importButton})
         buttons->addWidget(each);
@@ -172,7 +174,7 @@ bool HolidaySettingsWindow::confirmReplace(const QDate& date, const QDate& excep
 {
     if (date == except || rowOfDate(date) < 0)
         return true;
-    return m_context.dialogs.ask(u"%1 已有设置,是否替换?"_s.arg(date.toString(u"yyyy-MM-dd"_s)), u"询问"_s);
+    return m_context.dialogs.ask(tr("%1 已有设置,是否替换?").arg(date.toString(u"yyyy-MM-dd"_s)), tr("询问"));
 }
 
 void HolidaySettingsWindow::addEntry()
@@ -189,7 +191,7 @@ void HolidaySettingsWindow::changeEntry()
 {
     const QDate oldDate = selectedDate();
     if (!oldDate.isValid()) {
-        m_context.dialogs.inform(u"请先在列表中选择要修改的日期。"_s, u"提示"_s);
+        m_context.dialogs.inform(tr("请先在列表中选择要修改的日期。"), tr("提示"));
         return;
     }
     const HolidayEntry entry = formEntry();
@@ -204,11 +206,11 @@ void HolidaySettingsWindow::removeEntry()
 {
     const QDate date = selectedDate();
     if (!date.isValid()) {
-        m_context.dialogs.inform(u"请先在列表中选择要删除的日期。"_s, u"提示"_s);
+        m_context.dialogs.inform(tr("请先在列表中选择要删除的日期。"), tr("提示"));
         return;
     }
-    if (!m_context.dialogs.ask(u"是否删除 %1 的设置?删除后这一天按内置安排显示。"_s.arg(date.toString(u"yyyy-MM-dd"_s)),
-                               u"询问"_s))
+    if (!m_context.dialogs.ask(
+            tr("是否删除 %1 的设置?删除后这一天按内置安排显示。").arg(date.toString(u"yyyy-MM-dd"_s)), tr("询问")))
         return;
     if (HolidayStore(m_context.database).remove(date))
         emit holidaysChanged();
@@ -218,18 +220,18 @@ void HolidaySettingsWindow::removeEntry()
 void HolidaySettingsWindow::importFile()
 {
     const std::optional<QString> path =
-        m_context.dialogs.openFileName(u"导入节假日日历"_s, QString(), u"iCalendar 日历 (*.ics);;所有文件 (*)"_s);
+        m_context.dialogs.openFileName(tr("导入节假日日历"), QString(), tr("iCalendar 日历 (*.ics);;所有文件 (*)"));
     if (!path)
         return;
     QString error;
     const int count = importHolidayIcs(m_context.database, *path, &error);
     if (count < 0) {
-        m_context.dialogs.inform(error, u"导入失败"_s);
+        m_context.dialogs.inform(error, tr("导入失败"));
         return;
     }
     emit holidaysChanged();
     reload();
-    m_context.dialogs.inform(u"已导入 %1 天的节假日设置。"_s.arg(count), u"导入完成"_s);
+    m_context.dialogs.inform(tr("已导入 %1 天的节假日设置。").arg(count), tr("导入完成"));
 }
 
 } // namespace velmora

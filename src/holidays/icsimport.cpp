@@ -2,6 +2,7 @@
 
 #include "holidays/holidaystore.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QMap>
@@ -71,22 +72,24 @@ QString festivalNameOfSummary(const QString& summary)
 IcsReadResult readHolidayIcs(const QByteArray& content)
 {
     if (content.trimmed().isEmpty())
-        return refused(u"文件是空的"_s);
+        return refused(QCoreApplication::translate("HolidayImport", "文件是空的"));
     QStringDecoder utf8(QStringDecoder::Utf8);
     const QString text = utf8.decode(content);
     if (utf8.hasError() || text.contains(QChar(0)))
-        return refused(u"文件不是 UTF-8 编码的文本"_s);
+        return refused(QCoreApplication::translate("HolidayImport", "文件不是 UTF-8 编码的文本"));
     if (!text.trimmed().startsWith(u"BEGIN:VCALENDAR"_s, Qt::CaseInsensitive))
-        return refused(u"文件不是以 BEGIN:VCALENDAR 开头的 iCalendar 日历"_s);
+        return refused(
+            QCoreApplication::translate("HolidayImport", "文件不是以 BEGIN:VCALENDAR 开头的 iCalendar 日历"));
 
     const QByteArray bytes = text.toUtf8();
     const Component root(icalparser_parse_string(bytes.constData()));
     if (!root || icalcomponent_isa(root.get()) != ICAL_VCALENDAR_COMPONENT)
-        return refused(u"文件不是完整的 iCalendar 日历(缺少 BEGIN:VCALENDAR 或 END:VCALENDAR)"_s);
+        return refused(QCoreApplication::translate(
+            "HolidayImport", "文件不是完整的 iCalendar 日历(缺少 BEGIN:VCALENDAR 或 END:VCALENDAR)"));
     if (!text.trimmed().endsWith(u"END:VCALENDAR"_s, Qt::CaseInsensitive))
-        return refused(u"日历没有以 END:VCALENDAR 结束,文件可能不完整"_s);
+        return refused(QCoreApplication::translate("HolidayImport", "日历没有以 END:VCALENDAR 结束,文件可能不完整"));
     if (const QString error = firstParseError(root.get()); !error.isEmpty())
-        return refused(u"日历格式有误:"_s + error);
+        return refused(QCoreApplication::translate("HolidayImport", "日历格式有误:") + error);
 
     IcsReadResult result;
     QMap<QDate, HolidayEntry> days;
@@ -96,7 +99,8 @@ IcsReadResult readHolidayIcs(const QByteArray& content)
         ++events;
         const icaltimetype start = icalcomponent_get_dtstart(event);
         if (icaltime_is_null_time(start) || !dateOf(start).isValid())
-            return refused(u"第 %1 个事件没有有效的开始日期(DTSTART)"_s.arg(events));
+            return refused(
+                QCoreApplication::translate("HolidayImport", "第 %1 个事件没有有效的开始日期(DTSTART)").arg(events));
         if (!start.is_date) {
             ++result.skippedEvents; // an appointment with a time of day
             continue;
@@ -108,7 +112,9 @@ IcsReadResult readHolidayIcs(const QByteArray& content)
         if (!icaltime_is_null_time(end) && dateOf(end).isValid() && dateOf(end) > first)
             last = dateOf(end).addDays(-1);
         if (first.daysTo(last) >= kMaxEventDays)
-            return refused(u"第 %1 个事件长达 %2 天,不是节假日"_s.arg(events).arg(first.daysTo(last) + 1));
+            return refused(QCoreApplication::translate("HolidayImport", "第 %1 个事件长达 %2 天,不是节假日")
+                               .arg(events)
+                               .arg(first.daysTo(last) + 1));
 
         const char* summaryText = icalcomponent_get_summary(event);
         const QString summary = summaryText ? QString::fromUtf8(summaryText) : QString();
@@ -118,7 +124,7 @@ IcsReadResult readHolidayIcs(const QByteArray& content)
             days.insert(day, HolidayEntry{day, kind, name});
     }
     if (days.isEmpty())
-        return refused(u"日历中没有全天事件,没有可以导入的节假日"_s);
+        return refused(QCoreApplication::translate("HolidayImport", "日历中没有全天事件,没有可以导入的节假日"));
     result.entries = days.values();
     result.ok = true;
     return result;
@@ -129,22 +135,23 @@ int importHolidayIcs(Database& database, const QString& path, QString* error)
     const QString shownPath = QDir::toNativeSeparators(path);
     const auto fail = [&](const QString& why) {
         if (error)
-            *error = u"无法导入日历文件:\n%1\n\n%2。没有导入任何日期。"_s.arg(shownPath, why);
+            *error = QCoreApplication::translate("HolidayImport", "无法导入日历文件:\n%1\n\n%2。没有导入任何日期。")
+                         .arg(shownPath, why);
         return -1;
     };
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return fail(u"文件无法打开(%1)"_s.arg(file.errorString()));
+        return fail(QCoreApplication::translate("HolidayImport", "文件无法打开(%1)").arg(file.errorString()));
     if (file.size() > kMaxFileSize)
-        return fail(u"文件太大,不是节假日日历"_s);
+        return fail(QCoreApplication::translate("HolidayImport", "文件太大,不是节假日日历"));
     const QByteArray content = file.read(kMaxFileSize + 1);
     if (file.error() != QFileDevice::NoError)
-        return fail(u"文件读取失败(%1)"_s.arg(file.errorString()));
+        return fail(QCoreApplication::translate("HolidayImport", "文件读取失败(%1)").arg(file.errorString()));
     const IcsReadResult read = readHolidayIcs(content);
     if (!read.ok)
         return fail(read.error);
     if (!HolidayStore(database).putAll(read.entries))
-        return fail(u"日期无法保存到数据库"_s);
+        return fail(QCoreApplication::translate("HolidayImport", "日期无法保存到数据库"));
     return int(read.entries.size());
 }
 

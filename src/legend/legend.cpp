@@ -9,6 +9,7 @@
 #include "store/schema.h"
 #include "store/textencoding.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
@@ -140,7 +141,7 @@ bool writeStatusImages(const Legend& legend, const QString& dataFolder, QString*
         QString why;
         if (!writeFileWhole(path, bytes, &why)) {
             if (allWritten && problem)
-                *problem = u"图例图片无法写入文件:\n"_s + why;
+                *problem = QCoreApplication::translate("Legend", "图例图片无法写入文件:\n") + why;
             allWritten = false;
         }
     }

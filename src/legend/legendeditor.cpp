@@ -55,7 +55,7 @@ LegendEditor::LegendEditor(AppContext& context, Legend& legend, QWidget* owner)
     : QWidget(owner, Qt::Window), m_context(context), m_legend(legend)
 {
     setObjectName(u"LegendEditor"_s);
-    setWindowTitle(u"编辑考勤图例颜色"_s);
+    setWindowTitle(tr("编辑考勤图例颜色"));
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(kClientSize);
 
@@ -67,13 +67,13 @@ LegendEditor::LegendEditor(AppContext& context, Legend& legend, QWidget* owner)
         preview->setObjectName(u"标签Q"_s + number);
         preview->setGeometry(32, tops.preview, 52, 16);
 
-        makeText(this, u"编辑颜色："_s, 112, tops.colourText);
+        makeText(this, tr("编辑颜色："), 112, tops.colourText);
 
         auto* picker = new ColourPicker(context.dialogs, this);
         picker->setObjectName(u"颜色选择器Q"_s + number);
         picker->setGeometry(176, tops.picker, 104, 20);
 
-        makeText(this, u"编辑文本："_s, 307, tops.captionText);
+        makeText(this, tr("编辑文本："), 307, tops.captionText);
 
         auto* captionBox = new QLineEdit(this);
         captionBox->setObjectName(u"编辑框Q"_s + number);
@@ -93,9 +93,9 @@ LegendEditor::LegendEditor(AppContext& context, Legend& legend, QWidget* owner)
     separator->setFrameShadow(QFrame::Sunken);
     separator->setGeometry(0, 256, kClientSize.width(), 2);
 
-    m_saveButton = new QPushButton(u"保存设置(&S)"_s, this);
+    m_saveButton = new QPushButton(tr("保存设置(&S)"), this);
     m_saveButton->setGeometry(256, 271, 88, 25);
-    m_cancelButton = new QPushButton(u"取消(&E)"_s, this);
+    m_cancelButton = new QPushButton(tr("取消(&E)"), this);
     m_cancelButton->setGeometry(362, 271, 88, 25);
     connect(m_saveButton, &QPushButton::clicked, this, &LegendEditor::saveLegend);
     connect(m_cancelButton, &QPushButton::clicked, this, &LegendEditor::cancel);
@@ -126,13 +126,13 @@ void LegendEditor::saveLegend()
     if (!velmora::saveLegend(m_context.database, entries, m_legend, m_context.dataFolder, &imageProblem))
         return;
     if (!imageProblem.isEmpty())
-        m_context.dialogs.inform(imageProblem, u"提示"_s);
+        m_context.dialogs.inform(imageProblem, tr("提示"));
     close();
 }
 
 void LegendEditor::cancel()
 {
-    if (m_context.dialogs.ask(u"是否确认退出设置?"_s, u"询问"_s))
+    if (m_context.dialogs.ask(tr("是否确认退出设置?"), tr("询问")))
         close();
 }
 

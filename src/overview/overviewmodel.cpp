@@ -8,10 +8,15 @@ using namespace Qt::StringLiterals;
 namespace velmora {
 namespace {
 
-const QStringList& weekdayShortNames()
+// The weekday under a day's number in the column heading, 1 Monday … 7 Sunday.
+QString weekdayShortName(int weekday)
 {
-    static const QStringList names{u"一"_s, u"二"_s, u"三"_s, u"四"_s, u"五"_s, u"六"_s, u"日"_s};
-    return names;
+    static const char* const names[] = {
+        QT_TRANSLATE_NOOP("velmora::OverviewModel", "一"), QT_TRANSLATE_NOOP("velmora::OverviewModel", "二"),
+        QT_TRANSLATE_NOOP("velmora::OverviewModel", "三"), QT_TRANSLATE_NOOP("velmora::OverviewModel", "四"),
+        QT_TRANSLATE_NOOP("velmora::OverviewModel", "五"), QT_TRANSLATE_NOOP("velmora::OverviewModel", "六"),
+        QT_TRANSLATE_NOOP("velmora::OverviewModel", "日")};
+    return OverviewModel::tr(names[weekday - 1]);
 }
 
 } // namespace
@@ -144,7 +149,7 @@ QVariant OverviewModel::totalData(int status, int column, int role) const
     const int day = dayAt(column);
     if (column == 0) {
         if (role == Qt::DisplayRole)
-            return QString(u"合计:"_s + m_legend.captionOfStatus(status));
+            return QString(tr("合计:") + m_legend.captionOfStatus(status));
         if (role == Qt::BackgroundRole)
             return m_legend.entry(status).colour;
         return {};
@@ -206,10 +211,10 @@ QVariant OverviewModel::headerData(int section, Qt::Orientation orientation, int
     if (section < 0 || section >= columnCount())
         return {};
     if (section == 0)
-        return role == Qt::DisplayRole ? QVariant(u"姓名"_s) : QVariant();
+        return role == Qt::DisplayRole ? QVariant(tr("姓名")) : QVariant();
     if (const int day = dayAt(section); day > 0) {
         if (role == Qt::DisplayRole)
-            return u"%1\n%2"_s.arg(day).arg(weekdayShortNames().at(isoWeekday(m_overview.date(day)) - 1));
+            return u"%1\n%2"_s.arg(day).arg(weekdayShortName(isoWeekday(m_overview.date(day))));
         if (role == Qt::BackgroundRole && isWeekend(day))
             return weekendShade();
         if (role == WeekendRole)
@@ -220,7 +225,7 @@ QVariant OverviewModel::headerData(int section, Qt::Orientation orientation, int
     if (role == Qt::DisplayRole)
         return m_legend.captionOfStatus(status);
     if (role == Qt::ToolTipRole)
-        return QString(m_legend.captionOfStatus(status) + u"(天数)"_s);
+        return QString(m_legend.captionOfStatus(status) + tr("(天数)"));
     return {};
 }
 

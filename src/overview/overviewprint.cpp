@@ -2,6 +2,7 @@
 
 #include "overview/overviewmodel.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPageLayout>
@@ -80,7 +81,7 @@ int printOverview(QPagedPaintDevice& device, const OverviewModel& model)
     }
     // The name column as wide as the longest name (within reason), the others
     // as wide as their widest text.
-    qreal nameWidth = metrics.horizontalAdvance(u"姓名"_s);
+    qreal nameWidth = metrics.horizontalAdvance(QCoreApplication::translate("velmora::OverviewModel", "姓名"));
     for (int row = 0; row < rows; ++row)
         nameWidth = std::max(nameWidth, metrics.horizontalAdvance(model.data(model.index(row, 0)).toString()));
     nameWidth = std::min(nameWidth + metrics.height(), page.width() / 4);

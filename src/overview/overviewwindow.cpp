@@ -72,9 +72,9 @@ OverviewWindow::OverviewWindow(AppContext& context, const Legend& legend, QWidge
     m_monthSpinner->setFixedSize(16, 22);
     m_filterBox = new QLineEdit(this);
     m_filterBox->setObjectName(u"overviewFilter"_s);
-    m_filterBox->setPlaceholderText(u"按姓名筛选"_s);
+    m_filterBox->setPlaceholderText(tr("按姓名筛选"));
     m_filterBox->setClearButtonEnabled(true);
-    m_printButton = new QPushButton(u"打印(&P)"_s, this);
+    m_printButton = new QPushButton(tr("打印(&P)"), this);
     m_printButton->setObjectName(u"overviewPrint"_s);
 
     m_table = new QTableView(this);
@@ -91,11 +91,11 @@ OverviewWindow::OverviewWindow(AppContext& context, const Legend& legend, QWidge
     m_table->verticalHeader()->setDefaultSectionSize(22);
 
     auto* top = new QHBoxLayout;
-    top->addWidget(new QLabel(u"月份:"_s, this));
+    top->addWidget(new QLabel(tr("月份:"), this));
     top->addWidget(m_monthList);
     top->addWidget(m_monthSpinner);
     top->addSpacing(16);
-    top->addWidget(new QLabel(u"姓名:"_s, this));
+    top->addWidget(new QLabel(tr("姓名:"), this));
     top->addWidget(m_filterBox, 1);
     top->addSpacing(16);
     top->addWidget(m_printButton);
@@ -175,7 +175,7 @@ void OverviewWindow::stepMonth(int step)
 
 void OverviewWindow::updateTitle()
 {
-    setWindowTitle(u"全员月表 - "_s + monthText(shownYear(), shownMonth()));
+    setWindowTitle(tr("全员月表 - ") + monthText(shownYear(), shownMonth()));
 }
 
 QString OverviewWindow::pressedDayKey() const

@@ -6,8 +6,10 @@
 #include "widgets/linklabel.h"
 #include "widgets/windowfront.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QPointer>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -28,8 +30,8 @@ public:
         : QObject(window), m_window(window), m_context(context), m_legend(legend),
           m_selectedName(std::move(selectedName))
     {
-        m_statementLink = makeLink(kStatementLink, u"工资单"_s);
-        m_settingsLink = makeLink(kSettingsLink, u"工资设置"_s);
+        m_statementLink = makeLink(kStatementLink, m_statementText);
+        m_settingsLink = makeLink(kSettingsLink, m_settingsText);
         connect(m_statementLink, &LinkLabel::activated, this, &PayControls::openStatement);
         connect(m_settingsLink, &LinkLabel::activated, this, &PayControls::openSettings);
         place();
@@ -59,8 +61,11 @@ private:
     void place()
     {
         const int top = m_window->height() - kStripHeight;
-        m_statementLink->setGeometry(16, top, 48, kStripHeight);
-        m_settingsLink->setGeometry(76, top, 64, kStripHeight);
+        // A longer caption (English) widens its link, never a shorter one.
+        const int statementWidth = std::max(48, m_statementLink->fontMetrics().horizontalAdvance(m_statementText) + 2);
+        const int settingsWidth = std::max(64, m_settingsLink->fontMetrics().horizontalAdvance(m_settingsText) + 2);
+        m_statementLink->setGeometry(16, top, statementWidth, kStripHeight);
+        m_settingsLink->setGeometry(16 + statementWidth + 12, top, settingsWidth, kStripHeight);
     }
 
     void openStatement()
@@ -83,6 +88,8 @@ private:
         m_settings->show();
     }
 
+    const QString m_statementText = QCoreApplication::translate("PayControls", "工资单");
+    const QString m_settingsText = QCoreApplication::translate("PayControls", "工资设置");
     StatisticsWindow* m_window;
     AppContext& m_context;
     const Legend& m_legend;

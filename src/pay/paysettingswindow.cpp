@@ -25,7 +25,7 @@ PaySettingsWindow::PaySettingsWindow(AppContext& context, const Legend& legend, 
 {
     setObjectName(u"PaySettingsWindow"_s);
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(u"工资设置"_s);
+    setWindowTitle(tr("工资设置"));
     setFixedSize(640, 420);
     pay::ensurePayTables(m_context.database);
     buildForm();
@@ -36,34 +36,34 @@ PaySettingsWindow::PaySettingsWindow(AppContext& context, const Legend& legend, 
 
 void PaySettingsWindow::buildForm()
 {
-    auto* wageBox = placeOnForm(new QGroupBox(u"月工资"_s, this), u"工资框"_s, QRect(12, 8, 300, 400));
-    formLabel(wageBox, u"工资人员标签"_s, u"姓名"_s, QRect(12, 26, 40, 22));
+    auto* wageBox = placeOnForm(new QGroupBox(tr("月工资"), this), u"工资框"_s, QRect(12, 8, 300, 400));
+    formLabel(wageBox, u"工资人员标签"_s, tr("姓名"), QRect(12, 26, 40, 22));
     m_person = placeOnForm(new QComboBox(wageBox), u"工资人员"_s, QRect(56, 26, 230, 22));
     m_person->addItems(namesOf(readNameList(m_context.database)));
     connect(m_person, &QComboBox::currentIndexChanged, this, &PaySettingsWindow::showWages);
 
     m_wages = placeOnForm(new QTableWidget(0, 2, wageBox), u"工资列表"_s, QRect(12, 56, 274, 220));
-    m_wages->setHorizontalHeaderLabels({u"起始月份"_s, u"月工资(元)"_s});
+    m_wages->setHorizontalHeaderLabels({tr("起始月份"), tr("月工资(元)")});
     m_wages->horizontalHeader()->setStretchLastSection(true);
     m_wages->verticalHeader()->hide();
     m_wages->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_wages->setSelectionMode(QAbstractItemView::SingleSelection);
     m_wages->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
-    formLabel(wageBox, u"工资月份标签"_s, u"从(YYYY-MM)"_s, QRect(12, 288, 100, 22));
+    formLabel(wageBox, u"工资月份标签"_s, tr("从(YYYY-MM)"), QRect(12, 288, 100, 22));
     m_wageMonth = placeOnForm(new QLineEdit(wageBox), u"工资月份"_s, QRect(116, 288, 170, 22));
     m_wageMonth->setText(pay::monthText(m_context.clock.today()));
-    formLabel(wageBox, u"工资金额标签"_s, u"月工资(元)"_s, QRect(12, 318, 100, 22));
+    formLabel(wageBox, u"工资金额标签"_s, tr("月工资(元)"), QRect(12, 318, 100, 22));
     m_wageAmount = placeOnForm(new QLineEdit(wageBox), u"工资金额"_s, QRect(116, 318, 170, 22));
-    m_wageAmount->setPlaceholderText(u"例如 5000 或 4850.50"_s);
-    QPushButton* save = formButton(wageBox, u"保存工资"_s, u"保存工资"_s, QRect(12, 356, 130, 27));
-    QPushButton* remove = formButton(wageBox, u"删除工资"_s, u"删除选中的工资"_s, QRect(156, 356, 130, 27));
+    m_wageAmount->setPlaceholderText(tr("例如 5000 或 4850.50"));
+    QPushButton* save = formButton(wageBox, u"保存工资"_s, tr("保存工资"), QRect(12, 356, 130, 27));
+    QPushButton* remove = formButton(wageBox, u"删除工资"_s, tr("删除选中的工资"), QRect(156, 356, 130, 27));
     connect(save, &QPushButton::clicked, this, &PaySettingsWindow::saveWage);
     connect(remove, &QPushButton::clicked, this, &PaySettingsWindow::removeSelectedWage);
 
-    auto* ruleBox = placeOnForm(new QGroupBox(u"考勤规则(每出现一天)"_s, this), u"规则框"_s, QRect(324, 8, 304, 400));
-    formLabel(ruleBox, u"规则天数标题"_s, u"日工资的天数"_s, QRect(110, 22, 90, 20));
-    formLabel(ruleBox, u"规则金额标题"_s, u"另加金额(元)"_s, QRect(204, 22, 90, 20));
+    auto* ruleBox = placeOnForm(new QGroupBox(tr("考勤规则(每出现一天)"), this), u"规则框"_s, QRect(324, 8, 304, 400));
+    formLabel(ruleBox, u"规则天数标题"_s, tr("日工资的天数"), QRect(110, 22, 90, 20));
+    formLabel(ruleBox, u"规则金额标题"_s, tr("另加金额(元)"), QRect(204, 22, 90, 20));
     for (int status = 1; status <= pay::kStatusCount; ++status) {
         const int top = 44 + (status - 1) * 30;
         const QString number = QString::number(status);
@@ -73,10 +73,10 @@ void PaySettingsWindow::buildForm()
         m_fixed[size_t(status - 1)] =
             placeOnForm(new QLineEdit(ruleBox), u"规则金额"_s + number, QRect(204, top, 86, 22));
     }
-    formLabel(ruleBox, u"计薪天数标签"_s, u"每月计薪天数"_s, QRect(12, 292, 94, 22));
+    formLabel(ruleBox, u"计薪天数标签"_s, tr("每月计薪天数"), QRect(12, 292, 94, 22));
     m_payDays = placeOnForm(new QLineEdit(ruleBox), u"计薪天数"_s, QRect(110, 292, 86, 22));
-    formLabel(ruleBox, u"规则说明"_s, u"日工资 = 月工资 ÷ 每月计薪天数"_s, QRect(12, 320, 280, 22));
-    QPushButton* saveRulesButton = formButton(ruleBox, u"保存规则"_s, u"保存规则"_s, QRect(12, 356, 130, 27));
+    formLabel(ruleBox, u"规则说明"_s, tr("日工资 = 月工资 ÷ 每月计薪天数"), QRect(12, 320, 280, 22));
+    QPushButton* saveRulesButton = formButton(ruleBox, u"保存规则"_s, tr("保存规则"), QRect(12, 356, 130, 27));
     connect(saveRulesButton, &QPushButton::clicked, this, &PaySettingsWindow::saveRules);
     showCaptions();
 }
@@ -124,29 +124,29 @@ void PaySettingsWindow::showCaptions()
 
 void PaySettingsWindow::tell(const QString& message)
 {
-    m_context.dialogs.inform(message, u"提示"_s);
+    m_context.dialogs.inform(message, tr("提示"));
 }
 
 bool PaySettingsWindow::saveWage()
 {
     if (person().isEmpty()) {
-        tell(u"请先在名单中添加人员"_s);
+        tell(tr("请先在名单中添加人员"));
         return false;
     }
     const std::optional<QDate> month = pay::parseMonth(m_wageMonth->text().trimmed());
     if (!month) {
-        tell(u"起始月份应写成 YYYY-MM,例如 2026-05"_s);
+        tell(tr("起始月份应写成 YYYY-MM,例如 2026-05"));
         m_wageMonth->setFocus();
         return false;
     }
     const std::optional<qint64> fen = pay::parseHundredths(m_wageAmount->text().trimmed(), false, pay::kMaxMoneyFen);
     if (!fen) {
-        tell(u"月工资应为不带符号的元数,最多两位小数,不超过 10000000,例如 5000 或 4850.50"_s);
+        tell(tr("月工资应为不带符号的元数,最多两位小数,不超过 10000000,例如 5000 或 4850.50"));
         m_wageAmount->setFocus();
         return false;
     }
     if (!pay::writeWage(m_context.database, person(), {*month, *fen})) {
-        tell(u"工资无法写入数据库"_s);
+        tell(tr("工资无法写入数据库"));
         return false;
     }
     showWages();
@@ -161,10 +161,10 @@ bool PaySettingsWindow::removeSelectedWage()
         return false;
     const std::optional<QDate> month = pay::parseMonth(m_wages->item(row, 0)->text());
     if (!month ||
-        !m_context.dialogs.ask(u"删除 %1 从 %2 起的工资?"_s.arg(person(), m_wages->item(row, 0)->text()), u"询问"_s))
+        !m_context.dialogs.ask(tr("删除 %1 从 %2 起的工资?").arg(person(), m_wages->item(row, 0)->text()), tr("询问")))
         return false;
     if (!pay::removeWage(m_context.database, person(), *month)) {
-        tell(u"工资无法从数据库删除"_s);
+        tell(tr("工资无法从数据库删除"));
         return false;
     }
     showWages();
@@ -181,8 +181,8 @@ bool PaySettingsWindow::saveRules()
             pay::parseHundredths(m_days[i]->text().trimmed(), true, pay::kMaxEffectHundredths);
         const std::optional<qint64> fixed = pay::parseHundredths(m_fixed[i]->text().trimmed(), true, pay::kMaxMoneyFen);
         if (!days || !fixed) {
-            tell(u"“%1”的规则不对:天数和金额应为数字,可带正负号,最多两位小数(例如 -1、1.5、-20)"_s.arg(
-                m_legend.captionOfStatus(status)));
+            tell(tr("“%1”的规则不对:天数和金额应为数字,可带正负号,最多两位小数(例如 -1、1.5、-20)")
+                     .arg(m_legend.captionOfStatus(status)));
             (days ? m_fixed[i] : m_days[i])->setFocus();
             return false;
         }
@@ -190,12 +190,12 @@ bool PaySettingsWindow::saveRules()
     }
     const std::optional<qint64> payDays = pay::parseHundredths(m_payDays->text().trimmed(), false, pay::kMaxPayDays);
     if (!payDays || *payDays < pay::kMinPayDays) {
-        tell(u"每月计薪天数应在 1 到 31 之间,最多两位小数,例如 21.75 或 26"_s);
+        tell(tr("每月计薪天数应在 1 到 31 之间,最多两位小数,例如 21.75 或 26"));
         m_payDays->setFocus();
         return false;
     }
     if (!pay::writePayRules(m_context.database, rules) || !pay::writePayDays(m_context.database, *payDays)) {
-        tell(u"规则无法写入数据库"_s);
+        tell(tr("规则无法写入数据库"));
         return false;
     }
     showRules();

@@ -6,6 +6,7 @@
 #include "report/reportbuilder.h"
 #include "store/statements.h"
 
+#include <QCoreApplication>
 #include <QMap>
 
 using namespace Qt::StringLiterals;
@@ -13,8 +14,15 @@ using namespace Qt::StringLiterals;
 namespace velmora::pay {
 namespace {
 
-const QString kWageCaption = u"月工资"_s;
-const QString kUncountedCaption = u"未计入"_s;
+QString wageCaption()
+{
+    return QCoreApplication::translate("PayStatement", "月工资");
+}
+
+QString uncountedCaption()
+{
+    return QCoreApplication::translate("PayStatement", "未计入");
+}
 
 // A stored text as it may appear in one line of output: control characters,
 // line breaks included, shown as "?".
@@ -30,9 +38,10 @@ QString oneLine(const QString& text)
 
 QString ruleText(const PayRule& rule)
 {
-    QString text = formatDays(rule.dayHundredths, true) + u" 天"_s;
+    QString text = formatDays(rule.dayHundredths, true) + QCoreApplication::translate("PayStatement", " 天");
     if (rule.fixedFen != 0)
-        text += u",每次 "_s + (rule.fixedFen > 0 ? u"+"_s : QString()) + formatHundredths(rule.fixedFen) + u" 元"_s;
+        text += QCoreApplication::translate("PayStatement", ",每次 ") + (rule.fixedFen > 0 ? u"+"_s : QString()) +
+                formatHundredths(rule.fixedFen) + QCoreApplication::translate("PayStatement", " 元");
     return text;
 }
 
@@ -56,7 +65,8 @@ QString csvLine(const QStringList& fields)
 QString lineCaption(const PayLine& line)
 {
     if (line.kind == PayLine::Kind::Uncounted)
-        return kUncountedCaption + u"(状态 \""_s + oneLine(line.statusText) + u"\")"_s;
+        return uncountedCaption() + QCoreApplication::translate("PayStatement", "(状态 \"") + oneLine(line.statusText) +
+               u"\")"_s;
     return oneLine(line.caption);
 }
 
@@ -88,7 +98,7 @@ PayStatement buildPayStatement(const QString& name, QDate month, const QList<Wag
     const __int128 wageFen = statement.wage.fen;
     if (statement.hasWage) {
         statement.dailyPayFen = roundedQuotient(wageFen * 100, statement.payDays);
-        statement.lines.append({PayLine::Kind::Wage, 0, kWageCaption, QString(), 0, {}, statement.wage.fen});
+        statement.lines.append({PayLine::Kind::Wage, 0, wageCaption(), QString(), 0, {}, statement.wage.fen});
     }
     for (int status = 1; status <= kStatusCount; ++status) {
         PayLine line{
@@ -104,7 +114,7 @@ PayStatement buildPayStatement(const QString& name, QDate month, const QList<Wag
         statement.lines.append(line);
     }
     for (auto it = uncounted.cbegin(); it != uncounted.cend(); ++it)
-        statement.lines.append({PayLine::Kind::Uncounted, 0, kUncountedCaption, it.key(), it.value(), {}, 0});
+        statement.lines.append({PayLine::Kind::Uncounted, 0, uncountedCaption(), it.key(), it.value(), {}, 0});
     for (const PayLine& line : std::as_const(statement.lines))
         statement.totalFen += line.amountFen;
     return statement;
@@ -139,53 +149,66 @@ PayStatement payStatementFor(Database& database, const QString& name, QDate mont
 
 QString statementMonthText(QDate month)
 {
-    return u"%1年%2月"_s.arg(month.year()).arg(month.month(), 2, 10, QChar(u'0'));
+    return QCoreApplication::translate("PayStatement", "%1年%2月")
+        .arg(month.year())
+        .arg(month.month(), 2, 10, QChar(u'0'));
 }
 
 QString noWageMessage(const PayStatement& statement)
 {
-    return u"%1 在 %2 没有设置工资,无法计算本月工资。请在“工资设置”中设置从该月或更早月份起的月工资。"_s.arg(
-        oneLine(statement.name), statementMonthText(statement.month));
+    return QCoreApplication::translate(
+               "PayStatement",
+               "%1 在 %2 没有设置工资,无法计算本月工资。请在“工资设置”中设置从该月或更早月份起的月工资。")
+        .arg(oneLine(statement.name), statementMonthText(statement.month));
 }
 
 QString statementText(const PayStatement& statement)
 {
     QString text;
-    text += u"工资单 %1 %2\n"_s.arg(oneLine(statement.name), statementMonthText(statement.month));
+    text += QCoreApplication::translate("PayStatement", "工资单 %1 %2\n")
+                .arg(oneLine(statement.name), statementMonthText(statement.month));
     if (!statement.hasWage) {
         text += noWageMessage(statement) + u'\n';
         for (const PayLine& line : statement.lines)
-            text += u"%1 %2 天\n"_s.arg(lineCaption(line), QString::number(line.count));
+            text += QCoreApplication::translate("PayStatement", "%1 %2 天\n")
+                        .arg(lineCaption(line), QString::number(line.count));
         return text;
     }
-    text +=
-        u"工资标准 %1 元/月(%2 起)\n"_s.arg(formatHundredths(statement.wage.fen), monthText(statement.wage.fromMonth));
-    text += u"计薪天数 %1 天\n"_s.arg(formatDays(statement.payDays));
-    text += u"日工资 %1 元\n"_s.arg(formatHundredths(statement.dailyPayFen));
+    text += QCoreApplication::translate("PayStatement", "工资标准 %1 元/月(%2 起)\n")
+                .arg(formatHundredths(statement.wage.fen), monthText(statement.wage.fromMonth));
+    text += QCoreApplication::translate("PayStatement", "计薪天数 %1 天\n").arg(formatDays(statement.payDays));
+    text += QCoreApplication::translate("PayStatement", "日工资 %1 元\n").arg(formatHundredths(statement.dailyPayFen));
     for (const PayLine& line : statement.lines) {
         switch (line.kind) {
         case PayLine::Kind::Wage:
-            text += u"%1 %2 元\n"_s.arg(line.caption, formatHundredths(line.amountFen));
+            text += QCoreApplication::translate("PayStatement", "%1 %2 元\n")
+                        .arg(line.caption, formatHundredths(line.amountFen));
             break;
         case PayLine::Kind::Status:
             // One multi-argument arg(): a caption holding "%2" stays as it is.
-            text += u"%1 %2 天 × (%3) %4 元\n"_s.arg(lineCaption(line), QString::number(line.count),
-                                                     ruleText(line.rule), formatHundredths(line.amountFen));
+            text += QCoreApplication::translate("PayStatement", "%1 %2 天 × (%3) %4 元\n")
+                        .arg(lineCaption(line), QString::number(line.count), ruleText(line.rule),
+                             formatHundredths(line.amountFen));
             break;
         case PayLine::Kind::Uncounted:
-            text += u"%1 %2 天 %3 元\n"_s.arg(lineCaption(line), QString::number(line.count),
-                                              formatHundredths(line.amountFen));
+            text += QCoreApplication::translate("PayStatement", "%1 %2 天 %3 元\n")
+                        .arg(lineCaption(line), QString::number(line.count), formatHundredths(line.amountFen));
             break;
         }
     }
-    text += u"合计 %1 元\n"_s.arg(formatHundredths(statement.totalFen));
+    text += QCoreApplication::translate("PayStatement", "合计 %1 元\n").arg(formatHundredths(statement.totalFen));
     return text;
 }
 
 QString statementCsv(const PayStatement& statement)
 {
     QString csv = csvLine(
-        {u"姓名"_s, u"月份"_s, u"项目"_s, u"状态"_s, u"天数"_s, u"每天折算(天)"_s, u"每次金额(元)"_s, u"金额(元)"_s});
+        {QCoreApplication::translate("PayStatement", "姓名"), QCoreApplication::translate("PayStatement", "月份"),
+         QCoreApplication::translate("PayStatement", "项目"), QCoreApplication::translate("PayStatement", "状态"),
+         QCoreApplication::translate("PayStatement", "天数"),
+         QCoreApplication::translate("PayStatement", "每天折算(天)"),
+         QCoreApplication::translate("PayStatement", "每次金额(元)"),
+         QCoreApplication::translate("PayStatement", "金额(元)")});
     const QString name = statement.name;
     const QString month = monthText(statement.month);
     auto amount = [&statement](qint64 fen) { return statement.hasWage ? formatHundredths(fen) : QString(); };
@@ -201,29 +224,34 @@ QString statementCsv(const PayStatement& statement)
                             amount(line.amountFen)});
             break;
         case PayLine::Kind::Uncounted:
-            csv += csvLine({name, month, kUncountedCaption, line.statusText, QString::number(line.count), QString(),
+            csv += csvLine({name, month, uncountedCaption(), line.statusText, QString::number(line.count), QString(),
                             QString(), amount(line.amountFen)});
             break;
         }
     }
-    csv += csvLine({name, month, statement.hasWage ? u"合计"_s : u"合计(未设置工资)"_s, QString(), QString(), QString(),
-                    QString(), amount(statement.totalFen)});
+    csv += csvLine({name, month,
+                    statement.hasWage ? QCoreApplication::translate("PayStatement", "合计")
+                                      : QCoreApplication::translate("PayStatement", "合计(未设置工资)"),
+                    QString(), QString(), QString(), QString(), amount(statement.totalFen)});
     return csv;
 }
 
 QString statementHtml(const PayStatement& statement)
 {
-    QString html = u"<html><head><meta charset=\"utf-8\"><title>工资单</title></head><body>"_s;
-    html += u"<h2>工资单</h2><p>姓名:<b>%1</b> 月份:<b>%2</b></p>"_s.arg(statement.name.toHtmlEscaped(),
-                                                                         statementMonthText(statement.month));
+    QString html = QCoreApplication::translate(
+        "PayStatement", "<html><head><meta charset=\"utf-8\"><title>工资单</title></head><body>");
+    html += QCoreApplication::translate("PayStatement", "<h2>工资单</h2><p>姓名:<b>%1</b> 月份:<b>%2</b></p>")
+                .arg(statement.name.toHtmlEscaped(), statementMonthText(statement.month));
     if (!statement.hasWage)
         html += u"<p><font color=\"#C00000\">%1</font></p>"_s.arg(noWageMessage(statement).toHtmlEscaped());
     else
-        html += u"<p>工资标准 %1 元/月(%2 起) 计薪天数 %3 天 日工资 <b>%4</b> 元</p>"_s.arg(
-            formatHundredths(statement.wage.fen), monthText(statement.wage.fromMonth), formatDays(statement.payDays),
-            formatHundredths(statement.dailyPayFen));
-    html += u"<table border=\"1\" cellspacing=\"0\" cellpadding=\"4\">"
-            u"<tr><th>项目</th><th>天数</th><th>规则</th><th>金额(元)</th></tr>"_s;
+        html += QCoreApplication::translate("PayStatement",
+                                            "<p>工资标准 %1 元/月(%2 起) 计薪天数 %3 天 日工资 <b>%4</b> 元</p>")
+                    .arg(formatHundredths(statement.wage.fen), monthText(statement.wage.fromMonth),
+                         formatDays(statement.payDays), formatHundredths(statement.dailyPayFen));
+    html += u"<table border=\"1\" cellspacing=\"0\" cellpadding=\"4\">"_s;
+    html += QCoreApplication::translate("PayStatement",
+                                        "<tr><th>项目</th><th>天数</th><th>规则</th><th>金额(元)</th></tr>");
     for (const PayLine& line : statement.lines) {
         const QString count = line.kind == PayLine::Kind::Wage ? QString() : QString::number(line.count);
         const QString rule = line.kind == PayLine::Kind::Status ? ruleText(line.rule) : QString();
@@ -232,8 +260,9 @@ QString statementHtml(const PayStatement& statement)
             lineCaption(line).toHtmlEscaped(), count, rule.toHtmlEscaped(), amount);
     }
     if (statement.hasWage)
-        html += u"<tr><td><b>合计</b></td><td></td><td></td><td align=\"right\"><b>%1</b></td></tr>"_s.arg(
-            formatHundredths(statement.totalFen));
+        html += QCoreApplication::translate(
+                    "PayStatement", "<tr><td><b>合计</b></td><td></td><td></td><td align=\"right\"><b>%1</b></td></tr>")
+                    .arg(formatHundredths(statement.totalFen));
     html += u"</table></body></html>"_s;
     return html;
 }

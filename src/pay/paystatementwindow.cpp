@@ -20,14 +20,14 @@ PayStatementWindow::PayStatementWindow(AppContext& context, const Legend& legend
 {
     setObjectName(u"PayStatementWindow"_s);
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(name + u" - 工资单"_s);
+    setWindowTitle(name + tr(" - 工资单"));
     resize(560, 520);
 
-    QPushButton* previous = formButton(this, u"上个月"_s, u"上个月"_s, QRect(16, 12, 80, 27));
+    QPushButton* previous = formButton(this, u"上个月"_s, tr("上个月"), QRect(16, 12, 80, 27));
     m_title = formLabel(this, u"工资单标题"_s, QString(), QRect(108, 12, 240, 27));
     m_title->setAlignment(Qt::AlignCenter);
-    QPushButton* next = formButton(this, u"下个月"_s, u"下个月"_s, QRect(360, 12, 80, 27));
-    QPushButton* print = formButton(this, u"打印工资单"_s, u"打印"_s, QRect(456, 12, 88, 27));
+    QPushButton* next = formButton(this, u"下个月"_s, tr("下个月"), QRect(360, 12, 80, 27));
+    QPushButton* print = formButton(this, u"打印工资单"_s, tr("打印"), QRect(456, 12, 88, 27));
     m_view = placeOnForm(new QTextBrowser(this), u"工资单内容"_s, QRect(16, 50, 528, 454));
 
     connect(previous, &QPushButton::clicked, this, [this] { showMonth(m_statement.month.addMonths(-1)); });

@@ -6,10 +6,12 @@
 #include "calendar/daykeys.h"
 #include "holidays/holidaycalendar.h"
 #include "legend/legend.h"
+#include "store/interfacelanguage.h"
 #include "store/recordset.h"
 #include "store/statements.h"
 #include "store/textencoding.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -99,6 +101,40 @@ const QString kRowEnd = u"</font></td>"_s;
 
 const QString kFurtherRowStart = u"\r\n\t<tr>"_s;
 const QString kFurtherRowEnd = u"\r\n\t</tr>"_s;
+
+// The fixed pieces of the page that carry words. The Chinese page is the one the
+// program has always written; the English page says its words in English and is
+// written as UTF-8, so it declares that charset.
+struct PageWords {
+    QString start;
+    QString titleEnd;
+    QString tallyCellStart;
+    QString dayUnit;
+};
+
+PageWords pageWords()
+{
+    PageWords words{kPageStart, kTitleEnd, kTallyCellStart, u"天"_s};
+    if (currentLanguage() == InterfaceLanguage::Chinese)
+        return words;
+    words.start.replace(u"content=\"zh-cn\""_s, u"content=\"en\""_s);
+    words.start.replace(u"<meta http-equiv=\"Content-Type\" content=\"text/html; charset=gb2312\">"_s,
+                        u"<meta charset=\"utf-8\">"_s);
+    words.titleEnd.replace(u" - 统计信息</title>"_s,
+                           QCoreApplication::translate("ReportPage", " - 统计信息") + u"</title>"_s);
+    words.titleEnd.replace(u">日期<img"_s, u'>' + QCoreApplication::translate("ReportPage", "日期") + u"<img"_s);
+    words.titleEnd.replace(u">考勤情况<img"_s,
+                           u'>' + QCoreApplication::translate("ReportPage", "考勤情况") + u"<img"_s);
+    words.titleEnd.replace(u">图例颜色<img"_s,
+                           u'>' + QCoreApplication::translate("ReportPage", "图例颜色") + u"<img"_s);
+    words.titleEnd.replace(u">备注<font"_s, u'>' + QCoreApplication::translate("ReportPage", "备注") + u"<font"_s);
+    // The Chinese headings carry their English beneath them; the English page needs it once.
+    for (const QString& english : {u"MyDate"_s, u"Attendance"_s, u"DiagramColor"_s, u"Remarks"_s})
+        words.titleEnd.remove(u"<br><font face=\"Arial\">"_s + english + u"</font>"_s);
+    words.tallyCellStart.replace(u"<b>总计("_s, u"<b>"_s + QCoreApplication::translate("ReportPage", "总计") + u'(');
+    words.dayUnit = u' ' + QCoreApplication::translate("ReportPage", "天");
+    return words;
+}
 
 using Tallies = std::array<int, Legend::kStatusCount>;
 
@@ -336,9 +372,10 @@ QString reportPage(const ReportContent& content, qsizetype rowLimit)
 
     QString page;
     page.reserve(4096 + std::max<qsizetype>(rowCount, kMinimumRows) * 420);
-    page += kPageStart;
+    const PageWords words = pageWords();
+    page += words.start;
     page += nameHtml;
-    page += kTitleEnd;
+    page += words.titleEnd;
     page += nameHtml;
     page += kHeaderEnd;
 
@@ -348,8 +385,8 @@ QString reportPage(const ReportContent& content, qsizetype rowLimit)
         appendDataRow(page, content.rows.constFirst());
         page += kRowEnd;
     }
-    page += kTallyCellStart;
-    page += QString::number(dayCount) + u"天"_s;
+    page += words.tallyCellStart;
+    page += QString::number(dayCount) + words.dayUnit;
     page += kTallyCellTotalEnd;
     for (int status = 1; status <= Legend::kStatusCount; ++status) {
         const int count = content.tallies[size_t(status - 1)];
@@ -391,6 +428,17 @@ QString buildRecordListPage(const QString& name, const QList<ReportRecord>& reco
     return reportPage(content);
 }
 
+bool declaresUtf8(QStringView page)
+{
+    return page.left(kPageStart.size()).contains(u"<meta charset=\"utf-8\">");
+}
+
+QString decodeReportPage(const QByteArray& bytes)
+{
+    const QString start = QString::fromLatin1(bytes.left(kPageStart.size()));
+    return declaresUtf8(start) ? QString::fromUtf8(bytes) : decodeGb18030(bytes);
+}
+
 QString reportFilePath(const QString& dataFolder)
 {
     return dataFolder + u"temp.htm"_s;
@@ -398,12 +446,12 @@ QString reportFilePath(const QString& dataFolder)
 
 QString writeFailedMessage(const QString& path)
 {
-    return u"统计表无法写入文件:\n"_s + QDir::toNativeSeparators(path);
+    return QCoreApplication::translate("ReportPage", "统计表无法写入文件:\n") + QDir::toNativeSeparators(path);
 }
 
 bool writeReportPage(const QString& path, const QString& page)
 {
-    const QByteArray bytes = encodeGb18030(page);
+    const QByteArray bytes = declaresUtf8(page) ? page.toUtf8() : encodeGb18030(page);
     if (bytes.isEmpty() && !page.isEmpty())
         return false;
     return writeFileWhole(path, bytes);
@@ -463,7 +511,8 @@ bool ReportBuilder::buildRecordListReport(const QString& name, const Statement& 
     const QList<ReportRecord> records = fetchRecords(m_context.database, query);
     if (records.isEmpty()) {
         if (tellWhenEmpty)
-            m_context.dialogs.inform(u"对不起,查询到 0 个记录"_s, u"提示"_s);
+            m_context.dialogs.inform(QCoreApplication::translate("ReportPage", "对不起,查询到 0 个记录"),
+                                     QCoreApplication::translate("ReportPage", "提示"));
         return false;
     }
     return publish(recordListContent(name, records, m_legend));
@@ -474,7 +523,7 @@ bool ReportBuilder::publish(ReportContent content)
     markHolidays(content, HolidayCalendar(m_context.database));
     const QString path = reportFilePath();
     if (!writeReportPage(path, reportPage(content))) {
-        m_context.dialogs.inform(writeFailedMessage(path), u"提示"_s);
+        m_context.dialogs.inform(writeFailedMessage(path), QCoreApplication::translate("ReportPage", "提示"));
         return false;
     }
     if (m_showReport)

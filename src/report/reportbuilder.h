@@ -84,13 +84,18 @@ QString buildDayListPage(const QString& name, const QStringList& dayKeys, const 
 // "2012年05月07日".
 QString buildRecordListPage(const QString& name, const QList<ReportRecord>& records, const Legend& legend);
 
+// Whether the page declares UTF-8 (the English page) rather than "gb2312".
+bool declaresUtf8(QStringView page);
+// A written page's text, read by the charset it declares.
+QString decodeReportPage(const QByteArray& bytes);
+
 // "temp.htm" in the data folder.
 QString reportFilePath(const QString& dataFolder);
 
 // The message for a working file of the report that could not be written.
 QString writeFailedMessage(const QString& path);
 
-// Writes the page as GB18030 bytes, replacing the file only once every byte is
+// Writes the page as GB18030 bytes (UTF-8 when it declares so), replacing the file only once every byte is
 // written, never through a link. Returns whether it was written.
 bool writeReportPage(const QString& path, const QString& page);
 

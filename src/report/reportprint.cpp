@@ -3,6 +3,7 @@
 #include "legend/legendpainter.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
 #include <QDir>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -46,7 +47,7 @@ void useScalableFonts(QTextDocument& page)
 
 QString printError(const QString& reason)
 {
-    return u"报表无法打印: "_s + reason;
+    return QCoreApplication::translate("ReportPrint", "报表无法打印: ") + reason;
 }
 
 } // namespace
@@ -80,7 +81,7 @@ bool printReportPage(const QString& pageHtml, const QString& pageFolder, QPagedP
         return false;
     };
     if (!device.setPageLayout(reportPageLayout()))
-        return fail(u"打印机不支持A4纸"_s);
+        return fail(QCoreApplication::translate("ReportPrint", "打印机不支持A4纸"));
 
     QTextDocument page;
     page.setUndoRedoEnabled(false);
@@ -97,7 +98,7 @@ bool printReportPage(const QString& pageHtml, const QString& pageFolder, QPagedP
     // the layout moves any line or row that would cross a page's end onto the next.
     const QRect paper = device.pageLayout().paintRectPixels(device.logicalDpiX());
     if (paper.isEmpty())
-        return fail(u"纸张没有可打印的区域"_s);
+        return fail(QCoreApplication::translate("ReportPrint", "纸张没有可打印的区域"));
     const qreal width = kReportTableWidth + 2 * page.documentMargin();
     const qreal scale = paper.width() / width;
     const qreal pageHeight = std::floor(paper.height() / scale);
@@ -105,12 +106,12 @@ bool printReportPage(const QString& pageHtml, const QString& pageFolder, QPagedP
 
     QPainter painter;
     if (!painter.begin(&device))
-        return fail(u"无法写入打印机或文件"_s);
+        return fail(QCoreApplication::translate("ReportPrint", "无法写入打印机或文件"));
     const int pages = page.pageCount();
     for (int index = 0; index < pages; ++index) {
         if (index > 0 && !device.newPage()) {
             painter.end();
-            return fail(u"无法开始新的一页"_s);
+            return fail(QCoreApplication::translate("ReportPrint", "无法开始新的一页"));
         }
         painter.save();
         painter.scale(scale, scale);
@@ -123,7 +124,7 @@ bool printReportPage(const QString& pageHtml, const QString& pageFolder, QPagedP
         painter.restore();
     }
     if (!painter.end())
-        return fail(u"无法写完打印的页面"_s);
+        return fail(QCoreApplication::translate("ReportPrint", "无法写完打印的页面"));
     return true;
 }
 

@@ -231,7 +231,7 @@ QVariant ReportView::loadResource(int type, const QUrl& name)
         QFile page(name.toLocalFile());
         if (!page.open(QIODevice::ReadOnly))
             return {};
-        return decodeGb18030(page.readAll());
+        return decodeReportPage(page.readAll());
     }
     return QTextBrowser::loadResource(type, name);
 }

@@ -5,8 +5,6 @@
 #include "base/appcontext.h"
 #include "base/clock.h"
 #include "base/dialogs.h"
-#include "widgets/linklabel.h"
-#include "widgets/spinnerbuttons.h"
 #include "calendar/daykeys.h"
 #include "calendar/monthlist.h"
 #include "legend/bmpimage.h"
@@ -16,6 +14,7 @@
 #include "store/folders.h"
 #include "store/statements.h"
 #include "store/textencoding.h"
+#include "widgets/linklabel.h"
 #include "widgets/spinnerbuttons.h"
 
 #include <QComboBox>
@@ -33,6 +32,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QShortcut>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -107,19 +107,19 @@ StatisticsWindow::StatisticsWindow(AppContext& context, const Legend& legend, Na
           m_view->showReport(path, content);
           // The caption names the person whose report is shown, also after
           // another person was chosen in the main window.
-          setWindowTitle(content.name + u" - 统计信息"_s);
+          setWindowTitle(content.name + tr(" - 统计信息"));
       })
 {
     setObjectName(u"StatisticsWindow"_s);
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(m_selectedName() + u" - 统计信息"_s);
+    setWindowTitle(m_selectedName() + tr(" - 统计信息"));
     resize(kDesignedClientSize);
     buildForm();
     anchorToClientEdges(m_view);
     setMinimumSize(kMinimumClientSize);
 
     // In the free strip between the period buttons and the report.
-    auto* overviewLink = new LinkLabel(u"全员月表"_s, this);
+    auto* overviewLink = new LinkLabel(tr("全员月表"), this);
     overviewLink->setObjectName(u"overviewLink"_s);
     overviewLink->setGeometry(16, 57, 64, 14);
     connect(overviewLink, &LinkLabel::activated, this, &StatisticsWindow::overviewRequested);
@@ -137,38 +137,38 @@ void StatisticsWindow::buildForm()
 
     struct ButtonPlace {
         int number;
-        const char16_t* caption;
+        const char* caption;
         int left;
     };
     static constexpr ButtonPlace periodPlaces[] = {
-        {kRangeButton, u"指定时间段", 16},     {kThisMonthButton, u"本月", 115},
-        {kLastMonthButton, u"上月", 214},      {kThisWeekButton, u"本周", 313},
-        {kLastWeekButton, u"上周", 412},       {kLast7DaysButton, u"最近7天", 511},
-        {kLast30DaysButton, u"最近30天", 610}, {kAllRecordsButton, u"所有记录", 709},
+        {kRangeButton, QT_TR_NOOP("指定时间段"), 16},     {kThisMonthButton, QT_TR_NOOP("本月"), 115},
+        {kLastMonthButton, QT_TR_NOOP("上月"), 214},      {kThisWeekButton, QT_TR_NOOP("本周"), 313},
+        {kLastWeekButton, QT_TR_NOOP("上周"), 412},       {kLast7DaysButton, QT_TR_NOOP("最近7天"), 511},
+        {kLast30DaysButton, QT_TR_NOOP("最近30天"), 610}, {kAllRecordsButton, QT_TR_NOOP("所有记录"), 709},
     };
     for (const ButtonPlace& place : periodPlaces) {
-        m_periodButtons[size_t(place.number - 1)] =
-            makePictureButton(u"超级按钮"_s + QString::number(place.number), QString::fromUtf16(place.caption),
-                              QRect(place.left, 16, 101, 41));
+        m_periodButtons[size_t(place.number - 1)] = makePictureButton(
+            u"超级按钮"_s + QString::number(place.number), tr(place.caption), QRect(place.left, 16, 101, 41));
     }
-    m_printButton = makePictureButton(u"超级按钮9"_s, u"打印"_s, QRect(808, 16, 60, 41));
-    m_pictureButton = makePictureButton(u"超级按钮10"_s, u"截图"_s, QRect(866, 16, 60, 41));
+    m_printButton = makePictureButton(u"超级按钮9"_s, tr("打印"), QRect(808, 16, 60, 41));
+    m_pictureButton = makePictureButton(u"超级按钮10"_s, tr("截图"), QRect(866, 16, 60, 41));
     // In the free strip between the period buttons and the report, beside the
     // overview's link: the form keeps its size and covers nothing.
-    m_exportLink = new LinkLabel(u"导出"_s, this);
+    m_exportLink = new LinkLabel(tr("导出"), this);
     m_exportLink->setObjectName(u"exportLink"_s);
-    m_exportLink->setGeometry(88, 57, 32, 14);
+    // A longer caption (English) widens the link into the free strip.
+    m_exportLink->setGeometry(88, 57, std::max(32, m_exportLink->fontMetrics().horizontalAdvance(tr("导出")) + 2), 14);
     for (PictureButton* button : {m_printButton, m_pictureButton})
         button->setPictures(kActionPicture, kActionPicture);
     m_exportMenu = new QMenu(this);
     m_exportMenu->setObjectName(u"导出菜单"_s);
-    const std::pair<ExportFormat, const char16_t*> exportChoices[] = {
-        {ExportFormat::Csv, u"CSV 文件(.csv)"},
-        {ExportFormat::Xlsx, u"Excel 工作簿(.xlsx)"},
-        {ExportFormat::Pdf, u"PDF 文件(.pdf)"},
+    const std::pair<ExportFormat, const char*> exportChoices[] = {
+        {ExportFormat::Csv, QT_TR_NOOP("CSV 文件(.csv)")},
+        {ExportFormat::Xlsx, QT_TR_NOOP("Excel 工作簿(.xlsx)")},
+        {ExportFormat::Pdf, QT_TR_NOOP("PDF 文件(.pdf)")},
     };
     for (const auto& [format, caption] : exportChoices) {
-        QAction* action = m_exportMenu->addAction(QString::fromUtf16(caption));
+        QAction* action = m_exportMenu->addAction(tr(caption));
         action->setObjectName(u"导出"_s + extensionOf(format));
         connect(action, &QAction::triggered, this, [this, format] { exportShownReport(format); });
     }
@@ -188,14 +188,14 @@ void StatisticsWindow::buildForm()
     decoration->setPictures(u":/images/pic1.gif"_s, u":/images/pic1.gif"_s);
     decoration->setCursor(Qt::ArrowCursor);
 
-    formLabel(m_panel, u"透明标签4"_s, u"请选择月份"_s, QRect(70, 20, 86, 24));
+    formLabel(m_panel, u"透明标签4"_s, tr("请选择月份"), QRect(70, 20, 86, 24));
     m_monthList = new QComboBox(m_panel);
     m_monthList->setObjectName(u"组合框1"_s);
     m_monthList->setGeometry(183, 21, 120, 22);
     m_monthSpinner = new SpinnerButtons(m_panel);
     m_monthSpinner->setObjectName(u"调节器1"_s);
     m_monthSpinner->setGeometry(303, 20, 16, 22);
-    m_monthReportButton = formButton(m_panel, u"按钮2"_s, u"统计"_s, QRect(338, 19, 99, 24));
+    m_monthReportButton = formButton(m_panel, u"按钮2"_s, tr("统计"), QRect(338, 19, 99, 24));
 
     auto* divider = new QFrame(m_panel);
     divider->setObjectName(u"进度条1"_s);
@@ -203,11 +203,11 @@ void StatisticsWindow::buildForm()
     divider->setFrameShadow(QFrame::Sunken);
     divider->setGeometry(71, 58, 517, 2);
 
-    formLabel(m_panel, u"透明标签1"_s, u"请选择日期范围"_s, QRect(70, 78, 110, 24));
+    formLabel(m_panel, u"透明标签1"_s, tr("请选择日期范围"), QRect(70, 78, 110, 24));
     m_rangeStart = makeDateBox(m_panel, u"日期框1"_s, QRect(183, 81, 120, 20));
-    formLabel(m_panel, u"透明标签2"_s, u"至"_s, QRect(315, 79, 24, 24));
+    formLabel(m_panel, u"透明标签2"_s, tr("至"), QRect(315, 79, 24, 24));
     m_rangeEnd = makeDateBox(m_panel, u"日期框2"_s, QRect(339, 81, 120, 20));
-    m_rangeReportButton = formButton(m_panel, u"按钮1"_s, u"统计"_s, QRect(478, 79, 99, 24));
+    m_rangeReportButton = formButton(m_panel, u"按钮1"_s, tr("统计"), QRect(478, 79, 99, 24));
     m_panelClose = formLabel(m_panel, u"透明标签3"_s, u"x"_s, QRect(582, 6, 8, 8));
     m_panelClose->setCursor(Qt::PointingHandCursor);
     m_panelClose->installEventFilter(this);
@@ -252,7 +252,7 @@ void StatisticsWindow::open()
     m_rangeEnd->setDate(today);
     // A report without its pictures is still shown, but not without a word.
     if (!writeReportImages(m_context.dataFolder))
-        m_context.dialogs.inform(writeFailedMessage(m_context.dataFolder), u"提示"_s);
+        m_context.dialogs.inform(writeFailedMessage(m_context.dataFolder), tr("提示"));
     showReportMonth();
     markCurrentPeriod(periodButton(m_periodButtons, kRangeButton));
     fillMonthList();
@@ -348,7 +348,7 @@ void StatisticsWindow::showChosenRange()
     const QDate start = m_rangeStart->date();
     const QDate end = m_rangeEnd->date();
     if (!isValidDateRange(start, end)) {
-        m_context.dialogs.inform(u"结束日期不能大于开始日期"_s, u"提示"_s);
+        m_context.dialogs.inform(tr("结束日期不能大于开始日期"), tr("提示"));
         m_rangeEnd->setFocus();
         return;
     }
@@ -380,10 +380,10 @@ void StatisticsWindow::openPrintPreview()
     const QString path = m_builder.reportFilePath();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        m_context.dialogs.inform(u"报表无法读取:\n"_s + QDir::toNativeSeparators(path), u"提示"_s);
+        m_context.dialogs.inform(tr("报表无法读取:\n") + QDir::toNativeSeparators(path), tr("提示"));
         return;
     }
-    const QString pageHtml = decodeGb18030(file.readAll());
+    const QString pageHtml = decodeReportPage(file.readAll());
     const QString pageFolder = QFileInfo(path).absolutePath();
     file.close();
 
@@ -395,7 +395,7 @@ void StatisticsWindow::openPrintPreview()
         QString error;
         if (!printReportPage(pageHtml, pageFolder, *target, &error) && !told) {
             told = true;
-            m_context.dialogs.inform(error, u"提示"_s);
+            m_context.dialogs.inform(error, tr("提示"));
         }
     };
     if (m_printPreview)
@@ -417,12 +417,12 @@ void StatisticsWindow::saveReportPicture()
     // suggestion into another folder.
     QString fileName = m_selectedName() + u"_"_s;
     fileName.replace(u'/', u'_');
-    const std::optional<QString> path =
-        m_context.dialogs.saveFileName(u"另存为"_s, m_context.pictureFolder + fileName, u"BMP位图(*.bmp)"_s, u"bmp"_s);
+    const std::optional<QString> path = m_context.dialogs.saveFileName(tr("另存为"), m_context.pictureFolder + fileName,
+                                                                       tr("BMP位图(*.bmp)"), u"bmp"_s);
     if (!path)
         return;
     if (!writeBmp24(m_view->grab().toImage(), *path))
-        m_context.dialogs.inform(u"截图无法保存到文件:\n"_s + QDir::toNativeSeparators(*path), u"提示"_s);
+        m_context.dialogs.inform(tr("截图无法保存到文件:\n") + QDir::toNativeSeparators(*path), tr("提示"));
 }
 
 void StatisticsWindow::setShown(const QString& name, const ExportPeriod& period)
@@ -438,22 +438,22 @@ void StatisticsWindow::exportShownReport(ExportFormat format)
     // A name is a roster entry, not a path (see saveReportPicture).
     QString fileName = m_shownName;
     fileName.replace(u'/', u'_');
-    fileName += m_shownPeriod.coversAll() ? u"_所有记录"_s
+    fileName += m_shownPeriod.coversAll() ? tr("_所有记录")
                                           : u"_%1_%2"_s.arg(m_shownPeriod.from.toString(u"yyyyMMdd"_s),
                                                             m_shownPeriod.to.toString(u"yyyyMMdd"_s));
     const QString extension = extensionOf(format);
-    static const QHash<QString, QString> filters = {
-        {u"csv"_s, u"CSV 文件(*.csv)"_s}, {u"xlsx"_s, u"Excel 工作簿(*.xlsx)"_s}, {u"pdf"_s, u"PDF 文件(*.pdf)"_s}};
+    const QHash<QString, QString> filters = {
+        {u"csv"_s, tr("CSV 文件(*.csv)")}, {u"xlsx"_s, tr("Excel 工作簿(*.xlsx)")}, {u"pdf"_s, tr("PDF 文件(*.pdf)")}};
     const std::optional<QString> path = m_context.dialogs.saveFileName(
-        u"导出"_s, specialFolderPath(SpecialFolder::Desktop) + fileName + u'.' + extension, filters.value(extension),
+        tr("导出"), specialFolderPath(SpecialFolder::Desktop) + fileName + u'.' + extension, filters.value(extension),
         extension);
     if (!path)
         return;
 
     const QStringList names{m_shownName};
-    QProgressDialog progress(u"正在导出…"_s, u"取消"_s, 0, 0, this);
+    QProgressDialog progress(tr("正在导出…"), tr("取消"), 0, 0, this);
     progress.setObjectName(u"导出进度"_s);
-    progress.setWindowTitle(u"导出"_s);
+    progress.setWindowTitle(tr("导出"));
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(kProgressDialogDelayMs);
     progress.setAutoReset(false);
@@ -472,7 +472,7 @@ void StatisticsWindow::exportShownReport(ExportFormat format)
         });
     progress.close();
     if (outcome.status == ExportOutcome::Failed)
-        m_context.dialogs.inform(outcome.error, u"提示"_s);
+        m_context.dialogs.inform(outcome.error, tr("提示"));
 }
 
 } // namespace velmora

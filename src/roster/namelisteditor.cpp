@@ -30,7 +30,7 @@ NameListEditor::NameListEditor(Database& database, Dialogs& dialogs, QListWidget
     : QWidget(owner, Qt::Window), m_database(database), m_dialogs(dialogs), m_rosterList(rosterList)
 {
     setObjectName(u"NameListEditor"_s);
-    setWindowTitle(u"编辑名单"_s);
+    setWindowTitle(tr("编辑名单"));
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(kClientSize);
 
@@ -38,12 +38,12 @@ NameListEditor::NameListEditor(Database& database, Dialogs& dialogs, QListWidget
     m_list->setObjectName(u"超级列表框1"_s);
     m_list->setGeometry(8, 8, 128, 334);
 
-    m_addButton = makeButton(this, u"按钮5"_s, u"添加(&A)"_s, 29);
-    m_deleteButton = makeButton(this, u"按钮3"_s, u"删除(&S)"_s, 68);
-    m_changeButton = makeButton(this, u"按钮4"_s, u"修改(&M)"_s, 107);
-    m_upButton = makeButton(this, u"按钮1"_s, u"上移(&U)"_s, 146);
-    m_downButton = makeButton(this, u"按钮2"_s, u"下移(&D)"_s, 185);
-    m_closeButton = makeButton(this, u"按钮6"_s, u"关闭(&E)"_s, 225);
+    m_addButton = makeButton(this, u"按钮5"_s, tr("添加(&A)"), 29);
+    m_deleteButton = makeButton(this, u"按钮3"_s, tr("删除(&S)"), 68);
+    m_changeButton = makeButton(this, u"按钮4"_s, tr("修改(&M)"), 107);
+    m_upButton = makeButton(this, u"按钮1"_s, tr("上移(&U)"), 146);
+    m_downButton = makeButton(this, u"按钮2"_s, tr("下移(&D)"), 185);
+    m_closeButton = makeButton(this, u"按钮6"_s, tr("关闭(&E)"), 225);
     for (QPushButton* button : {m_deleteButton, m_changeButton, m_upButton, m_downButton})
         button->setEnabled(false);
 
@@ -79,7 +79,7 @@ void NameListEditor::refillLists()
 
 void NameListEditor::addName()
 {
-    const std::optional<QString> name = m_dialogs.input(u"输入姓名"_s, QString());
+    const std::optional<QString> name = m_dialogs.input(tr("输入姓名"), QString());
     if (!name || name->isEmpty())
         return;
     changeNameList(m_database, [&](QStringList& names) {
@@ -95,7 +95,7 @@ void NameListEditor::deleteName()
     if (row < 0)
         return;
     const QString name = m_list->item(row)->text();
-    if (!m_dialogs.ask(u"是否删除 "_s + name, u"询问"_s))
+    if (!m_dialogs.ask(tr("是否删除 ") + name, tr("询问")))
         return;
     changeNameList(m_database, [&](QStringList& names) {
         const qsizetype at = storedPlaceOf(names, row, name);
@@ -113,7 +113,7 @@ void NameListEditor::changeName()
     if (row < 0)
         return;
     const QString old = m_list->item(row)->text();
-    const std::optional<QString> name = m_dialogs.input(u"修改名字"_s, old);
+    const std::optional<QString> name = m_dialogs.input(tr("修改名字"), old);
     if (!name || name->isEmpty())
         return;
     changeNameList(m_database, [&](QStringList& names) {

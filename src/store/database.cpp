@@ -2,6 +2,7 @@
 
 #include "schema.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -64,12 +65,14 @@ QString pathLengthProblem(const QString& path)
     const qsizetype limit = vfs ? qsizetype(vfs->mxPathname) : qsizetype(512);
     const QString nativePath = QDir::toNativeSeparators(path);
     if (longest > limit)
-        return u"数据库文件的路径太长(%1 字节,最多只能有 %2 字节):%3\n请把程序或数据放到路径较短的文件夹中。"_s.arg(
-            QString::number(native.size()), QString::number(limit - qsizetype(sizeof("-journal"))), nativePath);
+        return QCoreApplication::translate(
+                   "Database",
+                   "数据库文件的路径太长(%1 字节,最多只能有 %2 字节):%3\n请把程序或数据放到路径较短的文件夹中。")
+            .arg(QString::number(native.size()), QString::number(limit - qsizetype(sizeof("-journal"))), nativePath);
     for (const QByteArray& part : native.split('/')) {
         if (part.size() + qsizetype(sizeof("-journal")) > NAME_MAX)
-            return u"数据库文件路径中的名称太长(一个名称最多 %1 字节):%2"_s.arg(
-                QString::number(NAME_MAX - qsizetype(sizeof("-journal"))), nativePath);
+            return QCoreApplication::translate("Database", "数据库文件路径中的名称太长(一个名称最多 %1 字节):%2")
+                .arg(QString::number(NAME_MAX - qsizetype(sizeof("-journal"))), nativePath);
     }
     return {};
 }
@@ -80,18 +83,23 @@ QString engineProblem(sqlite3* db, const QString& path)
     const int code = db ? sqlite3_extended_errcode(db) : SQLITE_CANTOPEN;
     const QString folder = QFileInfo(path).absolutePath();
     if ((code & 0xff) == SQLITE_FULL || diskIsFull(folder))
-        return u"磁盘已满,文件夹 %1 所在的磁盘没有剩余空间。请腾出空间后再打开程序(%2)"_s.arg(
-            QDir::toNativeSeparators(folder), engineErrorText(db));
+        return QCoreApplication::translate("Database",
+                                           "磁盘已满,文件夹 %1 所在的磁盘没有剩余空间。请腾出空间后再打开程序(%2)")
+            .arg(QDir::toNativeSeparators(folder), engineErrorText(db));
     if ((code & 0xff) == SQLITE_NOTADB) {
         QFile file(path);
         if (file.open(QIODevice::ReadOnly) && file.read(16) == QByteArray("SQLite format 3", 16))
-            return u"文件不是加密的 Velmora 数据库(%1)"_s.arg(engineErrorText(db));
-        return u"数据库密码不对(Velmora.ini 中保存的密码不是这个文件的密码),或者文件不是 Velmora 数据库(%1)"_s.arg(
-            engineErrorText(db));
+            return QCoreApplication::translate("Database", "文件不是加密的 Velmora 数据库(%1)")
+                .arg(engineErrorText(db));
+        return QCoreApplication::translate(
+                   "Database",
+                   "数据库密码不对(Velmora.ini 中保存的密码不是这个文件的密码),或者文件不是 Velmora 数据库(%1)")
+            .arg(engineErrorText(db));
     }
     if ((code & 0xff) == SQLITE_CORRUPT)
-        return u"文件已损坏(%1)"_s.arg(engineErrorText(db));
-    return u"密码不对,或者文件已损坏、不是 Velmora 数据库(%1)"_s.arg(engineErrorText(db));
+        return QCoreApplication::translate("Database", "文件已损坏(%1)").arg(engineErrorText(db));
+    return QCoreApplication::translate("Database", "密码不对,或者文件已损坏、不是 Velmora 数据库(%1)")
+        .arg(engineErrorText(db));
 }
 
 // Checks that the open file holds the five tables with their columns. Reading
@@ -115,12 +123,13 @@ bool verifySchema(sqlite3* db, QString* problem)
     }
     sqlite3_finalize(stmt);
     if (tables.isEmpty()) {
-        *problem = u"文件是空的,或者不是 Velmora 数据库"_s;
+        *problem = QCoreApplication::translate("Database", "文件是空的,或者不是 Velmora 数据库");
         return false;
     }
     for (const QString& table : schema::tableNames()) {
         if (!tables.contains(table)) {
-            *problem = u"文件中缺少数据表 %1,不是完整的 Velmora 数据库"_s.arg(table);
+            *problem =
+                QCoreApplication::translate("Database", "文件中缺少数据表 %1,不是完整的 Velmora 数据库").arg(table);
             return false;
         }
         QSet<QString> columns;
@@ -134,7 +143,8 @@ bool verifySchema(sqlite3* db, QString* problem)
         sqlite3_finalize(stmt);
         for (const QString& column : schema::columnsOf(table)) {
             if (!columns.contains(column)) {
-                *problem = u"数据表 %1 缺少字段 %2,不是完整的 Velmora 数据库"_s.arg(table, column);
+                *problem = QCoreApplication::translate("Database", "数据表 %1 缺少字段 %2,不是完整的 Velmora 数据库")
+                               .arg(table, column);
                 return false;
             }
         }
@@ -146,7 +156,7 @@ bool verifySchema(sqlite3* db, QString* problem)
 
 QString engineErrorText(sqlite3* db)
 {
-    return db ? QString::fromUtf8(sqlite3_errmsg(db)) : u"数据库未连接"_s;
+    return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QCoreApplication::translate("Database", "数据库未连接");
 }
 
 Database::Database() = default;
@@ -248,12 +258,16 @@ bool Database::checkWritable()
         return false; // the failed connection was reported once, at start
     const QString nativePath = QDir::toNativeSeparators(m_path);
     if (m_readOnly) {
-        reportError(u"数据库文件 %1 是只读的,不能保存修改。这次修改没有保存。"_s.arg(nativePath));
+        reportError(QCoreApplication::translate("Database", "数据库文件 %1 是只读的,不能保存修改。这次修改没有保存。")
+                        .arg(nativePath));
         return false;
     }
     if (!sameFileAsOpened()) {
-        reportError(u"数据库文件 %1 已被删除或换成了另一个文件(可能是同步或备份软件所为)。这次修改没有保存;"
-                    u"请关闭程序后重新打开。"_s.arg(nativePath));
+        reportError(QCoreApplication::translate(
+                        "Database",
+                        "数据库文件 %1 已被删除或换成了另一个文件(可能是同步或备份软件所为)。这次修改没有保存;"
+                        "请关闭程序后重新打开。")
+                        .arg(nativePath));
         return false;
     }
     return true;
@@ -266,7 +280,8 @@ bool Database::writeTransaction(const std::function<bool()>& work)
     if (m_inTransaction)
         return work(); // a part of the transaction already running
     if (!execute(m_db, u"BEGIN IMMEDIATE"_s)) {
-        reportError(u"保存失败,这次修改没有写入数据库:%1"_s.arg(engineErrorText(m_db)));
+        reportError(
+            QCoreApplication::translate("Database", "保存失败,这次修改没有写入数据库:%1").arg(engineErrorText(m_db)));
         return false;
     }
     m_inTransaction = true;
@@ -275,7 +290,8 @@ bool Database::writeTransaction(const std::function<bool()>& work)
     if (worked && execute(m_db, u"COMMIT"_s))
         return true;
     if (worked)
-        reportError(u"保存失败,这次修改没有写入数据库:%1"_s.arg(engineErrorText(m_db)));
+        reportError(
+            QCoreApplication::translate("Database", "保存失败,这次修改没有写入数据库:%1").arg(engineErrorText(m_db)));
     execute(m_db, u"ROLLBACK"_s);
     return false;
 }
@@ -287,7 +303,7 @@ bool Database::createIfMissing(const QString& path, const QString& key, const QS
         return true;
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder)) {
-        *error = u"无法创建文件夹 %1"_s.arg(QDir::toNativeSeparators(folder));
+        *error = QCoreApplication::translate("Database", "无法创建文件夹 %1").arg(QDir::toNativeSeparators(folder));
         return false;
     }
     // Build the new file beside the real one and move it into place only when it
@@ -317,8 +333,9 @@ bool Database::createIfMissing(const QString& path, const QString& key, const QS
     }
     if (!ok) {
         QFile::remove(partial);
-        *error = u"无法创建数据库文件 %1(%2)"_s.arg(QDir::toNativeSeparators(path),
-                                                    reason.isEmpty() ? u"无法把新文件移到这里"_s : reason);
+        *error = QCoreApplication::translate("Database", "无法创建数据库文件 %1(%2)")
+                     .arg(QDir::toNativeSeparators(path),
+                          reason.isEmpty() ? QCoreApplication::translate("Database", "无法把新文件移到这里") : reason);
     }
     return ok;
 }
@@ -337,8 +354,10 @@ bool quickCheck(sqlite3* db, QString* problem)
     sqlite3_finalize(stmt);
     if (result == u"ok"_s)
         return true;
-    *problem = u"文件与它旁边的 -wal 文件不相符或已损坏(%1)。-wal 文件可能来自另一个文件或更早的运行;"
-               u"请把这两个文件另存备份后再处理"_s.arg(result.isEmpty() ? engineText : result);
+    *problem = QCoreApplication::translate(
+                   "Database", "文件与它旁边的 -wal 文件不相符或已损坏(%1)。-wal 文件可能来自另一个文件或更早的运行;"
+                               "请把这两个文件另存备份后再处理")
+                   .arg(result.isEmpty() ? engineText : result);
     return false;
 }
 
@@ -372,19 +391,22 @@ bool Database::connect(const QString& path, const QString& key, QString* error)
         return true;
     const QString nativePath = QDir::toNativeSeparators(path);
     const auto fail = [&](const QString& problem) {
-        *error = u"无法打开数据库文件 %1:%2。\n文件未作任何改动。"_s.arg(nativePath, problem);
+        *error = QCoreApplication::translate("Database", "无法打开数据库文件 %1:%2。\n文件未作任何改动。")
+                     .arg(nativePath, problem);
         return false;
     };
     if (const QString tooLong = pathLengthProblem(path); !tooLong.isEmpty())
         return fail(tooLong);
     if (!QFileInfo::exists(path)) {
-        *error = u"找不到数据库文件 %1"_s.arg(nativePath);
+        *error = QCoreApplication::translate("Database", "找不到数据库文件 %1").arg(nativePath);
         return false;
     }
     const QString shm = path + u"-shm"_s;
     if (QFileInfo::exists(shm) && !canWrite(shm))
-        return fail(u"共享文件 %1 不能写入(只读或被写保护)。请关闭其他正在运行的 Velmora,"
-                    u"再让这个文件可以写入或删除它"_s.arg(QDir::toNativeSeparators(shm)));
+        return fail(QCoreApplication::translate("Database",
+                                                "共享文件 %1 不能写入(只读或被写保护)。请关闭其他正在运行的 Velmora,"
+                                                "再让这个文件可以写入或删除它")
+                        .arg(QDir::toNativeSeparators(shm)));
 
     // First a connection that cannot write, which also never brings a "-wal" into
     // the file when it closes: a file that fails the check is left byte for byte
@@ -441,9 +463,11 @@ bool Database::connect(const QString& path, const QString& key, QString* error)
     m_path = path;
     m_readOnly = !writable;
     if (m_readOnly) {
-        *error = u"数据库文件 %1 是只读的(文件、所在的文件夹或磁盘被写保护),修改不能保存。\n"
-                 u"程序只能用来查看考勤记录;要保存修改,请让这个文件和它所在的文件夹可以写入,然后重新打开程序。"_s.arg(
-                     nativePath);
+        *error = QCoreApplication::translate(
+                     "Database",
+                     "数据库文件 %1 是只读的(文件、所在的文件夹或磁盘被写保护),修改不能保存。\n"
+                     "程序只能用来查看考勤记录;要保存修改,请让这个文件和它所在的文件夹可以写入,然后重新打开程序。")
+                     .arg(nativePath);
     }
     return true;
 }
@@ -454,20 +478,22 @@ bool Database::connectReadOnly(const QString& path, const QString& key, QString*
         return true;
     const QString nativePath = QDir::toNativeSeparators(path);
     if (!QFileInfo::exists(path)) {
-        *error = u"找不到数据库文件 %1"_s.arg(nativePath);
+        *error = QCoreApplication::translate("Database", "找不到数据库文件 %1").arg(nativePath);
         return false;
     }
     sqlite3* db = nullptr;
     const QByteArray pathUtf8 = path.toUtf8();
     if (sqlite3_open_v2(pathUtf8.constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        *error = u"无法打开数据库文件 %1:%2"_s.arg(nativePath, engineErrorText(db));
+        *error =
+            QCoreApplication::translate("Database", "无法打开数据库文件 %1:%2").arg(nativePath, engineErrorText(db));
         sqlite3_close_v2(db);
         return false;
     }
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     QString problem;
     if (!applyKey(db, key) || !verifySchema(db, &problem)) {
-        *error = u"无法打开数据库文件 %1:%2。\n文件未作任何改动。"_s.arg(nativePath, problem);
+        *error = QCoreApplication::translate("Database", "无法打开数据库文件 %1:%2。\n文件未作任何改动。")
+                     .arg(nativePath, problem);
         sqlite3_close_v2(db);
         return false;
     }

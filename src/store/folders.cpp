@@ -82,11 +82,13 @@ QString ownPrivateFolder(const QString& folder)
     struct stat info {};
     const QString shown = QDir::toNativeSeparators(folder);
     if (::lstat(native.constData(), &info) != 0 || !S_ISDIR(info.st_mode))
-        return u"无法创建文件夹 %1"_s.arg(shown);
+        return QCoreApplication::translate("Folders", "无法创建文件夹 %1").arg(shown);
     if (info.st_uid != ::geteuid())
-        return u"文件夹 %1 不属于当前用户(可能是别人预先建好的),程序不会在里面写文件。"_s.arg(shown);
+        return QCoreApplication::translate("Folders",
+                                           "文件夹 %1 不属于当前用户(可能是别人预先建好的),程序不会在里面写文件。")
+            .arg(shown);
     if ((info.st_mode & 077) != 0 && ::chmod(native.constData(), 0700) != 0)
-        return u"无法把文件夹 %1 设为只有当前用户可以访问"_s.arg(shown);
+        return QCoreApplication::translate("Folders", "无法把文件夹 %1 设为只有当前用户可以访问").arg(shown);
     return {};
 }
 

@@ -5,6 +5,8 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include <QCoreApplication>
+
 using namespace Qt::StringLiterals;
 
 namespace velmora {
@@ -184,7 +186,7 @@ bool Recordset::openTable(const QString& table)
 {
     if (!schema::isTableName(table)) {
         close();
-        m_database.reportError(u"没有数据表 %1"_s.arg(table));
+        m_database.reportError(QCoreApplication::translate("Database", "没有数据表 %1").arg(table));
         return false;
     }
     return open({table, u"SELECT * FROM %1 ORDER BY id"_s.arg(table), {}});
@@ -375,7 +377,8 @@ bool Recordset::commitPending()
         // A change that did not reach the file must not look saved.
         const QString error = engineErrorText(db);
         statement.release();
-        m_database.reportError(u"保存失败,这次修改没有写入数据库:%1"_s.arg(error));
+        m_database.reportError(
+            QCoreApplication::translate("Database", "保存失败,这次修改没有写入数据库:%1").arg(error));
         m_pending.clear();
         m_adding = false;
         return false;

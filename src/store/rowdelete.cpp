@@ -5,6 +5,8 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include <QCoreApplication>
+
 using namespace Qt::StringLiterals;
 
 namespace velmora {
@@ -19,7 +21,7 @@ bool deleteRow(Database& database, const QString& table, qint64 id)
     if (statement)
         database.releaseStatement(statement);
     if (!ok)
-        database.reportError(u"保存失败,这次修改没有写入数据库:%1"_s.arg(error));
+        database.reportError(QCoreApplication::translate("Database", "保存失败,这次修改没有写入数据库:%1").arg(error));
     return ok;
 }
 

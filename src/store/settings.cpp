@@ -2,6 +2,7 @@
 
 #include "options.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -13,6 +14,7 @@ const QString kDatabasePassword = u"database/password"_s;
 const QString kHelpPage = u"welcome/helpPage"_s;
 const QString kHomePage = u"welcome/homePage"_s;
 const QString kMoreSoftware = u"welcome/moreSoftwarePage"_s;
+const QString kInterfaceLanguage = u"interface/language"_s;
 
 // The welcome panel's links open the program's own pages by default; "velmora:"
 // names a page shipped with the program (see the welcome panel).
@@ -71,10 +73,11 @@ std::optional<QString> Settings::databaseKey(QString* problem) const
     const QVariant parsed = m_settings.value(kDatabasePassword);
     if (!isStorableKey(*literal) || parsed.typeId() != QMetaType::QString || parsed.toString() != *literal) {
         if (problem)
-            *problem = u"%1 中的数据库密码含有逗号、反斜杠、引号、分号、等号、井号或首尾空格等字符,"
-                       u"这个文件格式不能把它原样保存,程序不会用另一个密码打开或创建数据库。"
-                       u"请把这一行改成只含字母和数字的密码(与数据库文件的密码相同)。"_s.arg(
-                           QDir::toNativeSeparators(m_settings.fileName()));
+            *problem = QCoreApplication::translate(
+                           "Settings", "%1 中的数据库密码含有逗号、反斜杠、引号、分号、等号、井号或首尾空格等字符,"
+                                       "这个文件格式不能把它原样保存,程序不会用另一个密码打开或创建数据库。"
+                                       "请把这一行改成只含字母和数字的密码(与数据库文件的密码相同)。")
+                           .arg(QDir::toNativeSeparators(m_settings.fileName()));
         return std::nullopt;
     }
     return *literal;
@@ -112,15 +115,17 @@ bool Settings::setDatabasePassword(const QString& password, QString* problem)
 {
     if (!isStorableKey(password)) {
         if (problem)
-            *problem = u"数据库密码不能为空,也不能含有逗号、反斜杠、引号、分号、等号、井号或首尾空格:"
-                       u"设置文件不能把这样的密码原样保存。"_s;
+            *problem = QCoreApplication::translate(
+                "Settings", "数据库密码不能为空,也不能含有逗号、反斜杠、引号、分号、等号、井号或首尾空格:"
+                            "设置文件不能把这样的密码原样保存。");
         return false;
     }
     m_settings.setValue(kDatabasePassword, password);
     m_settings.sync();
     if (m_settings.status() != QSettings::NoError || literalKeyInFile() != password) {
         if (problem)
-            *problem = u"无法把数据库密码写入 %1"_s.arg(QDir::toNativeSeparators(m_settings.fileName()));
+            *problem = QCoreApplication::translate("Settings", "无法把数据库密码写入 %1")
+                           .arg(QDir::toNativeSeparators(m_settings.fileName()));
         return false;
     }
     return true;
@@ -136,6 +141,16 @@ void Settings::setHomePageUrl(const QString& url)
 void Settings::setMoreSoftwareUrl(const QString& url)
 {
     m_settings.setValue(kMoreSoftware, url);
+}
+
+QString Settings::interfaceLanguage() const
+{
+    return value(kInterfaceLanguage, u"system"_s);
+}
+
+void Settings::setInterfaceLanguage(const QString& choice)
+{
+    m_settings.setValue(kInterfaceLanguage, choice);
 }
 
 bool Settings::writeDefaults()

@@ -30,6 +30,10 @@ public:
     // empty when not set, and then the backups go beside the database.
     QString backupFolder() const;
     void setBackupFolder(const QString& folder);
+    // The interface's language as the user chose it ("[interface] language"):
+    // "zh", "en" or "system" (also when not set).
+    QString interfaceLanguage() const;
+    void setInterfaceLanguage(const QString& choice);
 
     // Stores the key character for character; refuses (false, *problem) a key the
     // file could not give back exactly.

@@ -37,7 +37,7 @@ WelcomePanel::WelcomePanel(AppContext& context, QWidget* parent)
     m_settingsButton->setIcon(QIcon(u":/images/welcome-settings.png"_s));
     m_settingsButton->setIconSize(QSize(48, 48));
     m_settingsButton->setAutoRaise(true);
-    m_settingsButton->setToolTip(u"欢迎界面设置"_s);
+    m_settingsButton->setToolTip(tr("欢迎界面设置"));
     m_settingsButton->setGeometry(35, 48, 48, 48);
 
     // The program's bitmap font has no large sizes: the heading asks for an outline font.
@@ -49,7 +49,7 @@ WelcomePanel::WelcomePanel(AppContext& context, QWidget* parent)
     product->setFont(headingFont);
     headingFont.setPixelSize(16);
     headingFont.setBold(false);
-    QLabel* edition = formLabel(this, u"透明标签11"_s, u"单机版"_s, QRect(259, 59, 80, 32));
+    QLabel* edition = formLabel(this, u"透明标签11"_s, tr("单机版"), QRect(259, 59, 80, 32));
     edition->setFont(headingFont);
     // Right after the product name, whatever width the font gives it.
     product->resize(qMin(product->sizeHint().width(), 153), product->height());
@@ -63,14 +63,14 @@ WelcomePanel::WelcomePanel(AppContext& context, QWidget* parent)
 
     formPicture(this, u"图片框4"_s, u":/images/icon-names.png"_s, QRect(38, 208, 16, 15));
     LinkLabel* namesLink =
-        placeOnForm(new LinkLabel(u"编辑保姆姓名"_s, this), u"超级链接框4"_s, QRect(56, 204, 80, 24));
+        placeOnForm(new LinkLabel(tr("编辑保姆姓名"), this), u"超级链接框4"_s, QRect(56, 204, 80, 24));
     formPicture(this, u"图片框6"_s, u":/images/icon-password.png"_s, QRect(153, 208, 16, 16));
     LinkLabel* passwordLink =
-        placeOnForm(new LinkLabel(u"设置登陆密码"_s, this), u"超级链接框6"_s, QRect(171, 204, 80, 24));
+        placeOnForm(new LinkLabel(tr("设置登陆密码"), this), u"超级链接框6"_s, QRect(171, 204, 80, 24));
 
     // The holiday settings, in the free space at the end of the links' row.
     LinkLabel* holidayLink =
-        placeOnForm(new LinkLabel(u"节假日设置"_s, this), holidaySettingsLinkName(), QRect(345, 204, 80, 24));
+        placeOnForm(new LinkLabel(tr("节假日设置"), this), holidaySettingsLinkName(), QRect(345, 204, 80, 24));
 
     // Backups and restore, in the free space at the end of the switched links' row.
     LinkLabel* backupLink =
@@ -81,11 +81,11 @@ WelcomePanel::WelcomePanel(AppContext& context, QWidget* parent)
 
     // The switched links sit in their own row inside the panel, where they are seen.
     m_helpIcon = formPicture(this, u"图片框1"_s, u":/images/icon-help.png"_s, QRect(38, 238, 16, 16));
-    m_helpLink = placeOnForm(new LinkLabel(u"软件使用帮助"_s, this), u"超级链接框1"_s, QRect(56, 234, 82, 24));
+    m_helpLink = placeOnForm(new LinkLabel(tr("软件使用帮助"), this), u"超级链接框1"_s, QRect(56, 234, 82, 24));
     m_homeIcon = formPicture(this, u"图片框2"_s, u":/images/icon-home.png"_s, QRect(153, 239, 12, 13));
-    m_homeLink = placeOnForm(new LinkLabel(u"访问软件主页"_s, this), u"超级链接框2"_s, QRect(167, 234, 82, 24));
+    m_homeLink = placeOnForm(new LinkLabel(tr("访问软件主页"), this), u"超级链接框2"_s, QRect(167, 234, 82, 24));
     m_moreIcon = formPicture(this, u"图片框3"_s, u":/images/icon-more.png"_s, QRect(264, 240, 41, 11));
-    m_moreLink = placeOnForm(new LinkLabel(u"查看更多软件"_s, this), u"超级链接框3"_s, QRect(307, 234, 80, 24));
+    m_moreLink = placeOnForm(new LinkLabel(tr("查看更多软件"), this), u"超级链接框3"_s, QRect(307, 234, 80, 24));
 
     connect(m_settingsButton, &QToolButton::clicked, this, &WelcomePanel::openSettingsWindow);
     connect(namesLink, &LinkLabel::activated, this, &WelcomePanel::editNamesRequested);

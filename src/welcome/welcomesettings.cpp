@@ -1,6 +1,7 @@
 #include "welcome/welcomesettings.h"
 
 #include "base/atomicfile.h"
+#include "store/interfacelanguage.h"
 #include "store/recordset.h"
 #include "store/schema.h"
 
@@ -47,6 +48,15 @@ bool extractShippedPages(const QString& folder)
 }
 
 } // namespace
+
+QString pageInLanguage(const QString& page, InterfaceLanguage language)
+{
+    if (language != InterfaceLanguage::English)
+        return page;
+    const qsizetype dot = page.lastIndexOf(u'.');
+    const QString english = dot < 0 ? QString(page + u"_en"_s) : QString(page.left(dot) + u"_en"_s + page.mid(dot));
+    return QFile::exists(kShippedPages + u'/' + english) ? english : page;
+}
 
 WelcomeSettings readWelcomeSettings(Database& database)
 {
@@ -96,7 +106,7 @@ QUrl welcomePageUrl(const QString& address, const QString& dataFolder)
     const QString folder = dataFolder + u"guide/"_s;
     if (!extractShippedPages(folder))
         return {};
-    QUrl url = QUrl::fromLocalFile(folder + page);
+    QUrl url = QUrl::fromLocalFile(folder + pageInLanguage(page, currentLanguage()));
     if (hash >= 0)
         url.setFragment(reference.mid(hash + 1));
     return url;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/interfacelanguage.h"
+
 #include <QString>
 #include <QUrl>
 
@@ -23,6 +25,10 @@ struct WelcomeSettings {
 WelcomeSettings readWelcomeSettings(Database& database);
 // Returns false when the row could not be written (the error has been reported).
 bool writeWelcomeSettings(Database& database, const WelcomeSettings& settings);
+
+// The shipped page in the language: "guide.html" is "guide_en.html" in English when
+// the program ships that page; a page without a translation stays as it is.
+QString pageInLanguage(const QString& page, InterfaceLanguage language);
 
 // The address a welcome link opens. "velmora:<page>[#fragment]" names a page
 // shipped with the program: the shipped pages are copied to <dataFolder>guide/

@@ -27,14 +27,14 @@ WelcomeSettingsWindow::WelcomeSettingsWindow(AppContext& context, WelcomePanel* 
     : QDialog(parent), m_context(context), m_panel(panel)
 {
     setObjectName(u"WelcomeSettingsWindow"_s);
-    setWindowTitle(u"欢迎界面设置"_s);
+    setWindowTitle(tr("欢迎界面设置"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::ApplicationModal);
     setFixedSize(kClientSize);
 
     formPicture(this, u"图片框1"_s, u":/images/settings-text.png"_s, QRect(19, 16, 29, 18));
-    formLabel(this, u"透明标签1"_s, u"欢迎界面联系方式"_s, QRect(54, 17, 136, 16));
-    formLabel(this, u"透明标签3"_s, u"(通过自定义设置,让软件打开后显示您公司的信息)"_s, QRect(178, 17, 316, 16));
+    formLabel(this, u"透明标签1"_s, tr("欢迎界面联系方式"), QRect(54, 17, 136, 16));
+    formLabel(this, u"透明标签3"_s, tr("(通过自定义设置,让软件打开后显示您公司的信息)"), QRect(178, 17, 316, 16));
 
     auto* frame = new QFrame(this);
     frame->setObjectName(u"外形框1"_s);
@@ -47,11 +47,11 @@ WelcomeSettingsWindow::WelcomeSettingsWindow(AppContext& context, WelcomePanel* 
     m_textEdit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
 
     formPicture(this, u"图片框2"_s, u":/images/settings-links.png"_s, QRect(18, 225, 29, 18));
-    formLabel(this, u"透明标签2"_s, u"欢迎界面其他信息"_s, QRect(53, 227, 136, 16));
+    formLabel(this, u"透明标签2"_s, tr("欢迎界面其他信息"), QRect(53, 227, 136, 16));
     // Wider than the form's boxes, whose captions would be cut off in this font.
-    m_helpBox = placeOnForm(new QCheckBox(u"软件使用帮助"_s, this), u"选择框1"_s, QRect(19, 253, 112, 19));
-    m_homeBox = placeOnForm(new QCheckBox(u"访问软件主页"_s, this), u"选择框2"_s, QRect(136, 254, 112, 19));
-    m_moreBox = placeOnForm(new QCheckBox(u"查看更多软件"_s, this), u"选择框3"_s, QRect(256, 256, 112, 16));
+    m_helpBox = placeOnForm(new QCheckBox(tr("软件使用帮助"), this), u"选择框1"_s, QRect(19, 253, 112, 19));
+    m_homeBox = placeOnForm(new QCheckBox(tr("访问软件主页"), this), u"选择框2"_s, QRect(136, 254, 112, 19));
+    m_moreBox = placeOnForm(new QCheckBox(tr("查看更多软件"), this), u"选择框3"_s, QRect(256, 256, 112, 16));
 
     auto* line = new QFrame(this);
     line->setObjectName(u"进度条1"_s);
@@ -59,8 +59,8 @@ WelcomeSettingsWindow::WelcomeSettingsWindow(AppContext& context, WelcomePanel* 
     line->setFrameShadow(QFrame::Sunken);
     line->setGeometry(1, 285, 520, 2);
 
-    QPushButton* saveButton = formButton(this, u"按钮1"_s, u"保存(&S)"_s, QRect(287, 300, 96, 24));
-    QPushButton* cancelButton = formButton(this, u"按钮2"_s, u"取消(&E)"_s, QRect(394, 300, 96, 24));
+    QPushButton* saveButton = formButton(this, u"按钮1"_s, tr("保存(&S)"), QRect(287, 300, 96, 24));
+    QPushButton* cancelButton = formButton(this, u"按钮2"_s, tr("取消(&E)"), QRect(394, 300, 96, 24));
     connect(saveButton, &QPushButton::clicked, this, &WelcomeSettingsWindow::save);
     connect(cancelButton, &QPushButton::clicked, this, &WelcomeSettingsWindow::cancel);
 
@@ -89,7 +89,7 @@ void WelcomeSettingsWindow::save()
 
 void WelcomeSettingsWindow::cancel()
 {
-    if (m_context.dialogs.ask(u"是否确认退出设置?"_s, u"询问"_s))
+    if (m_context.dialogs.ask(tr("是否确认退出设置?"), tr("询问")))
         reject();
 }
 

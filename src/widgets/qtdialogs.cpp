@@ -1,6 +1,7 @@
 #include "widgets/qtdialogs.h"
 
 #include <QColorDialog>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -43,7 +44,9 @@ bool QtDialogs::ask(const QString& text, const QString& title)
 
 void QtDialogs::engineError(const QString& text)
 {
-    messageBox(m_parent, QMessageBox::Warning, u"信息："_s, text, QMessageBox::Ok)->exec();
+    messageBox(m_parent, QMessageBox::Warning, QCoreApplication::translate("QtDialogs", "信息："), text,
+               QMessageBox::Ok)
+        ->exec();
 }
 
 std::optional<QString> QtDialogs::input(const QString& title, const QString& initialText)

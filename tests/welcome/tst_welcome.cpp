@@ -191,6 +191,45 @@ private slots:
             QVERIFY(content.contains(QByteArray("id=\"" + fragment.toUtf8() + "\"")));
     }
 
+    // The guide opens in the interface's language; a page without a translation
+    // opens as it is.
+    void guideFollowsLanguage_data()
+    {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("fragment");
+        QTest::addColumn<QString>("lang");
+        QTest::newRow("English guide") << true << u"velmora:guide.html"_s << u"guide_en.html"_s << QString() << u"en"_s;
+        QTest::newRow("English what is new")
+            << true << u"velmora:guide.html#whatsnew"_s << u"guide_en.html"_s << u"whatsnew"_s << u"en"_s;
+        QTest::newRow("English about") << true << u"velmora:about.html"_s << u"about.html"_s << QString() << QString();
+        QTest::newRow("Chinese guide") << false << u"velmora:guide.html"_s << u"guide.html"_s << QString()
+                                       << u"zh-CN"_s;
+    }
+    void guideFollowsLanguage()
+    {
+        QFETCH(bool, english);
+        QFETCH(QString, address);
+        QFETCH(QString, page);
+        QFETCH(QString, fragment);
+        QFETCH(QString, lang);
+        AppTestFixture app;
+        app.start();
+        setCurrentLanguage(english ? InterfaceLanguage::English : InterfaceLanguage::Chinese);
+        const QUrl url = welcomePageUrl(address, app.context().dataFolder);
+        setCurrentLanguage(InterfaceLanguage::Chinese);
+        QCOMPARE(url.toLocalFile(), app.context().dataFolder + u"guide/"_s + page);
+        QCOMPARE(url.fragment(), fragment);
+        QFile local(url.toLocalFile());
+        QVERIFY(local.open(QIODevice::ReadOnly));
+        const QByteArray content = local.readAll();
+        if (!lang.isEmpty())
+            QVERIFY(content.contains(QByteArray("<html lang=\"" + lang.toUtf8() + "\">")));
+        if (!fragment.isEmpty())
+            QVERIFY(content.contains(QByteArray("id=\"" + fragment.toUtf8() + "\"")));
+    }
+
     void guidePagesSayWhatTheyShould()
     {
         QFile guide(u":/guide/guide.html"_s);

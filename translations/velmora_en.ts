@@ -1,0 +1,1361 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="zh_CN">
+<context>
+    <name>Attendance</name>
+    <message>
+        <source>输入备注</source>
+        <translation>Enter note</translation>
+    </message>
+</context>
+<context>
+    <name>AttendanceExport</name>
+    <message>
+        <source>姓名</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>日期</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>星期</source>
+        <translation>Weekday</translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>状态名称</source>
+        <translation>Status name</translation>
+    </message>
+    <message>
+        <source>备注</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>无法写入文件 %1:%2</source>
+        <translation>Cannot write the file %1: %2</translation>
+    </message>
+    <message>
+        <source>无法读取考勤记录:%1</source>
+        <translation>Cannot read the attendance records: %1</translation>
+    </message>
+    <message>
+        <source>无法准备统计表的图片</source>
+        <translation>cannot prepare the report&apos;s pictures</translation>
+    </message>
+    <message>
+        <source> - 统计信息</source>
+        <translation> - Report</translation>
+    </message>
+    <message>
+        <source>统计信息</source>
+        <translation>Report</translation>
+    </message>
+    <message>
+        <source>无法创建工作簿</source>
+        <translation>cannot create the workbook</translation>
+    </message>
+    <message>
+        <source>考勤记录</source>
+        <translation>Records</translation>
+    </message>
+    <message>
+        <source>统计</source>
+        <translation>Tallies</translation>
+    </message>
+    <message>
+        <source>合计</source>
+        <translation>Total</translation>
+    </message>
+</context>
+<context>
+    <name>Database</name>
+    <message>
+        <source>数据库文件的路径太长(%1 字节,最多只能有 %2 字节):%3
+请把程序或数据放到路径较短的文件夹中。</source>
+        <translation>The path of the database file is too long (%1 bytes, at most %2 bytes): %3
+Please move the program or the data to a folder with a shorter path.</translation>
+    </message>
+    <message>
+        <source>数据库文件路径中的名称太长(一个名称最多 %1 字节):%2</source>
+        <translation>A name in the database file&apos;s path is too long (at most %1 bytes per name): %2</translation>
+    </message>
+    <message>
+        <source>磁盘已满,文件夹 %1 所在的磁盘没有剩余空间。请腾出空间后再打开程序(%2)</source>
+        <translation>The disk is full: the disk of the folder %1 has no space left. Please free some space and open the program again (%2)</translation>
+    </message>
+    <message>
+        <source>文件不是加密的 Velmora 数据库(%1)</source>
+        <translation>The file is not an encrypted Velmora database (%1)</translation>
+    </message>
+    <message>
+        <source>数据库密码不对(Velmora.ini 中保存的密码不是这个文件的密码),或者文件不是 Velmora 数据库(%1)</source>
+        <translation>The database password is wrong (the password in Velmora.ini is not this file&apos;s password), or the file is not a Velmora database (%1)</translation>
+    </message>
+    <message>
+        <source>文件已损坏(%1)</source>
+        <translation>The file is damaged (%1)</translation>
+    </message>
+    <message>
+        <source>密码不对,或者文件已损坏、不是 Velmora 数据库(%1)</source>
+        <translation>The password is wrong, or the file is damaged or not a Velmora database (%1)</translation>
+    </message>
+    <message>
+        <source>文件是空的,或者不是 Velmora 数据库</source>
+        <translation>The file is empty or not a Velmora database</translation>
+    </message>
+    <message>
+        <source>文件中缺少数据表 %1,不是完整的 Velmora 数据库</source>
+        <translation>The file lacks the table %1 and is not a complete Velmora database</translation>
+    </message>
+    <message>
+        <source>数据表 %1 缺少字段 %2,不是完整的 Velmora 数据库</source>
+        <translation>The table %1 lacks the column %2; the file is not a complete Velmora database</translation>
+    </message>
+    <message>
+        <source>数据库未连接</source>
+        <translation>The database is not connected</translation>
+    </message>
+    <message>
+        <source>数据库文件 %1 是只读的,不能保存修改。这次修改没有保存。</source>
+        <translation>The database file %1 is read-only and cannot save changes. This change was not saved.</translation>
+    </message>
+    <message>
+        <source>数据库文件 %1 已被删除或换成了另一个文件(可能是同步或备份软件所为)。这次修改没有保存;请关闭程序后重新打开。</source>
+        <translation>The database file %1 was deleted or replaced by another file (perhaps by sync or backup software). This change was not saved; please close the program and open it again.</translation>
+    </message>
+    <message>
+        <source>保存失败,这次修改没有写入数据库:%1</source>
+        <translation>Saving failed; this change was not written to the database: %1</translation>
+    </message>
+    <message>
+        <source>无法创建文件夹 %1</source>
+        <translation>Cannot create the folder %1</translation>
+    </message>
+    <message>
+        <source>无法创建数据库文件 %1(%2)</source>
+        <translation>Cannot create the database file %1 (%2)</translation>
+    </message>
+    <message>
+        <source>无法把新文件移到这里</source>
+        <translation>the new file cannot be moved here</translation>
+    </message>
+    <message>
+        <source>文件与它旁边的 -wal 文件不相符或已损坏(%1)。-wal 文件可能来自另一个文件或更早的运行;请把这两个文件另存备份后再处理</source>
+        <translation>The file does not match the -wal file beside it, or is damaged (%1). The -wal file may come from another file or an earlier run; please save copies of both files before dealing with them</translation>
+    </message>
+    <message>
+        <source>无法打开数据库文件 %1:%2。
+文件未作任何改动。</source>
+        <translation>Cannot open the database file %1: %2.
+The file was not changed.</translation>
+    </message>
+    <message>
+        <source>找不到数据库文件 %1</source>
+        <translation>The database file %1 cannot be found</translation>
+    </message>
+    <message>
+        <source>共享文件 %1 不能写入(只读或被写保护)。请关闭其他正在运行的 Velmora,再让这个文件可以写入或删除它</source>
+        <translation>The shared file %1 cannot be written (read-only or write-protected). Please close any other running Velmora, then make the file writable or delete it</translation>
+    </message>
+    <message>
+        <source>数据库文件 %1 是只读的(文件、所在的文件夹或磁盘被写保护),修改不能保存。
+程序只能用来查看考勤记录;要保存修改,请让这个文件和它所在的文件夹可以写入,然后重新打开程序。</source>
+        <translation>The database file %1 is read-only (the file, its folder or the disk is write-protected), so changes cannot be saved.
+The program can only show the attendance records; to save changes, make the file and its folder writable, then open the program again.</translation>
+    </message>
+    <message>
+        <source>无法打开数据库文件 %1:%2</source>
+        <translation>Cannot open the database file %1: %2</translation>
+    </message>
+    <message>
+        <source>没有数据表 %1</source>
+        <translation>There is no table %1</translation>
+    </message>
+</context>
+<context>
+    <name>Files</name>
+    <message>
+        <source>无法写入文件 %1(%2)</source>
+        <translation>Cannot write the file %1 (%2)</translation>
+    </message>
+    <message>
+        <source>没有可用的数据文件夹</source>
+        <translation>there is no usable data folder</translation>
+    </message>
+    <message>
+        <source>这是一个符号链接,不能写入</source>
+        <translation>it is a symbolic link and is not written to</translation>
+    </message>
+</context>
+<context>
+    <name>Folders</name>
+    <message>
+        <source>无法创建文件夹 %1</source>
+        <translation>Cannot create the folder %1</translation>
+    </message>
+    <message>
+        <source>文件夹 %1 不属于当前用户(可能是别人预先建好的),程序不会在里面写文件。</source>
+        <translation>The folder %1 does not belong to the current user (someone else may have made it); the program writes no files there.</translation>
+    </message>
+    <message>
+        <source>无法把文件夹 %1 设为只有当前用户可以访问</source>
+        <translation>Cannot make the folder %1 accessible to the current user only</translation>
+    </message>
+</context>
+<context>
+    <name>HolidayImport</name>
+    <message>
+        <source>文件是空的</source>
+        <translation>the file is empty</translation>
+    </message>
+    <message>
+        <source>文件不是 UTF-8 编码的文本</source>
+        <translation>the file is not UTF-8 text</translation>
+    </message>
+    <message>
+        <source>文件不是以 BEGIN:VCALENDAR 开头的 iCalendar 日历</source>
+        <translation>the file is not an iCalendar file starting with BEGIN:VCALENDAR</translation>
+    </message>
+    <message>
+        <source>文件不是完整的 iCalendar 日历(缺少 BEGIN:VCALENDAR 或 END:VCALENDAR)</source>
+        <translation>the file is not a complete iCalendar file (BEGIN:VCALENDAR or END:VCALENDAR is missing)</translation>
+    </message>
+    <message>
+        <source>日历没有以 END:VCALENDAR 结束,文件可能不完整</source>
+        <translation>the calendar does not end with END:VCALENDAR; the file may be incomplete</translation>
+    </message>
+    <message>
+        <source>日历格式有误:</source>
+        <translation>the calendar is malformed: </translation>
+    </message>
+    <message>
+        <source>第 %1 个事件没有有效的开始日期(DTSTART)</source>
+        <translation>event %1 has no valid start date (DTSTART)</translation>
+    </message>
+    <message>
+        <source>第 %1 个事件长达 %2 天,不是节假日</source>
+        <translation>event %1 lasts %2 days and is not a holiday</translation>
+    </message>
+    <message>
+        <source>日历中没有全天事件,没有可以导入的节假日</source>
+        <translation>the calendar has no all-day events, so there are no holidays to import</translation>
+    </message>
+    <message>
+        <source>无法导入日历文件:
+%1
+
+%2。没有导入任何日期。</source>
+        <translation>The calendar file could not be imported:
+%1
+
+%2. No dates were imported.</translation>
+    </message>
+    <message>
+        <source>文件无法打开(%1)</source>
+        <translation>the file cannot be opened (%1)</translation>
+    </message>
+    <message>
+        <source>文件太大,不是节假日日历</source>
+        <translation>the file is too large for a holiday calendar</translation>
+    </message>
+    <message>
+        <source>文件读取失败(%1)</source>
+        <translation>the file could not be read (%1)</translation>
+    </message>
+    <message>
+        <source>日期无法保存到数据库</source>
+        <translation>the dates could not be saved to the database</translation>
+    </message>
+</context>
+<context>
+    <name>Holidays</name>
+    <message>
+        <source>法定节假日</source>
+        <translation>Public holiday</translation>
+    </message>
+    <message>
+        <source>调休上班</source>
+        <translation>Working day</translation>
+    </message>
+    <message>
+        <source>休</source>
+        <translation>H</translation>
+    </message>
+    <message>
+        <source>班</source>
+        <translation>W</translation>
+    </message>
+    <message>
+        <source> 调休上班</source>
+        <translation> (working day)</translation>
+    </message>
+    <message>
+        <source>节假日</source>
+        <translation>Holiday</translation>
+    </message>
+</context>
+<context>
+    <name>Legend</name>
+    <message>
+        <source>图例图片无法写入文件:
+</source>
+        <translation>The legend pictures could not be written to the file:
+</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source> - 提示:点击姓名查看统计表</source>
+        <translation> - Tip: click a name to see the report</translation>
+    </message>
+</context>
+<context>
+    <name>PayControls</name>
+    <message>
+        <source>工资单</source>
+        <translation>Payslip</translation>
+    </message>
+    <message>
+        <source>工资设置</source>
+        <translation>Pay settings</translation>
+    </message>
+</context>
+<context>
+    <name>PayStatement</name>
+    <message>
+        <source>月工资</source>
+        <translation>Monthly wage</translation>
+    </message>
+    <message>
+        <source>未计入</source>
+        <translation>Not counted</translation>
+    </message>
+    <message>
+        <source> 天</source>
+        <translation> days</translation>
+    </message>
+    <message>
+        <source>,每次 </source>
+        <translation>, each </translation>
+    </message>
+    <message>
+        <source> 元</source>
+        <translation> yuan</translation>
+    </message>
+    <message>
+        <source>(状态 &quot;</source>
+        <translation> (status &quot;</translation>
+    </message>
+    <message>
+        <source>%1年%2月</source>
+        <translation>%1-%2</translation>
+    </message>
+    <message>
+        <source>%1 在 %2 没有设置工资,无法计算本月工资。请在“工资设置”中设置从该月或更早月份起的月工资。</source>
+        <translation>%1 has no wage set for %2, so this month&apos;s pay cannot be worked out. Set a monthly wage from this month or earlier in “Pay settings”.</translation>
+    </message>
+    <message>
+        <source>工资单 %1 %2
+</source>
+        <translation>Pay statement %1 %2
+</translation>
+    </message>
+    <message>
+        <source>%1 %2 天
+</source>
+        <translation>%1 %2 days
+</translation>
+    </message>
+    <message>
+        <source>工资标准 %1 元/月(%2 起)
+</source>
+        <translation>Wage %1 yuan/month (from %2)
+</translation>
+    </message>
+    <message>
+        <source>计薪天数 %1 天
+</source>
+        <translation>Paid days %1
+</translation>
+    </message>
+    <message>
+        <source>日工资 %1 元
+</source>
+        <translation>Daily pay %1 yuan
+</translation>
+    </message>
+    <message>
+        <source>%1 %2 元
+</source>
+        <translation>%1 %2 yuan
+</translation>
+    </message>
+    <message>
+        <source>%1 %2 天 × (%3) %4 元
+</source>
+        <translation>%1 %2 days × (%3) %4 yuan
+</translation>
+    </message>
+    <message>
+        <source>%1 %2 天 %3 元
+</source>
+        <translation>%1 %2 days %3 yuan
+</translation>
+    </message>
+    <message>
+        <source>合计 %1 元
+</source>
+        <translation>Total %1 yuan
+</translation>
+    </message>
+    <message>
+        <source>姓名</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>月份</source>
+        <translation>Month</translation>
+    </message>
+    <message>
+        <source>项目</source>
+        <translation>Item</translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>天数</source>
+        <translation>Days</translation>
+    </message>
+    <message>
+        <source>每天折算(天)</source>
+        <translation>Days of pay each</translation>
+    </message>
+    <message>
+        <source>每次金额(元)</source>
+        <translation>Extra each (yuan)</translation>
+    </message>
+    <message>
+        <source>金额(元)</source>
+        <translation>Amount (yuan)</translation>
+    </message>
+    <message>
+        <source>合计</source>
+        <translation>Total</translation>
+    </message>
+    <message>
+        <source>合计(未设置工资)</source>
+        <translation>Total (no wage set)</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head&gt;&lt;meta charset=&quot;utf-8&quot;&gt;&lt;title&gt;工资单&lt;/title&gt;&lt;/head&gt;&lt;body&gt;</source>
+        <translation>&lt;html&gt;&lt;head&gt;&lt;meta charset=&quot;utf-8&quot;&gt;&lt;title&gt;Pay statement&lt;/title&gt;&lt;/head&gt;&lt;body&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;h2&gt;工资单&lt;/h2&gt;&lt;p&gt;姓名:&lt;b&gt;%1&lt;/b&gt; 月份:&lt;b&gt;%2&lt;/b&gt;&lt;/p&gt;</source>
+        <translation>&lt;h2&gt;Pay statement&lt;/h2&gt;&lt;p&gt;Name: &lt;b&gt;%1&lt;/b&gt; Month: &lt;b&gt;%2&lt;/b&gt;&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;工资标准 %1 元/月(%2 起) 计薪天数 %3 天 日工资 &lt;b&gt;%4&lt;/b&gt; 元&lt;/p&gt;</source>
+        <translation>&lt;p&gt;Wage %1 yuan/month (from %2), paid days %3, daily pay &lt;b&gt;%4&lt;/b&gt; yuan&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;tr&gt;&lt;th&gt;项目&lt;/th&gt;&lt;th&gt;天数&lt;/th&gt;&lt;th&gt;规则&lt;/th&gt;&lt;th&gt;金额(元)&lt;/th&gt;&lt;/tr&gt;</source>
+        <translation>&lt;tr&gt;&lt;th&gt;Item&lt;/th&gt;&lt;th&gt;Days&lt;/th&gt;&lt;th&gt;Rule&lt;/th&gt;&lt;th&gt;Amount (yuan)&lt;/th&gt;&lt;/tr&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;tr&gt;&lt;td&gt;&lt;b&gt;合计&lt;/b&gt;&lt;/td&gt;&lt;td&gt;&lt;/td&gt;&lt;td&gt;&lt;/td&gt;&lt;td align=&quot;right&quot;&gt;&lt;b&gt;%1&lt;/b&gt;&lt;/td&gt;&lt;/tr&gt;</source>
+        <translation>&lt;tr&gt;&lt;td&gt;&lt;b&gt;Total&lt;/b&gt;&lt;/td&gt;&lt;td&gt;&lt;/td&gt;&lt;td&gt;&lt;/td&gt;&lt;td align=&quot;right&quot;&gt;&lt;b&gt;%1&lt;/b&gt;&lt;/td&gt;&lt;/tr&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>QtDialogs</name>
+    <message>
+        <source>信息：</source>
+        <translation>Information</translation>
+    </message>
+</context>
+<context>
+    <name>ReportPage</name>
+    <message>
+        <source>统计表无法写入文件:
+</source>
+        <translation>The report could not be written to the file:
+</translation>
+    </message>
+    <message>
+        <source>对不起,查询到 0 个记录</source>
+        <translation>Sorry, no records were found.</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source> - 统计信息</source>
+        <translation> - Report</translation>
+    </message>
+    <message>
+        <source>日期</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>考勤情况</source>
+        <translation>Attendance</translation>
+    </message>
+    <message>
+        <source>图例颜色</source>
+        <translation>Colour</translation>
+    </message>
+    <message>
+        <source>备注</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>总计</source>
+        <translation>Total</translation>
+    </message>
+    <message>
+        <source>天</source>
+        <translation>days</translation>
+    </message>
+</context>
+<context>
+    <name>ReportPrint</name>
+    <message>
+        <source>报表无法打印: </source>
+        <translation>The report cannot be printed: </translation>
+    </message>
+    <message>
+        <source>打印机不支持A4纸</source>
+        <translation>the printer does not support A4 paper</translation>
+    </message>
+    <message>
+        <source>纸张没有可打印的区域</source>
+        <translation>the paper has no printable area</translation>
+    </message>
+    <message>
+        <source>无法写入打印机或文件</source>
+        <translation>cannot write to the printer or file</translation>
+    </message>
+    <message>
+        <source>无法开始新的一页</source>
+        <translation>cannot start a new page</translation>
+    </message>
+    <message>
+        <source>无法写完打印的页面</source>
+        <translation>cannot finish the printed pages</translation>
+    </message>
+</context>
+<context>
+    <name>Settings</name>
+    <message>
+        <source>%1 中的数据库密码含有逗号、反斜杠、引号、分号、等号、井号或首尾空格等字符,这个文件格式不能把它原样保存,程序不会用另一个密码打开或创建数据库。请把这一行改成只含字母和数字的密码(与数据库文件的密码相同)。</source>
+        <translation>The database password in %1 holds characters such as a comma, backslash, quote, semicolon, equals sign, hash or leading or trailing spaces, which this file format cannot keep exactly; the program will not open or create the database with another password. Please change that line to a password of letters and digits only (the same as the database file&apos;s password).</translation>
+    </message>
+    <message>
+        <source>数据库密码不能为空,也不能含有逗号、反斜杠、引号、分号、等号、井号或首尾空格:设置文件不能把这样的密码原样保存。</source>
+        <translation>The database password cannot be empty or hold commas, backslashes, quotes, semicolons, equals signs, hashes or leading or trailing spaces: the settings file cannot keep such a password exactly.</translation>
+    </message>
+    <message>
+        <source>无法把数据库密码写入 %1</source>
+        <translation>Cannot write the database password to %1</translation>
+    </message>
+</context>
+<context>
+    <name>Shell</name>
+    <message>
+        <source>
+
+统计表和图例图片等工作文件不能写入。</source>
+        <translation>
+
+Working files such as the report and the legend pictures cannot be written.</translation>
+    </message>
+    <message>
+        <source>数据库错误</source>
+        <translation>Database error</translation>
+    </message>
+    <message>
+        <source>
+
+程序可以打开,但不能读取或保存任何考勤记录。</source>
+        <translation>
+
+The program can open, but it cannot read or save any attendance records.</translation>
+    </message>
+    <message>
+        <source>%1
+
+备份文件夹中有一份完好的备份,是 %2 备份的。要用这份备份恢复数据吗?
+损坏的文件不会删除,会改名保留为 %3。</source>
+        <translation>%1
+
+The backup folder holds a sound backup taken on %2. Restore the data from it?
+The damaged file is not deleted; it is kept as %3.</translation>
+    </message>
+    <message>
+        <source>yyyy年M月d日 HH:mm</source>
+        <translation>yyyy-MM-dd HH:mm</translation>
+    </message>
+    <message>
+        <source>已用 %1 的备份恢复了数据。损坏的文件保留在 %2 旁边。</source>
+        <translation>The data was restored from the backup of %1. The damaged file is kept beside %2.</translation>
+    </message>
+    <message>
+        <source>数据已恢复</source>
+        <translation>Data restored</translation>
+    </message>
+</context>
+<context>
+    <name>Weekday</name>
+    <message>
+        <source>星期一</source>
+        <translation>Mon</translation>
+    </message>
+    <message>
+        <source>星期二</source>
+        <translation>Tue</translation>
+    </message>
+    <message>
+        <source>星期三</source>
+        <translation>Wed</translation>
+    </message>
+    <message>
+        <source>星期四</source>
+        <translation>Thu</translation>
+    </message>
+    <message>
+        <source>星期五</source>
+        <translation>Fri</translation>
+    </message>
+    <message>
+        <source>星期六</source>
+        <translation>Sat</translation>
+    </message>
+    <message>
+        <source>星期日</source>
+        <translation>Sun</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::CalendarView</name>
+    <message>
+        <source>清空颜色</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>标记</source>
+        <translation>Mark</translation>
+    </message>
+    <message>
+        <source>输入备注</source>
+        <translation>Enter note</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::DayPopup</name>
+    <message>
+        <source>清空颜色</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>填写备注</source>
+        <translation>Add note</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::HolidaySettingsWindow</name>
+    <message>
+        <source>普通日</source>
+        <translation>Normal day</translation>
+    </message>
+    <message>
+        <source>节假日设置</source>
+        <translation>Holidays</translation>
+    </message>
+    <message>
+        <source>内置 2004–2026 年国务院公布的放假和调休安排。尚未公布的年份或本地习惯,可在这里添加;这里的设置优先于内置安排。</source>
+        <translation>The official holidays and swapped working days for 2004–2026 are built in. Add years not yet announced or local customs here; these settings take precedence.</translation>
+    </message>
+    <message>
+        <source>日期</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>类型</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>如 国庆节</source>
+        <translation>e.g. National Day</translation>
+    </message>
+    <message>
+        <source>添加(&amp;A)</source>
+        <translation>&amp;Add</translation>
+    </message>
+    <message>
+        <source>修改(&amp;M)</source>
+        <translation>&amp;Change</translation>
+    </message>
+    <message>
+        <source>删除(&amp;D)</source>
+        <translation>&amp;Delete</translation>
+    </message>
+    <message>
+        <source>导入日历(&amp;I)…</source>
+        <translation>&amp;Import…</translation>
+    </message>
+    <message>
+        <source>关闭(&amp;C)</source>
+        <translation>&amp;Close</translation>
+    </message>
+    <message>
+        <source>%1 已有设置,是否替换?</source>
+        <translation>%1 already has a setting. Replace it?</translation>
+    </message>
+    <message>
+        <source>询问</source>
+        <translation>Question</translation>
+    </message>
+    <message>
+        <source>请先在列表中选择要修改的日期。</source>
+        <translation>First choose the date to change in the list.</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>请先在列表中选择要删除的日期。</source>
+        <translation>First choose the date to delete in the list.</translation>
+    </message>
+    <message>
+        <source>是否删除 %1 的设置?删除后这一天按内置安排显示。</source>
+        <translation>Delete the setting of %1? The day then follows the built-in schedule.</translation>
+    </message>
+    <message>
+        <source>导入节假日日历</source>
+        <translation>Import holiday calendar</translation>
+    </message>
+    <message>
+        <source>iCalendar 日历 (*.ics);;所有文件 (*)</source>
+        <translation>iCalendar files (*.ics);;All files (*)</translation>
+    </message>
+    <message>
+        <source>导入失败</source>
+        <translation>Import failed</translation>
+    </message>
+    <message>
+        <source>已导入 %1 天的节假日设置。</source>
+        <translation>Imported the settings of %1 days.</translation>
+    </message>
+    <message>
+        <source>导入完成</source>
+        <translation>Import finished</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::LegendEditor</name>
+    <message>
+        <source>编辑考勤图例颜色</source>
+        <translation>Edit the attendance legend</translation>
+    </message>
+    <message>
+        <source>编辑颜色：</source>
+        <translation>Colour:</translation>
+    </message>
+    <message>
+        <source>编辑文本：</source>
+        <translation>Caption:</translation>
+    </message>
+    <message>
+        <source>保存设置(&amp;S)</source>
+        <translation>&amp;Save</translation>
+    </message>
+    <message>
+        <source>取消(&amp;E)</source>
+        <translation>Canc&amp;el</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>是否确认退出设置?</source>
+        <translation>Leave without saving?</translation>
+    </message>
+    <message>
+        <source>询问</source>
+        <translation>Question</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::LoginWindow</name>
+    <message>
+        <source>管理员登陆</source>
+        <translation>Administrator login</translation>
+    </message>
+    <message>
+        <source>帐号</source>
+        <translation>User</translation>
+    </message>
+    <message>
+        <source>(初始密码为864250)</source>
+        <translation>(initial: 864250)</translation>
+    </message>
+    <message>
+        <source>密码</source>
+        <translation>Pass</translation>
+    </message>
+    <message>
+        <source>提示:如果密码设置为864250,则软件打开时不需要登陆</source>
+        <translation>Tip: with password 864250, no login at start</translation>
+    </message>
+    <message>
+        <source>修改密码</source>
+        <translation>Change</translation>
+    </message>
+    <message>
+        <source>登陆</source>
+        <translation>Log in</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>对不起,登陆密码错误</source>
+        <translation>Sorry, the password is wrong.</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>请输入旧密码</source>
+        <translation>Enter the old password</translation>
+    </message>
+    <message>
+        <source>旧密码输入错误,请重新输入</source>
+        <translation>The old password is wrong. Please try again.</translation>
+    </message>
+    <message>
+        <source>请输入新密码</source>
+        <translation>Enter the new password</translation>
+    </message>
+    <message>
+        <source>新密码不能为空</source>
+        <translation>The new password cannot be empty.</translation>
+    </message>
+    <message>
+        <source>请再次输入新密码</source>
+        <translation>Enter the new password again</translation>
+    </message>
+    <message>
+        <source>两次输入的新密码不一致,密码没有修改</source>
+        <translation>The two new passwords differ; the password was not changed.</translation>
+    </message>
+    <message>
+        <source>新密码设置失败,密码没有修改</source>
+        <translation>The new password could not be set; the password was not changed.</translation>
+    </message>
+    <message>
+        <source>新密码设置成功,请牢记</source>
+        <translation>The new password is set. Please remember it.</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::MainWindow</name>
+    <message>
+        <source>登陆(&amp;L)</source>
+        <translation>&amp;Log in</translation>
+    </message>
+    <message>
+        <source>统计表</source>
+        <translation>Report</translation>
+    </message>
+    <message>
+        <source>关闭(&amp;E)</source>
+        <translation>&amp;Exit</translation>
+    </message>
+    <message>
+        <source>编辑名单</source>
+        <translation>Edit names</translation>
+    </message>
+    <message>
+        <source>全员月表</source>
+        <translation>Overview</translation>
+    </message>
+    <message>
+        <source>全员月表 (Ctrl+M)</source>
+        <translation>Month overview of everyone (Ctrl+M)</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::NameListEditor</name>
+    <message>
+        <source>编辑名单</source>
+        <translation>Edit names</translation>
+    </message>
+    <message>
+        <source>添加(&amp;A)</source>
+        <translation>&amp;Add</translation>
+    </message>
+    <message>
+        <source>删除(&amp;S)</source>
+        <translation>&amp;Delete</translation>
+    </message>
+    <message>
+        <source>修改(&amp;M)</source>
+        <translation>&amp;Rename</translation>
+    </message>
+    <message>
+        <source>上移(&amp;U)</source>
+        <translation>&amp;Up</translation>
+    </message>
+    <message>
+        <source>下移(&amp;D)</source>
+        <translation>&amp;Down</translation>
+    </message>
+    <message>
+        <source>关闭(&amp;E)</source>
+        <translation>&amp;Exit</translation>
+    </message>
+    <message>
+        <source>输入姓名</source>
+        <translation>Enter a name</translation>
+    </message>
+    <message>
+        <source>是否删除 </source>
+        <translation>Delete </translation>
+    </message>
+    <message>
+        <source>询问</source>
+        <translation>Question</translation>
+    </message>
+    <message>
+        <source>修改名字</source>
+        <translation>Rename</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::OverviewModel</name>
+    <message>
+        <source>一</source>
+        <translation>Mo</translation>
+    </message>
+    <message>
+        <source>二</source>
+        <translation>Tu</translation>
+    </message>
+    <message>
+        <source>三</source>
+        <translation>We</translation>
+    </message>
+    <message>
+        <source>四</source>
+        <translation>Th</translation>
+    </message>
+    <message>
+        <source>五</source>
+        <translation>Fr</translation>
+    </message>
+    <message>
+        <source>六</source>
+        <translation>Sa</translation>
+    </message>
+    <message>
+        <source>日</source>
+        <translation>Su</translation>
+    </message>
+    <message>
+        <source>合计:</source>
+        <translation>Total: </translation>
+    </message>
+    <message>
+        <source>姓名</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>(天数)</source>
+        <translation> (days)</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::OverviewWindow</name>
+    <message>
+        <source>按姓名筛选</source>
+        <translation>Filter by name</translation>
+    </message>
+    <message>
+        <source>打印(&amp;P)</source>
+        <translation>&amp;Print</translation>
+    </message>
+    <message>
+        <source>月份:</source>
+        <translation>Month:</translation>
+    </message>
+    <message>
+        <source>姓名:</source>
+        <translation>Name:</translation>
+    </message>
+    <message>
+        <source>全员月表 - </source>
+        <translation>Month overview - </translation>
+    </message>
+</context>
+<context>
+    <name>velmora::PaySettingsWindow</name>
+    <message>
+        <source>工资设置</source>
+        <translation>Pay settings</translation>
+    </message>
+    <message>
+        <source>月工资</source>
+        <translation>Monthly wage</translation>
+    </message>
+    <message>
+        <source>姓名</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>起始月份</source>
+        <translation>From month</translation>
+    </message>
+    <message>
+        <source>月工资(元)</source>
+        <translation>Wage (yuan)</translation>
+    </message>
+    <message>
+        <source>从(YYYY-MM)</source>
+        <translation>From (YYYY-MM)</translation>
+    </message>
+    <message>
+        <source>例如 5000 或 4850.50</source>
+        <translation>e.g. 5000 or 4850.50</translation>
+    </message>
+    <message>
+        <source>保存工资</source>
+        <translation>Save wage</translation>
+    </message>
+    <message>
+        <source>删除选中的工资</source>
+        <translation>Delete selected</translation>
+    </message>
+    <message>
+        <source>考勤规则(每出现一天)</source>
+        <translation>Attendance rules (per day)</translation>
+    </message>
+    <message>
+        <source>日工资的天数</source>
+        <translation>Days of pay</translation>
+    </message>
+    <message>
+        <source>另加金额(元)</source>
+        <translation>Extra (yuan)</translation>
+    </message>
+    <message>
+        <source>每月计薪天数</source>
+        <translation>Paid days</translation>
+    </message>
+    <message>
+        <source>日工资 = 月工资 ÷ 每月计薪天数</source>
+        <translation>Daily pay = monthly wage ÷ paid days</translation>
+    </message>
+    <message>
+        <source>保存规则</source>
+        <translation>Save rules</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>请先在名单中添加人员</source>
+        <translation>First add a person to the name list.</translation>
+    </message>
+    <message>
+        <source>起始月份应写成 YYYY-MM,例如 2026-05</source>
+        <translation>Write the start month as YYYY-MM, e.g. 2026-05.</translation>
+    </message>
+    <message>
+        <source>月工资应为不带符号的元数,最多两位小数,不超过 10000000,例如 5000 或 4850.50</source>
+        <translation>The monthly wage is an amount in yuan without a sign, with at most two decimals and at most 10000000, e.g. 5000 or 4850.50.</translation>
+    </message>
+    <message>
+        <source>工资无法写入数据库</source>
+        <translation>The wage could not be written to the database.</translation>
+    </message>
+    <message>
+        <source>删除 %1 从 %2 起的工资?</source>
+        <translation>Delete the wage of %1 from %2?</translation>
+    </message>
+    <message>
+        <source>询问</source>
+        <translation>Question</translation>
+    </message>
+    <message>
+        <source>工资无法从数据库删除</source>
+        <translation>The wage could not be deleted from the database.</translation>
+    </message>
+    <message>
+        <source>“%1”的规则不对:天数和金额应为数字,可带正负号,最多两位小数(例如 -1、1.5、-20)</source>
+        <translation>The rule of “%1” is wrong: days and amounts are numbers, signed or not, with at most two decimals (e.g. -1, 1.5, -20).</translation>
+    </message>
+    <message>
+        <source>每月计薪天数应在 1 到 31 之间,最多两位小数,例如 21.75 或 26</source>
+        <translation>Paid days per month must be between 1 and 31 with at most two decimals, e.g. 21.75 or 26.</translation>
+    </message>
+    <message>
+        <source>规则无法写入数据库</source>
+        <translation>The rules could not be written to the database.</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::PayStatementWindow</name>
+    <message>
+        <source> - 工资单</source>
+        <translation> - Pay statement</translation>
+    </message>
+    <message>
+        <source>上个月</source>
+        <translation>&lt; Previous</translation>
+    </message>
+    <message>
+        <source>下个月</source>
+        <translation>Next &gt;</translation>
+    </message>
+    <message>
+        <source>打印</source>
+        <translation>Print</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::StatisticsWindow</name>
+    <message>
+        <source> - 统计信息</source>
+        <translation> - Report</translation>
+    </message>
+    <message>
+        <source>全员月表</source>
+        <translation>Overview</translation>
+    </message>
+    <message>
+        <source>指定时间段</source>
+        <translation>Date range</translation>
+    </message>
+    <message>
+        <source>本月</source>
+        <translation>This month</translation>
+    </message>
+    <message>
+        <source>上月</source>
+        <translation>Last month</translation>
+    </message>
+    <message>
+        <source>本周</source>
+        <translation>This week</translation>
+    </message>
+    <message>
+        <source>上周</source>
+        <translation>Last week</translation>
+    </message>
+    <message>
+        <source>最近7天</source>
+        <translation>Last 7 days</translation>
+    </message>
+    <message>
+        <source>最近30天</source>
+        <translation>Last 30 days</translation>
+    </message>
+    <message>
+        <source>所有记录</source>
+        <translation>All records</translation>
+    </message>
+    <message>
+        <source>打印</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>截图</source>
+        <translation>Picture</translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>CSV 文件(.csv)</source>
+        <translation>CSV file (.csv)</translation>
+    </message>
+    <message>
+        <source>Excel 工作簿(.xlsx)</source>
+        <translation>Excel workbook (.xlsx)</translation>
+    </message>
+    <message>
+        <source>PDF 文件(.pdf)</source>
+        <translation>PDF file (.pdf)</translation>
+    </message>
+    <message>
+        <source>请选择月份</source>
+        <translation>Month:</translation>
+    </message>
+    <message>
+        <source>统计</source>
+        <translation>Show</translation>
+    </message>
+    <message>
+        <source>请选择日期范围</source>
+        <translation>Date range:</translation>
+    </message>
+    <message>
+        <source>至</source>
+        <translation>to</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>结束日期不能大于开始日期</source>
+        <translation>The start date cannot be later than the end date.</translation>
+    </message>
+    <message>
+        <source>报表无法读取:
+</source>
+        <translation>The report could not be read:
+</translation>
+    </message>
+    <message>
+        <source>另存为</source>
+        <translation>Save As</translation>
+    </message>
+    <message>
+        <source>BMP位图(*.bmp)</source>
+        <translation>BMP picture (*.bmp)</translation>
+    </message>
+    <message>
+        <source>截图无法保存到文件:
+</source>
+        <translation>The picture could not be saved to the file:
+</translation>
+    </message>
+    <message>
+        <source>_所有记录</source>
+        <translation>_all_records</translation>
+    </message>
+    <message>
+        <source>CSV 文件(*.csv)</source>
+        <translation>CSV file (*.csv)</translation>
+    </message>
+    <message>
+        <source>Excel 工作簿(*.xlsx)</source>
+        <translation>Excel workbook (*.xlsx)</translation>
+    </message>
+    <message>
+        <source>PDF 文件(*.pdf)</source>
+        <translation>PDF file (*.pdf)</translation>
+    </message>
+    <message>
+        <source>正在导出…</source>
+        <translation>Exporting…</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::WelcomePanel</name>
+    <message>
+        <source>欢迎界面设置</source>
+        <translation>Welcome settings</translation>
+    </message>
+    <message>
+        <source>单机版</source>
+        <translation>Desktop</translation>
+    </message>
+    <message>
+        <source>编辑保姆姓名</source>
+        <translation>Edit names</translation>
+    </message>
+    <message>
+        <source>设置登陆密码</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>节假日设置</source>
+        <translation>Holidays</translation>
+    </message>
+    <message>
+        <source>软件使用帮助</source>
+        <translation>User guide</translation>
+    </message>
+    <message>
+        <source>访问软件主页</source>
+        <translation>Home page</translation>
+    </message>
+    <message>
+        <source>查看更多软件</source>
+        <translation>More apps</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::WelcomeSettingsWindow</name>
+    <message>
+        <source>欢迎界面设置</source>
+        <translation>Welcome settings</translation>
+    </message>
+    <message>
+        <source>欢迎界面联系方式</source>
+        <translation>Welcome text</translation>
+    </message>
+    <message>
+        <source>(通过自定义设置,让软件打开后显示您公司的信息)</source>
+        <translation>(your company&apos;s details, shown at start)</translation>
+    </message>
+    <message>
+        <source>欢迎界面其他信息</source>
+        <translation>Welcome links</translation>
+    </message>
+    <message>
+        <source>软件使用帮助</source>
+        <translation>User guide</translation>
+    </message>
+    <message>
+        <source>访问软件主页</source>
+        <translation>Home page</translation>
+    </message>
+    <message>
+        <source>查看更多软件</source>
+        <translation>More software</translation>
+    </message>
+    <message>
+        <source>保存(&amp;S)</source>
+        <translation>&amp;Save</translation>
+    </message>
+    <message>
+        <source>取消(&amp;E)</source>
+        <translation>Canc&amp;el</translation>
+    </message>
+    <message>
+        <source>是否确认退出设置?</source>
+        <translation>Leave without saving?</translation>
+    </message>
+    <message>
+        <source>询问</source>
+        <translation>Question</translation>
+    </message>
+</context>
+</TS>
