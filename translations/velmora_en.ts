@@ -35,6 +35,10 @@
         <translation>Note</translation>
     </message>
     <message>
+        <source>节假日</source>
+        <translation>Holiday</translation>
+    </message>
+    <message>
         <source>无法写入文件 %1:%2</source>
         <translation>Cannot write the file %1: %2</translation>
     </message>

@@ -1,5 +1,7 @@
 #include "export/attendanceexport.h"
 
+#include "holidays/holidaycalendar.h"
+
 #include "calendar/daykeys.h"
 #include "export/csvfields.h"
 #include "export/reportpdf.h"
@@ -161,7 +163,8 @@ QStringList exportColumnTitles()
             QCoreApplication::translate("AttendanceExport", "星期"),
             QCoreApplication::translate("AttendanceExport", "状态"),
             QCoreApplication::translate("AttendanceExport", "状态名称"),
-            QCoreApplication::translate("AttendanceExport", "备注")};
+            QCoreApplication::translate("AttendanceExport", "备注"),
+            QCoreApplication::translate("AttendanceExport", "节假日")};
 }
 
 QString weekdayName(int isoWeekday)
@@ -438,6 +441,8 @@ ExportOutcome writeCsvExport(Database& database, const Legend& legend, const QSt
     std::array<QByteArray, 8> weekdays;
     for (int day = 1; day <= 7; ++day)
         weekdays[size_t(day)] = weekdayName(day).toUtf8();
+    // The official schedule with the user's own days over it.
+    const HolidayCalendar holidays(database);
 
     // The byte order mark lets spreadsheets read the file as UTF-8.
     std::string chunk("\xEF\xBB\xBF");
@@ -471,6 +476,9 @@ ExportOutcome writeCsvExport(Database& database, const Legend& legend, const QSt
         }
         chunk.push_back(',');
         appendCsvField(chunk, record.note);
+        chunk.push_back(',');
+        if (record.date.isValid())
+            appendCsvField(chunk, holidays.columnText(record.date).toUtf8());
         chunk.append("\r\n");
         ++outcome.rows;
         if (qsizetype(chunk.size()) >= kWriteChunk) {

@@ -3,6 +3,7 @@
 
 #include "export/attendanceexport.h"
 
+#include "holidays/holidaycalendar.h"
 #include "legend/legend.h"
 #include "store/database.h"
 
@@ -116,9 +117,10 @@ ExportOutcome writeXlsxExport(Database& database, const Legend& legend, const QS
     std::array<QByteArray, 8> weekdays;
     for (int day = 1; day <= 7; ++day)
         weekdays[size_t(day)] = weekdayName(day).toUtf8();
+    const HolidayCalendar holidays(database);
 
     const QStringList titles = exportColumnTitles();
-    std::array<int, 6> widths{};
+    std::array<int, 7> widths{};
     for (int column = 0; column < int(titles.size()); ++column) {
         const QByteArray title = titles.at(column).toUtf8();
         worksheet_write_string(records, 0, lxw_col_t(column), title.constData(), header);
@@ -144,6 +146,11 @@ ExportOutcome writeXlsxExport(Database& database, const Legend& legend, const QS
         if (record.date.isValid()) {
             worksheet_write_number(records, row, 1, serialOfDate(record.date), dateFormat);
             worksheet_write_string(records, row, 2, weekdays[size_t(record.date.dayOfWeek())].constData(), nullptr);
+            if (const QString holiday = holidays.columnText(record.date); !holiday.isEmpty()) {
+                const QByteArray text = holiday.toUtf8();
+                worksheet_write_string(records, row, 6, text.constData(), nullptr);
+                widths[6] = std::max(widths[6], displayWidth(text));
+            }
         } else {
             const QByteArray key = cellText(record.dayKey);
             worksheet_write_string(records, row, 1, key.constData(), nullptr);

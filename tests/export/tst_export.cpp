@@ -23,22 +23,24 @@ struct DayRecord {
     QString note;
     QString isoDate; // as the export writes the day
     QString weekday;
+    QString holiday; // the 节假日 column
 };
 
 // Notes a spreadsheet or a CSV reader could stumble on.
 const QList<DayRecord>& records()
 {
     static const QList<DayRecord> list = {
-        {u"小张"_s, u"2012/05/07"_s, u"1"_s, u"说 \"你好\", 然后走了"_s, u"2012-05-07"_s, u"星期一"_s},
-        {u"小张"_s, u"2012/05/08"_s, u"3"_s, u"第一行\r\n第二行\r\n"_s, u"2012-05-08"_s, u"星期二"_s},
-        {u"小张"_s, u"2012/05/13"_s, u"8"_s, u"=HYPERLINK(\"http://x\")"_s, u"2012-05-13"_s, u"星期日"_s},
-        {u"小张"_s, u"2012/06/01"_s, u"0"_s, u"+1"_s, u"2012-06-01"_s, u"星期五"_s},
-        {u"O'Brien, Anna"_s, u"2012/05/07"_s, u"2"_s, u"-5 小时"_s, u"2012-05-07"_s, u"星期一"_s},
-        {u"O'Brien, Anna"_s, u"2012/05/09"_s, u"5"_s, u"@SUM(A1:A2)"_s, u"2012-05-09"_s, u"星期三"_s},
-        {u"O'Brien, Anna"_s, u"2012/05/10"_s, u"6"_s, u"\tindent"_s, u"2012-05-10"_s, u"星期四"_s},
-        {u"O'Brien, Anna"_s, u"2012/05/11"_s, u"7"_s, u"\rcarriage"_s, u"2012-05-11"_s, u"星期五"_s},
-        {u"O'Brien, Anna"_s, u"2012/05/12"_s, u"4"_s, u"emoji 😀👍🏽 & <b>"_s, u"2012-05-12"_s, u"星期六"_s},
-        {u"O'Brien, Anna"_s, u"2011/12/31"_s, u"1"_s, QString(), u"2011-12-31"_s, u"星期六"_s},
+        {u"小张"_s, u"2012/05/07"_s, u"1"_s, u"说 \"你好\", 然后走了"_s, u"2012-05-07"_s, u"星期一"_s, QString()},
+        {u"小张"_s, u"2012/05/08"_s, u"3"_s, u"第一行\r\n第二行\r\n"_s, u"2012-05-08"_s, u"星期二"_s, QString()},
+        {u"小张"_s, u"2012/05/13"_s, u"8"_s, u"=HYPERLINK(\"http://x\")"_s, u"2012-05-13"_s, u"星期日"_s, QString()},
+        {u"小张"_s, u"2012/06/01"_s, u"0"_s, u"+1"_s, u"2012-06-01"_s, u"星期五"_s, QString()},
+        {u"O'Brien, Anna"_s, u"2012/05/07"_s, u"2"_s, u"-5 小时"_s, u"2012-05-07"_s, u"星期一"_s, QString()},
+        {u"O'Brien, Anna"_s, u"2012/05/09"_s, u"5"_s, u"@SUM(A1:A2)"_s, u"2012-05-09"_s, u"星期三"_s, QString()},
+        {u"O'Brien, Anna"_s, u"2012/05/10"_s, u"6"_s, u"\tindent"_s, u"2012-05-10"_s, u"星期四"_s, QString()},
+        {u"O'Brien, Anna"_s, u"2012/05/11"_s, u"7"_s, u"\rcarriage"_s, u"2012-05-11"_s, u"星期五"_s, QString()},
+        {u"O'Brien, Anna"_s, u"2012/05/12"_s, u"4"_s, u"emoji 😀👍🏽 & <b>"_s, u"2012-05-12"_s, u"星期六"_s,
+         QString()},
+        {u"O'Brien, Anna"_s, u"2011/12/31"_s, u"1"_s, QString(), u"2011-12-31"_s, u"星期六"_s, u"调休上班"_s},
     };
     return list;
 }
@@ -144,7 +146,7 @@ private slots:
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();
-        QVERIFY(bytes.startsWith("\xEF\xBB\xBF姓名,日期,星期,状态,状态名称,备注\r\n"));
+        QVERIFY(bytes.startsWith("\xEF\xBB\xBF姓名,日期,星期,状态,状态名称,备注,节假日\r\n"));
         QVERIFY(bytes.endsWith("\r\n"));
 
         QString error;
@@ -158,8 +160,8 @@ private slots:
             const DayRecord& r = expected.at(i);
             const int status = r.status.toInt();
             const QString caption = status >= 1 ? f.legend.captionOfStatus(status) : QString();
-            const QStringList want = {guarded(r.name), r.isoDate,        r.weekday,
-                                      r.status,        guarded(caption), guarded(r.note)};
+            const QStringList want = {guarded(r.name),  r.isoDate,       r.weekday, r.status,
+                                      guarded(caption), guarded(r.note), r.holiday};
             QCOMPARE(strings(rows.at(i + 1).toArray()), want);
         }
         // The caption stored with a leading "=" is guarded too.
