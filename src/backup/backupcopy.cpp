@@ -101,6 +101,7 @@ QString firstText(sqlite3* db, const char* sql, bool* ran = nullptr)
 
 // Why the file's own bytes could not be copied; the engine's backup is used then.
 enum class ByteCopy { Done, Unavailable, Failed };
+constexpr int kByteCopyAttempts = 5;
 
 bool writeAll(int fd, const char* data, qint64 size)
 {
@@ -266,7 +267,11 @@ bool copyDatabase(sqlite3* source, const QString& key, const QString& targetPath
         syncPath(folder, true);
         return true;
     };
-    const ByteCopy bytes = copyFileBytes(source, key, partial, &full, &detail);
+    // Another running copy may commit between the checkpoint and the lock; a
+    // moment later the log is usually empty again.
+    ByteCopy bytes = ByteCopy::Unavailable;
+    for (int attempt = 0; attempt < kByteCopyAttempts && bytes == ByteCopy::Unavailable; ++attempt)
+        bytes = copyFileBytes(source, key, partial, &full, &detail);
     if (bytes != ByteCopy::Unavailable) {
         if (method)
             *method = CopyMethod::FileBytes;

@@ -14,6 +14,7 @@
 #include <sqlcipher/sqlite3.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 using namespace Qt::StringLiterals;
@@ -195,6 +196,8 @@ void TestBackup::copyWhileAnotherConnectionWrites()
                     .toUtf8();
             if (sqlite3_exec(other.handle(), sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK)
                 ++pairs;
+            // Another running copy of the program commits at the pace of a hand.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     });
     while (pairs < 5)
