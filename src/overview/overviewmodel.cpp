@@ -44,6 +44,13 @@ void OverviewModel::setOverview(MonthOverview overview)
     endResetModel();
 }
 
+void OverviewModel::setHolidays(const QHash<int, HolidayDay>& byDay)
+{
+    m_holidays = byDay;
+    if (columnCount() > 0)
+        emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+}
+
 void OverviewModel::refreshOverview(MonthOverview overview)
 {
     const bool sameShape = overview.year == m_overview.year && overview.month == m_overview.month &&
@@ -213,8 +220,11 @@ QVariant OverviewModel::headerData(int section, Qt::Orientation orientation, int
     if (section == 0)
         return role == Qt::DisplayRole ? QVariant(tr("姓名")) : QVariant();
     if (const int day = dayAt(section); day > 0) {
+        const HolidayDay holiday = m_holidays.value(day);
         if (role == Qt::DisplayRole)
-            return u"%1\n%2"_s.arg(day).arg(weekdayShortName(isoWeekday(m_overview.date(day))));
+            return u"%1%2\n%3"_s.arg(day).arg(holiday.mark(), weekdayShortName(isoWeekday(m_overview.date(day))));
+        if (role == Qt::ToolTipRole && holiday.isSpecial())
+            return holiday.tooltip();
         if (role == Qt::BackgroundRole && isWeekend(day))
             return weekendShade();
         if (role == WeekendRole)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "holidays/holidaycalendar.h"
 #include "overview/monthoverview.h"
 
 #include <QAbstractTableModel>
@@ -28,6 +29,9 @@ public:
     // when the names are the same, and is rebuilt otherwise.
     void refreshOverview(MonthOverview overview);
     const MonthOverview& overview() const { return m_overview; }
+    // The holiday or make-up workday of each day of the shown month, marked in
+    // the day's heading ("休" / "班") with the festival as its tooltip.
+    void setHolidays(const QHash<int, HolidayDay>& byDay);
 
     // Shows only the names that contain the text, without regard to letter case;
     // an empty text shows every name.
@@ -58,6 +62,7 @@ private:
 
     const Legend& m_legend;
     MonthOverview m_overview;
+    QHash<int, HolidayDay> m_holidays;
     QString m_filter;
     std::vector<int> m_shownRows;
     std::vector<std::array<int, kOverviewStatusCount>> m_dayTotals; // per day of the shown rows

@@ -149,6 +149,14 @@ void OverviewWindow::showSelectedMonth()
     if (!month.isValid())
         return;
     m_model->setOverview(rosterMonthOverview(m_context.database, month.year(), month.month()));
+    // Read at every month, so that the user's latest holiday settings show.
+    const HolidayCalendar holidays(m_context.database);
+    QHash<int, HolidayDay> byDay;
+    for (int day = 1; day <= month.daysInMonth(); ++day) {
+        if (const HolidayDay holiday = holidays.dayOf(QDate(month.year(), month.month(), day)); holiday.isSpecial())
+            byDay.insert(day, holiday);
+    }
+    m_model->setHolidays(byDay);
     const int nameWidth = std::max(m_table->horizontalHeader()->sectionSizeHint(0), 110);
     m_table->setColumnWidth(0, std::min(nameWidth, 200));
     for (int column = m_model->firstTallyColumn(); column < m_model->columnCount(); ++column)

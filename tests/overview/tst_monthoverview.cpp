@@ -1,5 +1,6 @@
 #include "calendar/attendance.h"
 #include "calendar/daykeys.h"
+#include "holidays/holidaycalendar.h"
 #include "legend/legend.h"
 #include "overview/monthoverview.h"
 #include "overview/overviewmodel.h"
@@ -48,6 +49,7 @@ private slots:
     void talliesAndDayTotals();
     void oneQueryServesTheWholeMonthByTheDayIndex();
     void modelShowsColoursNotesAndWeekends();
+    void headingsMarkHolidaysAndMakeUpWorkdays();
     void filterKeepsMatchingNamesAndTheirTotals_data();
     void filterKeepsMatchingNamesAndTheirTotals();
     void modelFollowsTheLegend();
@@ -202,6 +204,29 @@ void TestMonthOverview::oneQueryServesTheWholeMonthByTheDayIndex()
         detail += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(plan, 3))) + u'\n';
     sqlite3_finalize(plan);
     QVERIFY2(detail.contains(u"USING INDEX who_date"_s), qPrintable(detail));
+}
+
+// October 2026: 国庆节 from the 1st to the 7th, a make-up workday on Saturday the 10th.
+void TestMonthOverview::headingsMarkHolidaysAndMakeUpWorkdays()
+{
+    TestDatabase store;
+    Legend legend;
+    OverviewModel model(legend);
+    model.setOverview(monthOverview(store.db, {u"Anna"_s}, 2026, 10));
+    const HolidayCalendar holidays;
+    QHash<int, HolidayDay> byDay;
+    for (int day = 1; day <= 31; ++day) {
+        if (const HolidayDay holiday = holidays.dayOf(QDate(2026, 10, day)); holiday.isSpecial())
+            byDay.insert(day, holiday);
+    }
+    model.setHolidays(byDay);
+    QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), u"1休\n四"_s);
+    QCOMPARE(model.headerData(7, Qt::Horizontal).toString(), u"7休\n三"_s);
+    QCOMPARE(model.headerData(8, Qt::Horizontal).toString(), u"8\n四"_s);
+    QCOMPARE(model.headerData(10, Qt::Horizontal).toString(), u"10班\n六"_s);
+    QCOMPARE(model.headerData(1, Qt::Horizontal, Qt::ToolTipRole).toString(), u"国庆节"_s);
+    QVERIFY(model.headerData(10, Qt::Horizontal, Qt::ToolTipRole).toString().contains(u"调休上班"_s));
+    QVERIFY(!model.headerData(8, Qt::Horizontal, Qt::ToolTipRole).isValid());
 }
 
 void TestMonthOverview::modelShowsColoursNotesAndWeekends()
