@@ -24,29 +24,6 @@ Q_DECLARE_METATYPE(velmora::CopyMethod)
 namespace velmora {
 namespace {
 
-qint64 countRows(Database& db, const char* sql)
-{
-    sqlite3_stmt* stmt = nullptr;
-    qint64 count = -1;
-    if (sqlite3_prepare_v2(db.handle(), sql, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
-        count = sqlite3_column_int64(stmt, 0);
-    sqlite3_finalize(stmt);
-    return count;
-}
-
-// Adds `count` records for `name` in one transaction, directly on the file.
-bool addRecords(TestDatabase& test, const QString& name, int count)
-{
-    QByteArray sql = "BEGIN;";
-    for (int i = 0; i < count; ++i)
-        sql +=
-            u"INSERT INTO who (myname, mydate, mytime, myinfo, beizhu) VALUES ('%1', '%2', '%2 00:00:00', '1', '');"_s
-                .arg(name, QDate(2020, 1, 1).addDays(i).toString(u"yyyy-MM-dd"_s))
-                .toUtf8();
-    sql += "COMMIT;";
-    return test.exec(sql);
-}
-
 QStringList fileNamesIn(const QString& folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
@@ -145,7 +122,7 @@ void TestBackup::keepingRuleOverDays()
 void TestBackup::copyHoldsTheSameRows()
 {
     TestDatabase test;
-    QVERIFY(addRecords(test, u"小张"_s, 500));
+    QVERIFY(addRecordsInOneTransaction(test.db, u"小张"_s, 500));
     const QString target = test.folders.root() + u"copies/one.dat"_s;
     QString error;
     QVERIFY2(copyDatabase(test.db.handle(), kTestDatabaseKey, target, &error), qPrintable(error));
@@ -180,7 +157,7 @@ void TestBackup::copyWhileAnotherConnectionWrites()
     QFETCH(bool, readOnly);
     QFETCH(CopyMethod, method);
     TestDatabase test;
-    QVERIFY(addRecords(test, u"底"_s, 20000));
+    QVERIFY(addRecordsInOneTransaction(test.db, u"底"_s, 20000));
     std::atomic<bool> stop = false;
     std::atomic<int> pairs = 0;
     std::thread writer([&] {
@@ -250,7 +227,7 @@ void TestBackup::copyMethods()
     QFETCH(QString, copyKey);
     QFETCH(CopyMethod, method);
     TestDatabase test;
-    QVERIFY(addRecords(test, u"小张"_s, 3000));
+    QVERIFY(addRecordsInOneTransaction(test.db, u"小张"_s, 3000));
     QVERIFY(test.exec("UPDATE who SET beizhu = 'late' WHERE mydate < '2020-02-01'"));
     const char* digest = "SELECT count(*) * 7 + sum(length(mydate || myname || myinfo || coalesce(beizhu, ''))) "
                          "FROM who";
@@ -293,7 +270,7 @@ void TestBackup::verifyTellsGoodFromBad()
     QFETCH(QString, kind);
     QFETCH(bool, good);
     TestDatabase test;
-    QVERIFY(addRecords(test, u"小张"_s, 3000));
+    QVERIFY(addRecordsInOneTransaction(test.db, u"小张"_s, 3000));
     const QString path = test.folders.root() + u"file.dat"_s;
     QString error;
     const QString key = kind == u"another key"_s ? u"other-key"_s : kTestDatabaseKey;
@@ -318,7 +295,7 @@ void TestBackup::verifyTellsGoodFromBad()
 void TestBackup::restoreRoundTrip()
 {
     TestDatabase test;
-    QVERIFY(addRecords(test, u"小张"_s, 40));
+    QVERIFY(addRecordsInOneTransaction(test.db, u"小张"_s, 40));
     const QString folder = defaultBackupFolder(test.folders.databasePath());
     FixedClock clock(QDateTime(QDate(2024, 5, 1), QTime(8, 0)));
     QString error;
@@ -328,7 +305,7 @@ void TestBackup::restoreRoundTrip()
 
     // Later changes, then the backup is put back.
     QVERIFY(test.exec("DELETE FROM who WHERE mydate > '2020-01-10'"));
-    QVERIFY(addRecords(test, u"小李"_s, 7));
+    QVERIFY(addRecordsInOneTransaction(test.db, u"小李"_s, 7));
     QCOMPARE(countRows(test.db, "SELECT count(*) FROM who"), qint64(17));
     clock.addDays(1);
     QVERIFY2(restoreBackup(test.db, test.folders.databasePath(), kTestDatabaseKey, backup, folder, clock, &error),
@@ -350,7 +327,7 @@ void TestBackup::restoreRoundTrip()
 void TestBackup::restoreRefusesADamagedBackup()
 {
     TestDatabase test;
-    QVERIFY(addRecords(test, u"小张"_s, 3000));
+    QVERIFY(addRecordsInOneTransaction(test.db, u"小张"_s, 3000));
     const QString folder = defaultBackupFolder(test.folders.databasePath());
     FixedClock clock(QDateTime(QDate(2024, 5, 1), QTime(8, 0)));
     QString error;
@@ -375,7 +352,7 @@ void TestBackup::restoreRefusesADamagedBackup()
 void TestBackup::fullDiskLeavesNoPartialFile()
 {
     TestDatabase test;
-    QVERIFY(addRecords(test, u"小张"_s, 15000));
+    QVERIFY(addRecordsInOneTransaction(test.db, u"小张"_s, 15000));
     QVERIFY(QFileInfo(test.folders.databasePath()).size() > 512 * 1024);
     const QString small = test.folders.root() + u"small"_s;
     QVERIFY(QDir().mkpath(small));

@@ -19,17 +19,6 @@ using namespace Qt::StringLiterals;
 namespace velmora {
 namespace {
 
-qint64 recordCount(Database& db)
-{
-    sqlite3_stmt* stmt = nullptr;
-    qint64 count = -1;
-    if (sqlite3_prepare_v2(db.handle(), "SELECT count(*) FROM who", -1, &stmt, nullptr) == SQLITE_OK &&
-        sqlite3_step(stmt) == SQLITE_ROW)
-        count = sqlite3_column_int64(stmt, 0);
-    sqlite3_finalize(stmt);
-    return count;
-}
-
 bool addRecords(Database& db, const QString& name, int count)
 {
     for (int i = 0; i < count; ++i)
@@ -162,7 +151,7 @@ void TestBackupWindow::restoreAsksOnceThenShowsTheBackupsData()
     if (yes) {
         QCOMPARE(restored.count(), 1);
         QCOMPARE(rosterOf(app), (QStringList{u"甲"_s, u"乙"_s}));
-        QCOMPARE(recordCount(app.database()), qint64(9));
+        QCOMPARE(countRows(app.database(), "SELECT count(*) FROM who"), qint64(9));
         // The data as it was before the restore is kept as a backup of its own.
         QCOMPARE(listBackups(folder).size(), 2);
         QCOMPARE(window->list()->rowCount(), 2);
@@ -171,7 +160,7 @@ void TestBackupWindow::restoreAsksOnceThenShowsTheBackupsData()
     } else {
         QCOMPARE(restored.count(), 0);
         QCOMPARE(rosterOf(app), QStringList{u"丙"_s});
-        QCOMPARE(recordCount(app.database()), qint64(39));
+        QCOMPARE(countRows(app.database(), "SELECT count(*) FROM who"), qint64(39));
         QCOMPARE(listBackups(folder).size(), 1);
     }
 }

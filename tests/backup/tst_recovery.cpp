@@ -21,28 +21,6 @@ using namespace velmora;
 
 namespace {
 
-qint64 recordCount(Database& db)
-{
-    sqlite3_stmt* stmt = nullptr;
-    qint64 count = -1;
-    if (sqlite3_prepare_v2(db.handle(), "SELECT count(*) FROM who", -1, &stmt, nullptr) == SQLITE_OK &&
-        sqlite3_step(stmt) == SQLITE_ROW)
-        count = sqlite3_column_int64(stmt, 0);
-    sqlite3_finalize(stmt);
-    return count;
-}
-
-bool addRecords(Database& db, int count)
-{
-    QByteArray sql = "BEGIN;";
-    for (int i = 0; i < count; ++i)
-        sql += u"INSERT INTO who (myname, mydate, myinfo) VALUES ('小张', '%1', '1');"_s
-                   .arg(QDate(2001, 3, 1).addDays(i).toString(u"yyyy-MM-dd"_s))
-                   .toUtf8();
-    sql += "COMMIT;";
-    return sqlite3_exec(db.handle(), sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
-}
-
 bool damageMiddle(const QString& path)
 {
     QFile file(path);
@@ -75,11 +53,11 @@ private slots:
         {
             Shell shell(folders.folders(), dialogs, clock);
             QVERIFY(shell.start());
-            QVERIFY(addRecords(shell.database(), 3000));
+            QVERIFY(addRecordsInOneTransaction(shell.database(), u"小张"_s, 3000));
             QString error;
             // An older good backup, then the newest good one, then a newer damaged one.
             QVERIFY(!takeBackup(shell.database().handle(), kTestDatabaseKey, backupFolder, clock, &error).isEmpty());
-            QVERIFY(addRecords(shell.database(), 10));
+            QVERIFY(addRecordsInOneTransaction(shell.database(), u"小张"_s, 10));
             clock.set(QDateTime(QDate(2024, 3, 11), QTime(18, 45)));
             QVERIFY(!takeBackup(shell.database().handle(), kTestDatabaseKey, backupFolder, clock, &error).isEmpty());
             clock.set(QDateTime(QDate(2024, 3, 12), QTime(8, 0)));
@@ -107,7 +85,7 @@ private slots:
         const QString kept = path + u".damaged-20240313-073005"_s;
         if (accept) {
             QVERIFY(shell.database().isConnected());
-            QCOMPARE(recordCount(shell.database()), qint64(3010));
+            QCOMPARE(countRows(shell.database(), "SELECT count(*) FROM who"), qint64(3010));
             QCOMPARE(fileBytes(kept), damagedBytes);
         } else {
             QVERIFY(!shell.database().isConnected());

@@ -1,10 +1,10 @@
 #include "backup/backupcopy.h"
 #include "backup/backupfiles.h"
 #include "cli/commandline.h"
-#include "testconsole.h"
 #include "damagedfiles.h"
 #include "store/database.h"
 #include "store/settings.h"
+#include "testconsole.h"
 #include "testdatabase.h"
 
 #include <QDir>
@@ -26,23 +26,7 @@ qint64 recordCount(const QString& path)
     QString error;
     if (!db.connectReadOnly(path, kTestDatabaseKey, &error))
         return -1;
-    sqlite3_stmt* stmt = nullptr;
-    qint64 count = -1;
-    if (sqlite3_prepare_v2(db.handle(), "SELECT count(*) FROM who", -1, &stmt, nullptr) == SQLITE_OK &&
-        sqlite3_step(stmt) == SQLITE_ROW)
-        count = sqlite3_column_int64(stmt, 0);
-    sqlite3_finalize(stmt);
-    return count;
-}
-
-bool addRecords(TestDatabase& test, int count)
-{
-    QByteArray sql = "BEGIN;";
-    for (int i = 0; i < count; ++i)
-        sql += u"INSERT INTO who (myname, mydate, myinfo) VALUES ('小张', '%1', '1');"_s
-                   .arg(QDate(2001, 3, 1).addDays(i).toString(u"yyyy-MM-dd"_s))
-                   .toUtf8();
-    return test.exec(sql + "COMMIT;");
+    return countRows(db, "SELECT count(*) FROM who");
 }
 
 // Overwrites a stretch in the middle of the file, past its header and schema.
@@ -71,7 +55,7 @@ private slots:
     void backupIntoTheFolderHoldsTheSameRows()
     {
         TestDatabase test;
-        QVERIFY(addRecords(test, 300));
+        QVERIFY(addRecordsInOneTransaction(test.db, u"小张"_s, 300));
         TestConsole console;
         QCOMPARE(run(test, console, {u"backup"_s}), 0);
         const QList<BackupEntry> backups = listBackups(defaultBackupFolder(test.folders.databasePath()));
@@ -83,13 +67,13 @@ private slots:
     void backupToAFileNamedOnTheCommandLine()
     {
         TestDatabase test;
-        QVERIFY(addRecords(test, 25));
+        QVERIFY(addRecordsInOneTransaction(test.db, u"小张"_s, 25));
         const QString output = test.folders.root() + u"elsewhere/copy.dat"_s;
         TestConsole console;
         QCOMPARE(run(test, console, {u"backup"_s, u"--output"_s, output}), 0);
         QCOMPARE(recordCount(output), qint64(25));
         // A second run does not replace the file.
-        QVERIFY(addRecords(test, 5));
+        QVERIFY(addRecordsInOneTransaction(test.db, u"小张"_s, 5));
         TestConsole again;
         QCOMPARE(run(test, again, {u"backup"_s, u"--output"_s, output}), 1);
         QVERIFY2(again.errText.contains(u"已经存在"_s), qPrintable(again.errText));
@@ -107,7 +91,7 @@ private slots:
     {
         QFETCH(QString, kind);
         TestDatabase test;
-        QVERIFY(addRecords(test, 2000));
+        QVERIFY(addRecordsInOneTransaction(test.db, u"小张"_s, 2000));
         const QString candidate = test.folders.root() + u"candidate.dat"_s;
         QString error;
         if (kind == u"another key"_s) {
@@ -127,11 +111,11 @@ private slots:
     void restoreKeepsTheCurrentFileFirst()
     {
         TestDatabase test;
-        QVERIFY(addRecords(test, 12));
+        QVERIFY(addRecordsInOneTransaction(test.db, u"小张"_s, 12));
         const QString copy = test.folders.root() + u"copy.dat"_s;
         QString error;
         QVERIFY(copyDatabase(test.db.handle(), kTestDatabaseKey, copy, &error));
-        QVERIFY(addRecords(test, 30));
+        QVERIFY(addRecordsInOneTransaction(test.db, u"小张"_s, 30));
         test.db.close();
         TestConsole console;
         QCOMPARE(run(test, console, {u"restore"_s, copy}), 0);
@@ -145,7 +129,7 @@ private slots:
     void restoreOverADamagedDatabaseKeepsIt()
     {
         TestDatabase test;
-        QVERIFY(addRecords(test, 12));
+        QVERIFY(addRecordsInOneTransaction(test.db, u"小张"_s, 12));
         const QString copy = test.folders.root() + u"copy.dat"_s;
         QString error;
         QVERIFY(copyDatabase(test.db.handle(), kTestDatabaseKey, copy, &error));
@@ -179,7 +163,7 @@ private slots:
         QFETCH(int, exitCode);
         QFETCH(QString, says);
         TestDatabase test;
-        QVERIFY(addRecords(test, 2000));
+        QVERIFY(addRecordsInOneTransaction(test.db, u"小张"_s, 2000));
         test.db.close();
         const QString path = test.folders.databasePath();
         if (kind == u"damaged page"_s)

@@ -17,10 +17,10 @@ const Captions kCaptions = {u"正常上班"_s, u"休假"_s,     u"请假"_s,    
                             u"代班"_s,     u"普通加班"_s, u"节日加班"_s, u"迟到"_s};
 
 // "2026-01=400000;2026-06=500000"
-QList<Wage> wagesOf(const QString& spec)
+QList<Wage> wagesOf(const QString& list)
 {
     QList<Wage> wages;
-    for (const QString& item : spec.split(u';', Qt::SkipEmptyParts)) {
+    for (const QString& item : list.split(u';', Qt::SkipEmptyParts)) {
         const QStringList parts = item.split(u'=');
         wages.append({*parseMonth(parts[0]), parts[1].toLongLong()});
     }
@@ -28,10 +28,10 @@ QList<Wage> wagesOf(const QString& spec)
 }
 
 // "5=150/0;8=0/-2000": status=dayHundredths/fixedFen over the built-in rules.
-PayRules rulesOf(const QString& spec)
+PayRules rulesOf(const QString& list)
 {
     PayRules rules = builtinPayRules();
-    for (const QString& item : spec.split(u';', Qt::SkipEmptyParts)) {
+    for (const QString& item : list.split(u';', Qt::SkipEmptyParts)) {
         const QStringList parts = item.split(u'=');
         const QStringList values = parts[1].split(u'/');
         rules[size_t(parts[0].toInt() - 1)] = {values[0].toLongLong(), values[1].toLongLong()};

@@ -17,7 +17,6 @@ const QString& builtinAdminPasswordHash()
     return hash;
 }
 
-
 TestDatabase::TestDatabase()
 {
     db.setErrorSink([this](const QString& e) { errors << e; });
@@ -60,6 +59,28 @@ bool storeLegendRow(Database& db, int status, qint64 colour, const QString& capt
     rows.writeNumber(u"colors"_s, colour);
     rows.writeText(u"biaoti"_s, caption);
     return rows.update();
+}
+
+qint64 countRows(Database& db, const char* sql)
+{
+    sqlite3_stmt* stmt = nullptr;
+    qint64 count = -1;
+    if (sqlite3_prepare_v2(db.handle(), sql, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+        count = sqlite3_column_int64(stmt, 0);
+    sqlite3_finalize(stmt);
+    return count;
+}
+
+bool addRecordsInOneTransaction(Database& db, const QString& name, int count)
+{
+    QByteArray sql = "BEGIN;";
+    for (int i = 0; i < count; ++i)
+        sql +=
+            u"INSERT INTO who (myname, mydate, mytime, myinfo, beizhu) VALUES ('%1', '%2', '%2 00:00:00', '1', '');"_s
+                .arg(name, QDate(2020, 1, 1).addDays(i).toString(u"yyyy-MM-dd"_s))
+                .toUtf8();
+    sql += "COMMIT;";
+    return sqlite3_exec(db.handle(), sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
 } // namespace velmora

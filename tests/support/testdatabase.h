@@ -33,6 +33,14 @@ struct TestDatabase {
 [[nodiscard]] bool addTestRecord(Database& db, const QString& name, const QString& dayKey, const QString& status,
                                  const QString& note = {});
 
+// The number in the first column of the first row of a query's result; -1 when
+// it does not run.
+qint64 countRows(Database& db, const char* sql);
+
+// Adds `count` records of `name`, one a day from 2020-01-01, in one transaction
+// directly on the file: a quick way to give a file some size.
+[[nodiscard]] bool addRecordsInOneTransaction(Database& db, const QString& name, int count);
+
 // Stores the caption and colour of legend row `status` (1..8) directly. False
 // when the row is missing or the file refused the change.
 [[nodiscard]] bool storeLegendRow(Database& db, int status, qint64 colour, const QString& caption);
