@@ -116,8 +116,25 @@ QString monthText(QDate month)
     return u"%1-%2"_s.arg(month.year(), 4, 10, QChar(u'0')).arg(month.month(), 2, 10, QChar(u'0'));
 }
 
+namespace {
+
+// True when the tables, the eight rules and the pay days are all there, so a
+// start on a finished file writes nothing.
+bool payTablesComplete(Database& database)
+{
+    if (!tableExists(database, "paywage") || !tableExists(database, "payrule") || !tableExists(database, "payset"))
+        return false;
+    Query rules(database, "SELECT count(*) FROM payrule WHERE status BETWEEN 1 AND 8");
+    Query payDays(database, "SELECT 1 FROM payset WHERE mykey = 'paydays'");
+    return rules.next() && rules.number(0) == kStatusCount && payDays.next();
+}
+
+} // namespace
+
 bool ensurePayTables(Database& database)
 {
+    if (payTablesComplete(database))
+        return true;
     return inTransaction(database, [&database] {
         bool ok =
             execute(database, "CREATE TABLE IF NOT EXISTS paywage (id INTEGER PRIMARY KEY AUTOINCREMENT, "

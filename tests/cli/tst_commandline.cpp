@@ -1,12 +1,12 @@
 #include "access/passwordhash.h"
 #include "cli/commandline.h"
-#include "testconsole.h"
+#include "damagedfiles.h"
 #include "store/database.h"
 #include "store/recordset.h"
 #include "store/schema.h"
+#include "testconsole.h"
 #include "testdatabase.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QProcess>
 #include <QTest>
@@ -16,14 +16,6 @@ using namespace velmora;
 using namespace velmora::cli;
 
 namespace {
-
-QByteArray fileDigest(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
-}
 
 bool storePassword(Database& db, const QString& stored)
 {
@@ -100,7 +92,7 @@ private slots:
         QVERIFY(addTestRecord(fixture.db, u"小张"_s, u"2026/12/01"_s, u"1"_s));
         QVERIFY(fixture.exec("PRAGMA wal_checkpoint(TRUNCATE)"));
         const QString path = fixture.folders.databasePath();
-        const QByteArray before = fileDigest(path);
+        const QByteArray before = fileBytes(path);
 
         TestConsole console;
         Database reader;
@@ -114,7 +106,7 @@ private slots:
         rows.writeText(u"myinfo"_s, u"2"_s);
         QVERIFY(!rows.update());
         rows.close();
-        QCOMPARE(fileDigest(path), before);
+        QCOMPARE(fileBytes(path), before);
     }
 
     void theDatabaseOptionNamesAnotherFile()

@@ -1,10 +1,10 @@
 #include "cli/commandline.h"
-#include "testconsole.h"
+#include "damagedfiles.h"
 #include "filereaders.h"
 #include "roster/namelist.h"
+#include "testconsole.h"
 #include "testdatabase.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -16,14 +16,6 @@ using namespace velmora;
 using namespace velmora::cli;
 
 namespace {
-
-QByteArray fileDigest(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
-}
 
 // A database with two people and their records, at rest on disk.
 struct CommandFixture {
@@ -134,7 +126,7 @@ private slots:
         QFETCH(QStringList, rows);
         CommandFixture f;
         const QString database = f.fixture.folders.databasePath();
-        const QByteArray before = fileDigest(database);
+        const QByteArray before = fileBytes(database);
         TestConsole console;
         QCOMPARE(f.run(QStringList{u"--format"_s, u"csv"_s, u"--output"_s, f.output()} + options, console), 0);
         QVERIFY2(console.errText.isEmpty(), qPrintable(console.errText));
@@ -145,7 +137,7 @@ private slots:
         for (qsizetype i = 1; i < read.size(); ++i)
             got << read.at(i).toArray().at(0).toString() + u' ' + read.at(i).toArray().at(1).toString();
         QCOMPARE(got, rows);
-        QCOMPARE(fileDigest(database), before);
+        QCOMPARE(fileBytes(database), before);
     }
 
     // The real program: no display, its exit codes, its files, the file unchanged.
@@ -166,7 +158,7 @@ private slots:
         QFETCH(int, exitCode);
         CommandFixture f;
         const QString database = f.fixture.folders.databasePath();
-        const QByteArray before = fileDigest(database);
+        const QByteArray before = fileBytes(database);
         const QString output = f.output(u"out."_s + format);
         QProcess program;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -180,7 +172,7 @@ private slots:
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         const QString errors = QString::fromUtf8(program.readAllStandardError());
         QVERIFY2(program.exitCode() == exitCode, qPrintable(errors));
-        QCOMPARE(fileDigest(database), before);
+        QCOMPARE(fileBytes(database), before);
         if (exitCode != 0) {
             QVERIFY2(errors.contains(u"月份 2012-00 不对"_s), qPrintable(errors));
             QVERIFY(!QFile::exists(output));

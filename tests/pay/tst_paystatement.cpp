@@ -2,6 +2,7 @@
 #include "pay/paystatement.h"
 #include "pay/paystore.h"
 #include "testdatabase.h"
+#include "testdatabasekey.h"
 
 #include <QTest>
 
@@ -271,7 +272,15 @@ private slots:
         QVERIFY(readWages(fixture.db, u"小张"_s).isEmpty());
 
         QVERIFY(ensurePayTables(fixture.db));
-        QVERIFY(ensurePayTables(fixture.db)); // a second time changes nothing
+        {
+            // Once the tables are complete a start writes nothing: a reader that
+            // may not write finds them ready.
+            Database reader;
+            QString error;
+            QVERIFY2(reader.connectReadOnly(fixture.folders.databasePath(), kTestDatabaseKey, &error),
+                     qPrintable(error));
+            QVERIFY(ensurePayTables(reader));
+        }
         QCOMPARE(readPayRules(fixture.db), builtinPayRules());
 
         PayRules rules = builtinPayRules();
