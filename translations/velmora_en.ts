@@ -274,6 +274,18 @@ The program can only show the attendance records; to save changes, make the file
         <source>日期无法保存到数据库</source>
         <translation>the dates could not be saved to the database</translation>
     </message>
+    <message>
+        <source>重复规则(RRULE)无法使用</source>
+        <translation> has a repeat rule (RRULE) that cannot be followed</translation>
+    </message>
+    <message>
+        <source>重复超过 %1 次,不是节假日</source>
+        <translation> repeats more than %1 times, so it is not a holiday</translation>
+    </message>
+    <message>
+        <source>第 %1 个事件%2</source>
+        <translation>event %1%2</translation>
+    </message>
 </context>
 <context>
     <name>Holidays</name>

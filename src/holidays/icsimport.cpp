@@ -7,11 +7,13 @@
 #include <QFile>
 #include <QMap>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringDecoder>
 
 #include <libical/ical.h>
 
 #include <memory>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -22,6 +24,10 @@ namespace {
 constexpr qint64 kMaxFileSize = 8 * 1024 * 1024;
 // No holiday lasts longer than this; a longer "all-day event" is not a holiday.
 constexpr qint64 kMaxEventDays = 60;
+// A repeating event is unrolled up to this day, and to no more than this many
+// occurrences: a yearly holiday fits many times over, a weekly one does not.
+const QDate kLastRepeatedDay(2099, 12, 31);
+constexpr int kMaxOccurrences = 200;
 
 struct ComponentDeleter {
     void operator()(icalcomponent* component) const { icalcomponent_free(component); }
@@ -49,6 +55,46 @@ QString firstParseError(icalcomponent* component)
             return error;
     }
     return {};
+}
+
+struct RecurIteratorDeleter {
+    void operator()(icalrecur_iterator* iterator) const { icalrecur_iterator_free(iterator); }
+};
+
+// The first days of an event's occurrences: its start, or, when it repeats
+// (RRULE), every occurrence up to kLastRepeatedDay without its EXDATE days. No
+// value, with *why in Chinese, when libical cannot follow the rule or it repeats
+// more than kMaxOccurrences times.
+std::optional<QList<QDate>> occurrenceStarts(icalcomponent* event, const icaltimetype& start, QString* why)
+{
+    icalproperty* rule = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY);
+    if (!rule)
+        return QList<QDate>{dateOf(start)};
+    QSet<QDate> excluded;
+    for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_EXDATE_PROPERTY); p;
+         p = icalcomponent_get_next_property(event, ICAL_EXDATE_PROPERTY))
+        excluded.insert(dateOf(icalproperty_get_exdate(p)));
+
+    const std::unique_ptr<icalrecur_iterator, RecurIteratorDeleter> iterator(
+        icalrecur_iterator_new(icalproperty_get_rrule(rule), start));
+    if (!iterator) {
+        *why = QCoreApplication::translate("HolidayImport", "重复规则(RRULE)无法使用");
+        return std::nullopt;
+    }
+    QList<QDate> starts;
+    for (icaltimetype next = icalrecur_iterator_next(iterator.get()); !icaltime_is_null_time(next);
+         next = icalrecur_iterator_next(iterator.get())) {
+        const QDate day = dateOf(next);
+        if (!day.isValid() || day > kLastRepeatedDay)
+            break;
+        if (starts.size() == kMaxOccurrences) {
+            *why = QCoreApplication::translate("HolidayImport", "重复超过 %1 次,不是节假日").arg(kMaxOccurrences);
+            return std::nullopt;
+        }
+        if (!excluded.contains(day))
+            starts.append(day);
+    }
+    return starts;
 }
 
 IcsReadResult refused(const QString& why)
@@ -116,12 +162,20 @@ IcsReadResult readHolidayIcs(const QByteArray& content)
                                .arg(events)
                                .arg(first.daysTo(last) + 1));
 
+        QString why;
+        const std::optional<QList<QDate>> starts = occurrenceStarts(event, start, &why);
+        if (!starts)
+            return refused(QCoreApplication::translate("HolidayImport", "第 %1 个事件%2").arg(events).arg(why));
+
         const char* summaryText = icalcomponent_get_summary(event);
         const QString summary = summaryText ? QString::fromUtf8(summaryText) : QString();
         const HolidayKind kind = summary.contains(u'班') ? HolidayKind::Workday : HolidayKind::Holiday;
         const QString name = festivalNameOfSummary(summary);
-        for (QDate day = first; day <= last; day = day.addDays(1))
-            days.insert(day, HolidayEntry{day, kind, name});
+        const qint64 length = first.daysTo(last);
+        for (const QDate occurrence : *starts) {
+            for (QDate day = occurrence; day <= occurrence.addDays(length); day = day.addDays(1))
+                days.insert(day, HolidayEntry{day, kind, name});
+        }
     }
     if (days.isEmpty())
         return refused(QCoreApplication::translate("HolidayImport", "日历中没有全天事件,没有可以导入的节假日"));

@@ -12,7 +12,8 @@ class Database;
 
 // What an iCalendar file holds for the holiday calendar: each day of each all-day
 // event, a make-up workday when the event's summary says "班", else a holiday
-// named by the summary.
+// named by the summary. A repeating event (RRULE, less its EXDATE days) gives
+// each of its occurrences up to the end of 2099.
 struct IcsReadResult {
     bool ok = false;
     QString error;               // why the file was refused, in Chinese

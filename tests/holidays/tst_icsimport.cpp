@@ -37,6 +37,16 @@ QByteArray schedule2027()
                       "DTEND:20271005T100000\r\nSUMMARY:开会\r\nEND:VEVENT\r\n");
 }
 
+// A holiday that repeats by `rule` (RRULE), less the `exdates` (EXDATE).
+QByteArray repeatingEvent(const char* start, const char* end, const char* rule, const QByteArray& exdates = {})
+{
+    QByteArray event = "BEGIN:VEVENT\r\nUID:r\r\nDTSTAMP:20260101T000000Z\r\nDTSTART;VALUE=DATE:" + QByteArray(start) +
+                       "\r\nDTEND;VALUE=DATE:" + end + "\r\nRRULE:" + rule + "\r\n";
+    if (!exdates.isEmpty())
+        event += "EXDATE;VALUE=DATE:" + exdates + "\r\n";
+    return calendarOf(event + "SUMMARY:节日\r\nEND:VEVENT\r\n");
+}
+
 QString writeFile(const QString& folder, const QString& name, const QByteArray& content)
 {
     const QString path = folder + name;
@@ -63,6 +73,35 @@ private slots:
                                    {QDate(2027, 10, 3), HolidayKind::Holiday, u"国庆节"_s},
                                }));
         QCOMPARE(read.skippedEvents, 1);
+    }
+
+    void repeatingEventsGiveEachOccurrence_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QList<QDate>>("days");
+        QTest::newRow("yearly without end stops after 2099")
+            << repeatingEvent("20970101", "20970102", "FREQ=YEARLY")
+            << QList<QDate>{QDate(2097, 1, 1), QDate(2098, 1, 1), QDate(2099, 1, 1)};
+        QTest::newRow("two days, three times") << repeatingEvent("20270501", "20270503", "FREQ=YEARLY;COUNT=3")
+                                               << QList<QDate>{QDate(2027, 5, 1), QDate(2027, 5, 2), QDate(2028, 5, 1),
+                                                               QDate(2028, 5, 2), QDate(2029, 5, 1), QDate(2029, 5, 2)};
+        QTest::newRow("until is the last day") << repeatingEvent("20270101", "20270102", "FREQ=YEARLY;UNTIL=20290101")
+                                               << QList<QDate>{QDate(2027, 1, 1), QDate(2028, 1, 1), QDate(2029, 1, 1)};
+        QTest::newRow("excluded day") << repeatingEvent("20270101", "20270102", "FREQ=YEARLY;COUNT=3", "20280101")
+                                      << QList<QDate>{QDate(2027, 1, 1), QDate(2029, 1, 1)};
+    }
+    void repeatingEventsGiveEachOccurrence()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QList<QDate>, days);
+        const IcsReadResult read = readHolidayIcs(content);
+        QVERIFY2(read.ok, qPrintable(read.error));
+        QList<QDate> readDays;
+        for (const HolidayEntry& entry : read.entries) {
+            QCOMPARE(entry.name, u"节日"_s);
+            readDays.append(entry.date);
+        }
+        QCOMPARE(readDays, days);
     }
 
     void summaryNames_data()
@@ -113,6 +152,8 @@ private slots:
         QTest::newRow("no all-day event")
             << calendarOf("BEGIN:VEVENT\r\nUID:d\r\nDTSTART:20271005T090000\r\nSUMMARY:开会\r\nEND:VEVENT\r\n")
             << u"没有全天事件"_s;
+        QTest::newRow("weekly without end")
+            << repeatingEvent("20270102", "20270103", "FREQ=WEEKLY") << u"重复超过 200 次"_s;
         QTest::newRow("year-long event") << calendarOf(allDayEvent("a", "20270101", "20280101", u"放假"_s))
                                          << u"365 天"_s;
     }
