@@ -389,6 +389,12 @@ void TestOverviewWindow::exportControlMovesNothing()
     QCOMPARE(table.bottom(), 600 - margins.bottom() - 1);
     const QRect month = overview->monthList()->geometry();
     QVERIFY(month.bottom() < table.top());
+    // The month row as it was: "打印" last at the right edge, the filter box 16 px and
+    // the row's spacing before it.
+    const QRect print = overview->findChild<QPushButton*>(u"overviewPrint"_s)->geometry();
+    QCOMPARE(print.right(), 960 - margins.right() - 1);
+    const int spacing = overview->layout()->itemAt(0)->layout()->spacing();
+    QCOMPARE(overview->filterBox()->geometry().right() + 1 + 16 + spacing, print.left());
     QVERIFY(exportButton->geometry().top() > table.bottom());
     QVERIFY(exportButton->geometry().bottom() < overview->height());
     for (QWidget* other : overview->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
