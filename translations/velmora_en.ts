@@ -74,6 +74,18 @@
         <source>合计</source>
         <translation>Total</translation>
     </message>
+    <message>
+        <source>全员月表 - %1年%2月</source>
+        <translation>Month overview - %1-%2</translation>
+    </message>
+    <message>
+        <source>全员月表</source>
+        <translation>Month overview</translation>
+    </message>
+    <message>
+        <source>无法绘制页面</source>
+        <translation>the pages could not be drawn</translation>
+    </message>
 </context>
 <context>
     <name>Database</name>
@@ -676,6 +688,25 @@ The damaged file is not deleted; it is kept as %3.</translation>
     </message>
 </context>
 <context>
+    <name>velmora::CommandLine</name>
+    <message>
+        <source>--overview 不能与 --from/--to 同时使用,请用 --month</source>
+        <translation>--overview cannot be used with --from/--to; use --month</translation>
+    </message>
+    <message>
+        <source>--overview 需要 --month YYYY-MM</source>
+        <translation>--overview needs --month YYYY-MM</translation>
+    </message>
+    <message>
+        <source>导出这个月的全员月表(每人一行,每天一列,再按状态计数),需要 --month</source>
+        <translation>export the month overview of the month (a row per person, a column per day, then the counts per status); needs --month</translation>
+    </message>
+    <message>
+        <source>已导出 %1 的全员月表(%2 人)到 %3</source>
+        <translation>Exported the month overview of %1 (%2 people) to %3</translation>
+    </message>
+</context>
+<context>
     <name>velmora::DayPopup</name>
     <message>
         <source>清空颜色</source>
@@ -1029,6 +1060,54 @@ The damaged file is not deleted; it is kept as %3.</translation>
     <message>
         <source>全员月表 - </source>
         <translation>Month overview - </translation>
+    </message>
+    <message>
+        <source>导出(&amp;X)</source>
+        <translation>E&amp;xport</translation>
+    </message>
+    <message>
+        <source>CSV 文件(.csv)</source>
+        <translation>CSV file (.csv)</translation>
+    </message>
+    <message>
+        <source>Excel 工作簿(.xlsx)</source>
+        <translation>Excel workbook (.xlsx)</translation>
+    </message>
+    <message>
+        <source>PDF 文件(.pdf)</source>
+        <translation>PDF file (.pdf)</translation>
+    </message>
+    <message>
+        <source>CSV 文件(*.csv)</source>
+        <translation>CSV file (*.csv)</translation>
+    </message>
+    <message>
+        <source>Excel 工作簿(*.xlsx)</source>
+        <translation>Excel workbook (*.xlsx)</translation>
+    </message>
+    <message>
+        <source>PDF 文件(*.pdf)</source>
+        <translation>PDF file (*.pdf)</translation>
+    </message>
+    <message>
+        <source>全员月表_%1年%2月</source>
+        <translation>Month overview_%1-%2</translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>正在导出…</source>
+        <translation>Exporting…</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
     </message>
 </context>
 <context>

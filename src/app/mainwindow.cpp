@@ -145,6 +145,11 @@ void MainWindow::setUpCalendar()
     m_calendar->fillMonthSelector();
     connect(this, &MainWindow::selectedNameChanged, m_calendar, &CalendarView::showPerson);
     connect(m_noteTimer, &QTimer::timeout, m_calendar, &CalendarView::enterNote);
+    // An open 全员月表 follows the calendar's marks, notes, undo and redo.
+    connect(m_calendar, &CalendarView::daysChanged, this, [this](const QString&, const QList<QDate>& days) {
+        if (m_overviewWindow)
+            m_overviewWindow->daysChanged(days);
+    });
 
     // Undo and redo of this run's marks and notes, wherever the focus is in the window.
     QUndoStack* history = m_calendar->undoStack();
@@ -340,6 +345,11 @@ void MainWindow::openNameListEditor()
     // A closed editor is on its way out; the next opening builds it afresh.
     if (!m_nameListEditor || !m_nameListEditor->isVisible()) {
         m_nameListEditor = new NameListEditor(m_context.database, m_context.dialogs, m_rosterList, this);
+        // The 全员月表 shows the roster as stored: its names and their order.
+        connect(m_nameListEditor, &NameListEditor::rosterChanged, this, [this] {
+            if (m_overviewWindow)
+                m_overviewWindow->reload();
+        });
         m_nameListEditor->show();
         return;
     }

@@ -420,7 +420,10 @@ void CalendarView::markSelection(const QColor& colour, QDate current, const Lege
     const QString text = colour.rgb() == noStatusColour().rgb() ? tr("清空颜色") : tr("标记");
     m_undoStack->push(new DayChangeCommand(m_context.database, m_name, before,
                                            readDayRecords(m_context.database, m_name, keys), text,
-                                           [this] { fillCalendar(); }));
+                                           [this, name = m_name, days] {
+                                               fillCalendar();
+                                               emit daysChanged(name, days);
+                                           }));
     for (const QDate& day : days) {
         if (DayCell* marked = cell(cellOfDate(day))) {
             marked->setBackground(colour);
@@ -428,6 +431,7 @@ void CalendarView::markSelection(const QColor& colour, QDate current, const Lege
                 marked->setNote(QString());
         }
     }
+    emit daysChanged(m_name, days);
 }
 
 void CalendarView::startNoteTimer()
@@ -448,10 +452,15 @@ void CalendarView::enterNote()
     const QList<DayRecord> after = readDayRecords(m_context.database, m_name, {key});
     if (after == before)
         return;
+    const QList<QDate> days{dateOfCell(m_currentCell)};
     m_undoStack->push(
-        new DayChangeCommand(m_context.database, m_name, before, after, tr("输入备注"), [this] { fillCalendar(); }));
+        new DayChangeCommand(m_context.database, m_name, before, after, tr("输入备注"), [this, name = m_name, days] {
+            fillCalendar();
+            emit daysChanged(name, days);
+        }));
     if (DayCell* noted = cell(m_currentCell))
         noted->setNote(after.constFirst().note);
+    emit daysChanged(m_name, days);
 }
 
 } // namespace velmora

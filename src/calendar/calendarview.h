@@ -55,9 +55,9 @@ public:
     QString personName() const { return m_name; }
     int currentCell() const { return m_currentCell; }
     QDate shownMonth() const { return m_shownMonth; }
-    DayCell* cell(int k) const;                 // 1..42
-    QLabel* weekdayHeading(int column) const;   // 0..6
-    DayPopup* popup() const; // made anew at each opening
+    DayCell* cell(int k) const;               // 1..42
+    QLabel* weekdayHeading(int column) const; // 0..6
+    DayPopup* popup() const;                  // made anew at each opening
 
     // The keyboard's day (the focus frame) and the days a mark applies to: the
     // focused day, or a run and single days chosen with Shift, a drag and Ctrl.
@@ -68,6 +68,11 @@ public:
     // Frames the cell of the clock's today and waits for the next midnight.
     void refreshToday();
     QTimer* todayTimer() const { return m_todayTimer; }
+
+signals:
+    // Days of the person were stored: marked, cleared, given a note, or put back
+    // by undo or redo.
+    void daysChanged(const QString& name, const QList<QDate>& days);
 
 private:
     void pressCell(int k, Qt::MouseButton button, const QPoint& globalPosition, Qt::KeyboardModifiers modifiers);

@@ -1,10 +1,13 @@
 #include "cli/exportcommand.h"
 
 #include "export/attendanceexport.h"
+#include "export/overviewexport.h"
 #include "legend/legend.h"
+#include "overview/overviewmodel.h"
 #include "roster/namelist.h"
 #include "store/database.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -39,6 +42,7 @@ struct ExportRequest {
     QString output;
     QStringList people;
     ExportPeriod period;
+    bool overview = false; // the month's table of the roster rather than the records
 };
 
 std::optional<int> readRequest(const QCommandLineParser& parser, Console& console, ExportRequest& request)
@@ -60,6 +64,14 @@ std::optional<int> readRequest(const QCommandLineParser& parser, Console& consol
     const bool month = parser.isSet(u"month"_s);
     const bool from = parser.isSet(u"from"_s);
     const bool to = parser.isSet(u"to"_s);
+    request.overview = parser.isSet(u"overview"_s);
+    if (request.overview && (from || to))
+        return fail(
+            console, ExitUsage,
+            QCoreApplication::translate("velmora::CommandLine", "--overview 不能与 --from/--to 同时使用,请用 --month"));
+    if (request.overview && !month)
+        return fail(console, ExitUsage,
+                    QCoreApplication::translate("velmora::CommandLine", "--overview 需要 --month YYYY-MM"));
     if (month && (from || to))
         return fail(console, ExitUsage, u"--month 不能与 --from/--to 同时使用"_s);
     if (month) {
@@ -98,6 +110,9 @@ int runExport(const QStringList& arguments, CommandContext& context)
     parser.addOption({u"month"_s, u"只导出这个月"_s, u"YYYY-MM"_s});
     parser.addOption({u"from"_s, u"从这一天起(含)"_s, u"YYYY-MM-DD"_s});
     parser.addOption({u"to"_s, u"到这一天止(含)"_s, u"YYYY-MM-DD"_s});
+    parser.addOption({u"overview"_s, QCoreApplication::translate(
+                                         "velmora::CommandLine",
+                                         "导出这个月的全员月表(每人一行,每天一列,再按状态计数),需要 --month")});
     addDatabaseOption(parser);
     if (const std::optional<int> early = parseArguments(parser, u"export"_s, arguments, console))
         return *early;
@@ -118,6 +133,29 @@ int runExport(const QStringList& arguments, CommandContext& context)
     }
     Legend legend;
     applyLegendRows(database, legend);
+
+    if (request.overview) {
+        // The table of the window: roster order, narrowed to the people asked for.
+        QStringList shown;
+        for (const QString& name : roster) {
+            if (request.people.isEmpty() || request.people.contains(name))
+                shown << name;
+        }
+        const QDate month = request.period.from;
+        OverviewModel model(legend);
+        model.setOverview(monthOverview(database, shown, month.year(), month.month()));
+        model.setHolidays(holidaysOfMonth(database, month.year(), month.month()));
+        const ExportOutcome outcome =
+            exportOverview(model, legend, request.format, QFileInfo(request.output).absoluteFilePath());
+        if (!outcome.written())
+            return fail(console, ExitFailure, outcome.error);
+        console.out << QCoreApplication::translate("velmora::CommandLine", "已导出 %1 的全员月表(%2 人)到 %3")
+                           .arg(month.toString(u"yyyy-MM"_s))
+                           .arg(shown.size())
+                           .arg(QDir::toNativeSeparators(request.output))
+                    << Qt::endl;
+        return ExitSuccess;
+    }
 
     const ExportOutcome outcome = exportAttendance(database, legend, names, request.period, request.format,
                                                    QFileInfo(request.output).absoluteFilePath());

@@ -21,6 +21,18 @@ QString weekdayShortName(int weekday)
 
 } // namespace
 
+QHash<int, HolidayDay> holidaysOfMonth(Database& database, int year, int month)
+{
+    const HolidayCalendar holidays(database);
+    QHash<int, HolidayDay> byDay;
+    const QDate first(year, month, 1);
+    for (int day = 1; day <= first.daysInMonth(); ++day) {
+        if (const HolidayDay holiday = holidays.dayOf(QDate(year, month, day)); holiday.isSpecial())
+            byDay.insert(day, holiday);
+    }
+    return byDay;
+}
+
 QColor OverviewModel::weekendShade()
 {
     return QColor(232, 232, 232);

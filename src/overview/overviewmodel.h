@@ -8,7 +8,12 @@
 
 namespace velmora {
 
+class Database;
 class Legend;
+
+// The holidays and make-up workdays of the month by day (1..31), the user's own
+// days over the official schedule, as the day headings mark them.
+QHash<int, HolidayDay> holidaysOfMonth(Database& database, int year, int month);
 
 // The table of the roster's month: one row per roster name that passes the name
 // filter, then one total row per status; the name column, one column per day of

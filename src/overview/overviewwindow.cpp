@@ -2,26 +2,32 @@
 
 #include "base/appcontext.h"
 #include "base/clock.h"
+#include "base/dialogs.h"
 #include "calendar/attendance.h"
 #include "calendar/daykeys.h"
 #include "calendar/daypopup.h"
 #include "calendar/monthlist.h"
+#include "export/overviewexport.h"
 #include "legend/legend.h"
 #include "overview/overviewmodel.h"
 #include "overview/overviewprint.h"
+#include "store/folders.h"
 #include "store/options.h"
 #include "widgets/formcontrols.h"
 #include "widgets/spinnerbuttons.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -29,10 +35,15 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace velmora {
 namespace {
+
+// Long enough that a quick export shows no dialog at all.
+constexpr int kProgressDialogDelayMs = 400;
 
 // Paints a day cell's colour and, for a day with a note, a small dark corner.
 class DayCellDelegate : public QStyledItemDelegate {
@@ -62,7 +73,6 @@ OverviewWindow::OverviewWindow(AppContext& context, const Legend& legend, QWidge
 {
     setObjectName(u"OverviewWindow"_s);
     setAttribute(Qt::WA_DeleteOnClose);
-    resize(960, 600);
 
     m_monthList = new QComboBox(this);
     m_monthList->setObjectName(u"overviewMonthList"_s);
@@ -102,6 +112,29 @@ OverviewWindow::OverviewWindow(AppContext& context, const Legend& legend, QWidge
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(m_table, 1);
+
+    // "导出" on a row of its own under the table, the window taller by that row:
+    // the month row and the table keep their places and sizes.
+    m_exportButton = new QPushButton(tr("导出(&X)"), this);
+    m_exportButton->setObjectName(u"overviewExport"_s);
+    m_exportMenu = new QMenu(this);
+    m_exportMenu->setObjectName(u"overviewExportMenu"_s);
+    const std::pair<ExportFormat, const char*> exportChoices[] = {
+        {ExportFormat::Csv, QT_TR_NOOP("CSV 文件(.csv)")},
+        {ExportFormat::Xlsx, QT_TR_NOOP("Excel 工作簿(.xlsx)")},
+        {ExportFormat::Pdf, QT_TR_NOOP("PDF 文件(.pdf)")},
+    };
+    for (const auto& [format, caption] : exportChoices) {
+        QAction* action = m_exportMenu->addAction(tr(caption));
+        action->setObjectName(u"overviewExport"_s + extensionOf(format));
+        connect(action, &QAction::triggered, this, [this, format] { exportShown(format); });
+    }
+    m_exportButton->setMenu(m_exportMenu);
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch(1);
+    bottom->addWidget(m_exportButton);
+    layout->addLayout(bottom);
+    resize(960, 600 + m_exportButton->sizeHint().height() + layout->spacing());
 
     const MonthList list = monthSelectorList(m_context.clock.today());
     m_monthList->addItems(list.items);
@@ -150,13 +183,7 @@ void OverviewWindow::showSelectedMonth()
         return;
     m_model->setOverview(rosterMonthOverview(m_context.database, month.year(), month.month()));
     // Read at every month, so that the user's latest holiday settings show.
-    const HolidayCalendar holidays(m_context.database);
-    QHash<int, HolidayDay> byDay;
-    for (int day = 1; day <= month.daysInMonth(); ++day) {
-        if (const HolidayDay holiday = holidays.dayOf(QDate(month.year(), month.month(), day)); holiday.isSpecial())
-            byDay.insert(day, holiday);
-    }
-    m_model->setHolidays(byDay);
+    m_model->setHolidays(holidaysOfMonth(m_context.database, month.year(), month.month()));
     const int nameWidth = std::max(m_table->horizontalHeader()->sectionSizeHint(0), 110);
     m_table->setColumnWidth(0, std::min(nameWidth, 200));
     for (int column = m_model->firstTallyColumn(); column < m_model->columnCount(); ++column)
@@ -170,6 +197,15 @@ void OverviewWindow::reload()
     if (!month.isValid())
         return;
     m_model->refreshOverview(rosterMonthOverview(m_context.database, month.year(), month.month()));
+}
+
+void OverviewWindow::daysChanged(const QList<QDate>& days)
+{
+    const bool shown = std::any_of(days.cbegin(), days.cend(), [this](const QDate& day) {
+        return day.year() == shownYear() && day.month() == shownMonth();
+    });
+    if (shown)
+        reload();
 }
 
 void OverviewWindow::stepMonth(int step)
@@ -251,6 +287,38 @@ void OverviewWindow::print()
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() == QDialog::Accepted)
         printOverview(printer, *m_model);
+}
+
+void OverviewWindow::exportShown(ExportFormat format)
+{
+    if (m_model->overview().dayCount == 0)
+        return;
+    const QString extension = extensionOf(format);
+    const QHash<QString, QString> filters = {
+        {u"csv"_s, tr("CSV 文件(*.csv)")}, {u"xlsx"_s, tr("Excel 工作簿(*.xlsx)")}, {u"pdf"_s, tr("PDF 文件(*.pdf)")}};
+    const QString fileName =
+        tr("全员月表_%1年%2月").arg(shownYear()).arg(shownMonth(), 2, 10, QChar(u'0')) + u'.' + extension;
+    const std::optional<QString> path = m_context.dialogs.saveFileName(
+        tr("导出"), specialFolderPath(SpecialFolder::Desktop) + fileName, filters.value(extension), extension);
+    if (!path)
+        return;
+
+    QProgressDialog progress(tr("正在导出…"), tr("取消"), 0, std::max(1, m_model->rowCount()), this);
+    progress.setObjectName(u"overviewExportProgress"_s);
+    progress.setWindowTitle(tr("导出"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(kProgressDialogDelayMs);
+    progress.setAutoReset(false);
+    progress.setAutoClose(false);
+    const ExportOutcome outcome = exportOverview(*m_model, m_legend, format, *path, [&](qint64 rows) {
+        progress.setValue(int(std::min<qint64>(rows, progress.maximum())));
+        QCoreApplication::processEvents(progress.isVisible() ? QEventLoop::AllEvents
+                                                             : QEventLoop::ExcludeUserInputEvents);
+        return !progress.wasCanceled();
+    });
+    progress.close();
+    if (outcome.status == ExportOutcome::Failed)
+        m_context.dialogs.inform(outcome.error, tr("提示"));
 }
 
 } // namespace velmora

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "export/attendanceexport.h"
+
 #include <QDate>
 #include <QWidget>
 
@@ -7,6 +9,7 @@
 
 class QComboBox;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QTableView;
 
@@ -59,6 +62,16 @@ public:
     void setPrintRun(PrintRun run) { m_printRun = std::move(run); }
     void print();
 
+    // Asks for a file name and writes the table as shown (month, filter) in the
+    // format; a failure is reported in a message.
+    void exportShown(ExportFormat format);
+    QPushButton* exportButton() const { return m_exportButton; }
+    QMenu* exportMenu() const { return m_exportMenu; }
+
+    // Days of a person were changed elsewhere (the calendar, its undo): the
+    // table is read again when it shows one of them.
+    void daysChanged(const QList<QDate>& days);
+
 signals:
     // A day of the person was marked or given a note here.
     void personMarked(const QString& name);
@@ -78,6 +91,8 @@ private:
     SpinnerButtons* m_monthSpinner;
     QLineEdit* m_filterBox;
     QPushButton* m_printButton;
+    QPushButton* m_exportButton;
+    QMenu* m_exportMenu;
     QTableView* m_table;
     DayPopup* m_popup = nullptr;
     QString m_pressedName;

@@ -75,6 +75,7 @@ void NameListEditor::refillLists()
     if (m_rosterList)
         fillNameList(m_rosterList, m_database);
     fillNameList(m_list, m_database);
+    emit rosterChanged();
 }
 
 void NameListEditor::addName()

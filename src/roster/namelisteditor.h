@@ -24,6 +24,10 @@ public:
     // `owner` is the main window, whose left edge the editor takes.
     NameListEditor(Database& database, Dialogs& dialogs, QListWidget* rosterList, QWidget* owner);
 
+signals:
+    // A name was added, deleted, changed or moved, and is stored.
+    void rosterChanged();
+
 private:
     // Each action reads the stored list, applies its one change and writes it in
     // one transaction; both lists then show what is stored.

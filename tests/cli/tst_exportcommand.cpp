@@ -1,6 +1,7 @@
 #include "cli/commandline.h"
 #include "damagedfiles.h"
 #include "filereaders.h"
+#include "legend/legend.h"
 #include "roster/namelist.h"
 #include "testconsole.h"
 #include "testdatabase.h"
@@ -80,6 +81,23 @@ private slots:
                                                                u"--to"_s, u"2012-05-02"_s})
                                          << 2 << u"--month 不能与"_s;
         QTest::newRow("unknown person") << (csv + QStringList{u"--person"_s, u"王五"_s}) << 2 << u"名单中没有 王五"_s;
+        QTest::newRow("overview without month")
+            << (csv + QStringList{u"--overview"_s}) << 2 << u"--overview 需要 --month"_s;
+        QTest::newRow("overview with from and to")
+            << (csv + QStringList{u"--overview"_s, u"--from"_s, u"2012-05-01"_s, u"--to"_s, u"2012-05-31"_s}) << 2
+            << u"--overview 不能与 --from/--to"_s;
+        QTest::newRow("overview with month and from")
+            << (csv + QStringList{u"--overview"_s, u"--month"_s, u"2012-05"_s, u"--from"_s, u"2012-05-01"_s}) << 2
+            << u"--overview 不能与 --from/--to"_s;
+        QTest::newRow("overview of a bad month")
+            << (csv + QStringList{u"--overview"_s, u"--month"_s, u"2012-13"_s}) << 2 << u"月份 2012-13 不对"_s;
+        QTest::newRow("overview of an unknown person")
+            << (csv + QStringList{u"--overview"_s, u"--month"_s, u"2012-05"_s, u"--person"_s, u"王五"_s}) << 2
+            << u"名单中没有 王五"_s;
+        QTest::newRow("overview to a missing folder")
+            << QStringList{u"--format"_s,   u"xlsx"_s,    u"--output"_s, u"NOFOLDER"_s,
+                           u"--overview"_s, u"--month"_s, u"2012-05"_s}
+            << 1 << u"无法写入文件"_s;
         QTest::newRow("missing database")
             << (csv + QStringList{u"--database"_s, u"MISSING"_s}) << 1 << u"找不到数据库文件"_s;
         QTest::newRow("output folder missing")
@@ -138,6 +156,86 @@ private slots:
             got << read.at(i).toArray().at(0).toString() + u' ' + read.at(i).toArray().at(1).toString();
         QCOMPARE(got, rows);
         QCOMPARE(fileBytes(database), before);
+    }
+
+    // The month's table: the roster's names in roster order, whatever order
+    // --person gives them, the day's caption under its day; the database untouched.
+    void overviewHoldsTheRosterMonth_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("everyone") << QStringList{} << QStringList{u"小张"_s, u"李四"_s};
+        QTest::newRow("people in roster order")
+            << QStringList{u"--person"_s, u"李四"_s, u"--person"_s, u"小张"_s} << QStringList{u"小张"_s, u"李四"_s};
+        QTest::newRow("one person") << QStringList{u"--person"_s, u"李四"_s} << QStringList{u"李四"_s};
+    }
+    void overviewHoldsTheRosterMonth()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QStringList, names);
+        CommandFixture f;
+        Legend legend;
+        applyLegendRows(f.fixture.db, legend);
+        const QString database = f.fixture.folders.databasePath();
+        const QByteArray before = fileBytes(database);
+        TestConsole console;
+        QCOMPARE(f.run(QStringList{u"--format"_s, u"csv"_s, u"--output"_s, f.output(), u"--overview"_s, u"--month"_s,
+                                   u"2012-05"_s} +
+                           options,
+                       console),
+                 0);
+        QVERIFY2(console.errText.isEmpty(), qPrintable(console.errText));
+        QVERIFY2(console.outText.contains(u"2012-05"_s), qPrintable(console.outText));
+        QString error;
+        const QJsonArray table = csvRowsByPython(f.output(), &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(table.size(), 1 + names.size() + 8);
+        QCOMPARE(table.at(0).toArray().size(), 1 + 31 + 8);
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            const QJsonArray row = table.at(1 + i).toArray();
+            QCOMPARE(row.at(0).toString(), names.at(i));
+            // 小张 worked the 7th (status 1), 李四 the 8th (status 3); June is not here.
+            const bool zhang = names.at(i) == u"小张"_s;
+            QCOMPARE(row.at(zhang ? 7 : 8).toString(), legend.captionOfStatus(zhang ? 1 : 3));
+            QCOMPARE(row.at(zhang ? 8 : 7).toString(), QString());
+            QCOMPARE(row.at(31 + (zhang ? 1 : 3)).toString(), u"1"_s);
+            QCOMPARE(row.at(31 + 2).toString(), u"0"_s);
+        }
+        QCOMPARE(fileBytes(database), before);
+    }
+
+    // The real program writes the table with no display.
+    void theProgramExportsTheOverview_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::newRow("csv") << u"csv"_s;
+        QTest::newRow("pdf") << u"pdf"_s;
+    }
+    void theProgramExportsTheOverview()
+    {
+        QFETCH(QString, format);
+        CommandFixture f;
+        const QString database = f.fixture.folders.databasePath();
+        const QString output = f.output(u"month."_s + format);
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(u"DISPLAY"_s);
+        environment.remove(u"QT_QPA_PLATFORM"_s);
+        environment.insert(u"XDG_RUNTIME_DIR"_s, f.out.path());
+        program.setProcessEnvironment(environment);
+        program.start(QString::fromUtf8(VELMORA_PROGRAM),
+                      {u"export"_s, u"--overview"_s, u"--month"_s, u"2012-05"_s, u"--format"_s, format, u"--output"_s,
+                       output, u"--database"_s, database});
+        QVERIFY(program.waitForFinished(60000));
+        QVERIFY2(program.exitCode() == 0, program.readAllStandardError().constData());
+        QString error;
+        if (format == u"csv"_s) {
+            QCOMPARE(csvRowsByPython(output, &error).size(), 1 + 2 + 8);
+        } else {
+            const QString text = pdfText(output, &error);
+            QVERIFY2(text.contains(u"李四"_s) && text.contains(u"合计"_s), qPrintable(text.left(1000)));
+        }
+        QVERIFY2(error.isEmpty(), qPrintable(error));
     }
 
     // The real program: no display, its exit codes, its files, the file unchanged.

@@ -3,6 +3,7 @@
 #include "calendar/calendarview.h"
 #include "calendar/daycell.h"
 #include "calendar/daypopup.h"
+#include "filereaders.h"
 #include "legend/legend.h"
 #include "legend/legendlabel.h"
 #include "overview/overviewmodel.h"
@@ -10,6 +11,7 @@
 #include "overview/overviewwindow.h"
 #include "report/statisticswindow.h"
 #include "roster/namelist.h"
+#include "roster/namelisteditor.h"
 #include "store/recordset.h"
 #include "store/schema.h"
 #include "store/statements.h"
@@ -18,8 +20,10 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QPushButton>
@@ -27,6 +31,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUndoStack>
 
 using namespace Qt::StringLiterals;
 using namespace velmora;
@@ -91,6 +96,10 @@ private slots:
     void doublePressOnANameShowsThePerson();
     void filterBoxNarrowsTheTable();
     void printRepeatsNamesAndHeaderOnEveryPage();
+    void exportControlMovesNothing();
+    void exportWritesTheShownTable();
+    void calendarMarksAndUndoShowAtOnce();
+    void rosterAndLegendEditsShowAtOnce();
 };
 
 void TestOverviewWindow::ctrlMOpensTheMonthOfEveryName()
@@ -361,6 +370,143 @@ void TestOverviewWindow::printRepeatsNamesAndHeaderOnEveryPage()
         QString::fromUtf8(info.readAllStandardOutput()).section(u"Page size:"_s, 1).section(u'\n', 0, 0);
     const QStringList numbers = pageSize.simplified().split(u' ');
     QVERIFY2(numbers.size() >= 3 && numbers.at(0).toDouble() > numbers.at(2).toDouble(), qPrintable(pageSize));
+}
+
+void TestOverviewWindow::exportControlMovesNothing()
+{
+    Program p({u"Anna"_s});
+    OverviewWindow* overview = p.pressCtrlM();
+    QPushButton* exportButton = overview->exportButton();
+    QVERIFY(exportButton->isVisible());
+    QCOMPARE(exportButton->text(), u"导出(&X)"_s);
+    // The window grew by the export row alone: the table lies where it lay in the
+    // 960 × 600 window, under the unchanged month row.
+    const QMargins margins = overview->layout()->contentsMargins();
+    QCOMPARE(overview->width(), 960);
+    const QRect table = overview->table()->geometry();
+    QCOMPARE(table.left(), margins.left());
+    QCOMPARE(table.right(), 960 - margins.right() - 1);
+    QCOMPARE(table.bottom(), 600 - margins.bottom() - 1);
+    const QRect month = overview->monthList()->geometry();
+    QVERIFY(month.bottom() < table.top());
+    // The month row as it was: "打印" last at the right edge, the filter box 16 px and
+    // the row's spacing before it.
+    const QRect print = overview->findChild<QPushButton*>(u"overviewPrint"_s)->geometry();
+    QCOMPARE(print.right(), 960 - margins.right() - 1);
+    const int spacing = overview->layout()->itemAt(0)->layout()->spacing();
+    QCOMPARE(overview->filterBox()->geometry().right() + 1 + 16 + spacing, print.left());
+    QVERIFY(exportButton->geometry().top() > table.bottom());
+    QVERIFY(exportButton->geometry().bottom() < overview->height());
+    for (QWidget* other : overview->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (other != exportButton && other->isVisible())
+            QVERIFY2(!other->geometry().intersects(exportButton->geometry()), qPrintable(other->objectName()));
+    }
+    QStringList choices;
+    for (QAction* action : overview->exportMenu()->actions())
+        choices << action->objectName();
+    QCOMPARE(choices, (QStringList{u"overviewExportcsv"_s, u"overviewExportxlsx"_s, u"overviewExportpdf"_s}));
+}
+
+void TestOverviewWindow::exportWritesTheShownTable()
+{
+    Program p({u"Anna"_s, u"Bob"_s, u"anna-2"_s});
+    QVERIFY(addTestRecord(p.app.database(), u"Anna"_s, u"2012/05/03"_s, u"2"_s));
+    QVERIFY(addTestRecord(p.app.database(), u"Bob"_s, u"2012/05/03"_s, u"2"_s));
+    OverviewWindow* overview = p.pressCtrlM();
+    QTest::keyClicks(overview->filterBox(), u"ANN"_s);
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(u"shown.csv"_s);
+    p.app.dialogs.queueFileName(csv);
+    overview->findChild<QAction*>(u"overviewExportcsv"_s)->trigger();
+    QCOMPARE(p.app.dialogs.shown().last().kind, u"save"_s);
+    QString error;
+    const QJsonArray rows = csvRowsByPython(csv, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(rows.size(), 1 + 2 + 8);
+    QCOMPARE(rows.at(1).toArray().at(0).toString(), u"Anna"_s);
+    QCOMPARE(rows.at(2).toArray().at(0).toString(), u"anna-2"_s);
+    const Legend& legend = p.app.window->legend();
+    QCOMPARE(rows.at(1).toArray().at(3).toString(), legend.captionOfStatus(2));
+    // Bob is filtered out: one person with status 2 on the 3rd.
+    QCOMPARE(rows.at(1 + 2 + 1).toArray().at(3).toString(), u"1"_s);
+
+    // A file that cannot be written: a message, and no file.
+    const QString unwritable = dir.filePath(u"missing/shown.xlsx"_s);
+    p.app.dialogs.queueFileName(unwritable);
+    overview->findChild<QAction*>(u"overviewExportxlsx"_s)->trigger();
+    QVERIFY(!QFile::exists(unwritable));
+    QVERIFY2(p.app.dialogs.messages().last().startsWith(u"无法写入文件"_s),
+             qPrintable(p.app.dialogs.messages().last()));
+    // A cancelled file dialog writes nothing.
+    const int shown = int(p.app.dialogs.shown().size());
+    overview->findChild<QAction*>(u"overviewExportpdf"_s)->trigger();
+    QCOMPARE(p.app.dialogs.shown().size(), shown + 1);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{u"shown.csv"_s});
+}
+
+void TestOverviewWindow::calendarMarksAndUndoShowAtOnce()
+{
+    Program p({u"Anna"_s, u"李秀英"_s});
+    p.app.window->setSelectedName(u"Anna"_s);
+    CalendarView* calendar = p.app.window->calendar();
+    OverviewWindow* overview = p.pressCtrlM();
+    const OverviewModel& model = *overview->model();
+    const Legend& legend = p.app.window->legend();
+    const auto colourOf = [&](int day) { return model.data(model.index(0, day), Qt::BackgroundRole).value<QColor>(); };
+    const auto tally = [&](int status) {
+        return model.data(model.index(0, model.firstTallyColumn() + status - 1)).toInt();
+    };
+    const QColor plainNinth = colourOf(9);
+    QList<QColor> plainRun; // 14 to 20 May, weekend shaded
+    for (int day = 14; day <= 20; ++day)
+        plainRun << colourOf(day);
+
+    // One day.
+    QTest::mousePress(calendar->cell(cellOfDay(2012, 5, 9)), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mousePress(calendar->popup()->statusLabel(3), Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(colourOf(9), legend.entry(3).colour);
+    QCOMPARE(tally(3), 1);
+    // A run of days, Monday 14 to Sunday 20 May.
+    QTest::mousePress(calendar->cell(cellOfDay(2012, 5, 14)), Qt::LeftButton, {}, QPoint(5, 5));
+    calendar->popup()->close();
+    QTest::mousePress(calendar->cell(cellOfDay(2012, 5, 20)), Qt::LeftButton, Qt::ShiftModifier, QPoint(5, 5));
+    QTest::mousePress(calendar->popup()->statusLabel(5), Qt::LeftButton, {}, QPoint(5, 5));
+    for (int day = 14; day <= 20; ++day)
+        QCOMPARE(colourOf(day), legend.entry(5).colour);
+    QCOMPARE(tally(5), 7);
+
+    // Undo and redo put the table back at once.
+    calendar->undoStack()->undo();
+    QCOMPARE(tally(5), 0);
+    for (int day = 14; day <= 20; ++day)
+        QCOMPARE(colourOf(day), plainRun.at(day - 14));
+    calendar->undoStack()->undo();
+    QCOMPARE(tally(3), 0);
+    QCOMPARE(colourOf(9), plainNinth);
+    calendar->undoStack()->redo();
+    QCOMPARE(colourOf(9), legend.entry(3).colour);
+    // The other person's row never changed.
+    for (int status = 1; status <= kOverviewStatusCount; ++status)
+        QCOMPARE(model.data(model.index(1, model.firstTallyColumn() + status - 1)).toInt(), 0);
+}
+
+void TestOverviewWindow::rosterAndLegendEditsShowAtOnce()
+{
+    Program p({u"Anna"_s});
+    OverviewWindow* overview = p.pressCtrlM();
+    p.app.find<QPushButton>(u"按钮3"_s)->click();
+    auto* editor = p.app.window->findChild<NameListEditor*>();
+    QVERIFY(editor);
+    p.app.dialogs.queueInput(u"新来的"_s);
+    editor->findChild<QPushButton*>(u"按钮5"_s)->click();
+    QCOMPARE(shownNames(*overview->model()), (QStringList{u"Anna"_s, u"新来的"_s}));
+
+    Legend& legend = p.app.window->legend();
+    Legend::Entry second = legend.entry(2);
+    second.caption = u"出差"_s;
+    legend.setEntry(2, second);
+    const OverviewModel& model = *overview->model();
+    QCOMPARE(model.headerData(model.firstTallyColumn() + 1, Qt::Horizontal).toString(), u"出差"_s);
 }
 
 QTEST_MAIN(TestOverviewWindow)
