@@ -203,13 +203,18 @@ private slots:
     void theCsvReadsBack_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::newRow("plain") << u"小张"_s;
-        QTest::newRow("comma and quotes") << u"\"王\", 李"_s;
-        QTest::newRow("sql") << u"x'); DROP TABLE paywage; --"_s;
+        QTest::addColumn<QString>("shown"); // as the first field reads back
+        QTest::newRow("plain") << u"小张"_s << u"小张"_s;
+        QTest::newRow("comma and quotes") << u"\"王\", 李"_s << u"\"王\", 李"_s;
+        QTest::newRow("sql") << u"x'); DROP TABLE paywage; --"_s << u"x'); DROP TABLE paywage; --"_s;
+        QTest::newRow("formula and line break")
+            << u"=HYPERLINK(\"http://x\")\n二行"_s << u"'=HYPERLINK(\"http://x\")\n二行"_s;
+        QTest::newRow("leading at sign") << u"@王"_s << u"'@王"_s;
     }
     void theCsvReadsBack()
     {
         QFETCH(QString, name);
+        QFETCH(QString, shown);
         TestDatabase fixture;
         writeNameList(fixture.db, nameListText({u"小张"_s, name}));
         QVERIFY(addMayRecords(fixture.db, name));
@@ -223,7 +228,7 @@ private slots:
         qint64 sum = 0;
         for (qsizetype i = 1; i < rows.size(); ++i) {
             QCOMPARE(rows[i].size(), rows[0].size());
-            QCOMPARE(rows[i][0], name);
+            QCOMPARE(rows[i][0], shown);
             QCOMPARE(rows[i][1], u"2026-05"_s);
             if (i + 1 < rows.size())
                 sum += *pay::parseHundredths(rows[i].last(), true, pay::kMaxMoneyFen);
