@@ -354,6 +354,73 @@ The program can only show the attendance records; to save changes, make the file
     </message>
 </context>
 <context>
+    <name>PayExport</name>
+    <message>
+        <source> - 工资单</source>
+        <translation> - Pay statement</translation>
+    </message>
+    <message>
+        <source>工资单</source>
+        <translation>Pay statement</translation>
+    </message>
+    <message>
+        <source>姓名</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>月份</source>
+        <translation>Month</translation>
+    </message>
+    <message>
+        <source>工资标准(元/月)</source>
+        <translation>Wage (yuan/month)</translation>
+    </message>
+    <message>
+        <source>%1 起</source>
+        <translation>from %1</translation>
+    </message>
+    <message>
+        <source>计薪天数</source>
+        <translation>Pay days</translation>
+    </message>
+    <message>
+        <source>日工资(元)</source>
+        <translation>Daily pay (yuan)</translation>
+    </message>
+    <message>
+        <source>项目</source>
+        <translation>Item</translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>天数</source>
+        <translation>Days</translation>
+    </message>
+    <message>
+        <source>每天折算(天)</source>
+        <translation>Days of pay each</translation>
+    </message>
+    <message>
+        <source>每次金额(元)</source>
+        <translation>Amount each (yuan)</translation>
+    </message>
+    <message>
+        <source>金额(元)</source>
+        <translation>Amount (yuan)</translation>
+    </message>
+    <message>
+        <source>合计</source>
+        <translation>Total</translation>
+    </message>
+    <message>
+        <source>无法创建工作簿</source>
+        <translation>cannot create the workbook</translation>
+    </message>
+</context>
+<context>
     <name>PayStatement</name>
     <message>
         <source>月工资</source>
@@ -705,6 +772,18 @@ The damaged file is not deleted; it is kept as %3.</translation>
         <source>已导出 %1 的全员月表(%2 人)到 %3</source>
         <translation>Exported the month overview of %1 (%2 people) to %3</translation>
     </message>
+    <message>
+        <source>输出格式: text(默认)、csv、xlsx 或 pdf;xlsx 和 pdf 须给出 --output</source>
+        <translation>Output format: text (default), csv, xlsx or pdf; xlsx and pdf need --output</translation>
+    </message>
+    <message>
+        <source>写入这个文件(已有的文件在写完后被替换);不给时 text 和 csv 输出到标准输出</source>
+        <translation>Write to this file (a file already there is replaced once written); without it text and csv go to standard output</translation>
+    </message>
+    <message>
+        <source>某人某月的工资单: pay --person 姓名 --month YYYY-MM [--format text|csv|xlsx|pdf] [--output 文件]</source>
+        <translation>A person&apos;s pay statement for a month: pay --person NAME --month YYYY-MM [--format text|csv|xlsx|pdf] [--output FILE]</translation>
+    </message>
 </context>
 <context>
     <name>velmora::DayPopup</name>
@@ -947,6 +1026,14 @@ The damaged file is not deleted; it is kept as %3.</translation>
     <message>
         <source>全员月表 (Ctrl+M)</source>
         <translation>Month overview of everyone (Ctrl+M)</translation>
+    </message>
+    <message>
+        <source>工资设置</source>
+        <translation>Pay settings</translation>
+    </message>
+    <message>
+        <source>工资设置 (Ctrl+G)</source>
+        <translation>Pay settings (Ctrl+G)</translation>
     </message>
 </context>
 <context>
@@ -1234,6 +1321,46 @@ The damaged file is not deleted; it is kept as %3.</translation>
     <message>
         <source>打印</source>
         <translation>Print</translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>CSV 文件(.csv)</source>
+        <translation>CSV file (.csv)</translation>
+    </message>
+    <message>
+        <source>Excel 工作簿(.xlsx)</source>
+        <translation>Excel workbook (.xlsx)</translation>
+    </message>
+    <message>
+        <source>PDF 文件(.pdf)</source>
+        <translation>PDF file (.pdf)</translation>
+    </message>
+    <message>
+        <source>_工资单</source>
+        <translation>_pay</translation>
+    </message>
+    <message>
+        <source>CSV 文件(*.csv)</source>
+        <translation>CSV file (*.csv)</translation>
+    </message>
+    <message>
+        <source>Excel 工作簿(*.xlsx)</source>
+        <translation>Excel workbook (*.xlsx)</translation>
+    </message>
+    <message>
+        <source>PDF 文件(*.pdf)</source>
+        <translation>PDF file (*.pdf)</translation>
+    </message>
+    <message>
+        <source>导出工资单</source>
+        <translation>Export pay statement</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
     </message>
 </context>
 <context>

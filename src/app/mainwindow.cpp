@@ -14,11 +14,13 @@
 #include "overview/monthoverview.h"
 #include "overview/overviewwindow.h"
 #include "pay/paycontrols.h"
+#include "pay/paysettingswindow.h"
 #include "report/statisticswindow.h"
 #include "roster/namelisteditor.h"
 #include "roster/rosterlist.h"
 #include "welcome/welcomepanel.h"
 #include "widgets/formcontrols.h"
+#include "widgets/linklabel.h"
 #include "widgets/spinnerbuttons.h"
 #include "widgets/windowfront.h"
 
@@ -30,6 +32,8 @@
 #include <QShortcut>
 #include <QTimer>
 #include <QUndoStack>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -104,6 +108,22 @@ void MainWindow::buildForm()
     connect(m_overviewButton, &QPushButton::clicked, this, &MainWindow::openOverview);
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_M), this), &QShortcut::activated, this,
             &MainWindow::openOverview);
+
+    // "工资设置" in the free strip along the window's lower edge, below the
+    // buttons: the form keeps its size and covers nothing.
+    m_paySettingsLink = new LinkLabel(tr("工资设置"), this);
+    m_paySettingsLink->setObjectName(u"paySettingsLink"_s);
+    QFont linkFont = m_paySettingsLink->font();
+    linkFont.setPixelSize(12);
+    m_paySettingsLink->setFont(linkFont);
+    m_paySettingsLink->setGeometry(
+        16, 332, std::max(64, m_paySettingsLink->fontMetrics().horizontalAdvance(tr("工资设置")) + 2), 16);
+    m_paySettingsLink->setToolTip(tr("工资设置 (Ctrl+G)"));
+    m_paySettingsLink->hide();
+    connect(m_paySettingsLink, &LinkLabel::activated, this, &MainWindow::openPaySettings);
+    auto* payShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_G), this);
+    payShortcut->setObjectName(u"paySettingsShortcut"_s);
+    connect(payShortcut, &QShortcut::activated, this, &MainWindow::openPaySettings);
 
     connect(m_closeButton, &QPushButton::clicked, this, &QWidget::close);
     connect(m_loginButton, &QPushButton::clicked, this, &MainWindow::openLoginWindow);
@@ -236,6 +256,7 @@ void MainWindow::unlockMainWindow()
     m_editNamesButton->show();
     m_rosterList->setEnabled(true);
     m_overviewButton->show();
+    m_paySettingsLink->show();
     setWindowTitle(programTitle() + unlockHint());
     m_unlocked = true;
 }
@@ -306,6 +327,14 @@ BackupWindow* MainWindow::backupWindow() const
     return m_backupWindow;
 }
 
+void MainWindow::openPaySettings()
+{
+    // Wages are the household's private matter: only once the program is unlocked.
+    if (!m_unlocked)
+        return;
+    velmora::openPaySettings(this, m_context, *m_legend, m_selectedName);
+}
+
 void MainWindow::reloadAfterRestore()
 {
     // The windows built on the old file close; the legend, the roster and the
@@ -314,6 +343,8 @@ void MainWindow::reloadAfterRestore()
                           static_cast<QWidget*>(m_overviewWindow)})
         if (open)
             open->close();
+    for (PaySettingsWindow* open : findChildren<PaySettingsWindow*>())
+        open->close();
     refreshLegend(m_context.database, *m_legend, m_context.dataFolder);
     fillNameList(m_rosterList, m_context.database);
     m_rosterList->clearSelection();

@@ -12,6 +12,7 @@ namespace velmora {
 
 struct AppContext;
 class BackupWindow;
+class LinkLabel;
 class CalendarView;
 class Legend;
 class NameListEditor;
@@ -53,6 +54,9 @@ public:
     // "备份与恢复": one window, brought to the front when open already.
     void openBackupWindow();
     BackupWindow* backupWindow() const; // nullptr while none is open
+    // "工资设置" (Ctrl+G, or the link under the roster): one window, brought to
+    // the front when open already; only once the program is unlocked.
+    void openPaySettings();
     // After a restore put another file in place and connected it: everything
     // shown is read again from it.
     void reloadAfterRestore();
@@ -95,6 +99,7 @@ private:
     QPushButton* m_overviewButton = nullptr;       // under the roster, after the unlock
     QPointer<OverviewWindow> m_overviewWindow;     // at most one open
     QPointer<BackupWindow> m_backupWindow;         // at most one open
+    LinkLabel* m_paySettingsLink = nullptr;        // under the buttons, after the unlock
 };
 
 } // namespace velmora

@@ -1,10 +1,17 @@
 #include "cli/paycommands.h"
 
+#include "base/atomicfile.h"
+#include "export/payexport.h"
+
 #include "pay/money.h"
 #include "pay/paystatement.h"
 #include "pay/paystore.h"
 #include "roster/namelist.h"
 #include "store/database.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
@@ -64,13 +71,41 @@ int runWage(const QStringList& arguments, CommandContext& context)
     return ExitSuccess;
 }
 
+QString cliText(const char* text)
+{
+    return QCoreApplication::translate("velmora::CommandLine", text);
+}
+
+// Writes the statement to a file in the chosen format; the file appears whole or not at all.
+ExportOutcome writeStatementFile(const pay::PayStatement& statement, const QString& format, const QString& path)
+{
+    if (format == u"text"_s) {
+        ExportOutcome outcome;
+        QString error;
+        if (writeFileWhole(path, pay::statementText(statement).toUtf8(), &error))
+            outcome.status = ExportOutcome::Written;
+        else
+            outcome.error = cannotWriteMessage(path, error);
+        return outcome;
+    }
+    return writePayStatement(statement, *exportFormatOf(format), path);
+}
+
 int runPay(const QStringList& arguments, CommandContext& context)
 {
     Console& console = context.console;
     QCommandLineParser parser;
     parser.addOption({u"person"_s, u"名单中的姓名"_s, u"NAME"_s});
     parser.addOption({u"month"_s, u"月份(YYYY-MM)"_s, u"YYYY-MM"_s});
-    parser.addOption({u"format"_s, u"输出格式: text(默认)或 csv"_s, u"FORMAT"_s, u"text"_s});
+    parser.addOption({u"format"_s,
+                      QCoreApplication::translate("velmora::CommandLine",
+                                                  "输出格式: text(默认)、csv、xlsx 或 pdf;xlsx 和 pdf 须给出 --output"),
+                      u"FORMAT"_s, u"text"_s});
+    parser.addOption(
+        {u"output"_s,
+         QCoreApplication::translate("velmora::CommandLine",
+                                     "写入这个文件(已有的文件在写完后被替换);不给时 text 和 csv 输出到标准输出"),
+         u"FILE"_s});
     addDatabaseOption(parser);
     if (const std::optional<int> early = parseArguments(parser, u"pay"_s, arguments, console))
         return *early;
@@ -78,10 +113,17 @@ int runPay(const QStringList& arguments, CommandContext& context)
         return fail(console, ExitUsage,
                     u"多余的参数 %1,见 velmora pay --help"_s.arg(parser.positionalArguments().first()));
     if (!parser.isSet(u"person"_s) || !parser.isSet(u"month"_s))
-        return fail(console, ExitUsage, u"用法: velmora pay --person 姓名 --month YYYY-MM [--format text|csv]"_s);
+        return fail(console, ExitUsage,
+                    cliText("用法: velmora pay --person 姓名 --month YYYY-MM [--format text|csv|xlsx|pdf] "
+                            "[--output 文件]"));
     const QString format = parser.value(u"format"_s);
-    if (format != u"text"_s && format != u"csv"_s)
-        return fail(console, ExitUsage, u"--format 只能是 text 或 csv"_s);
+    if (format != u"text"_s && format != u"csv"_s && format != u"xlsx"_s && format != u"pdf"_s)
+        return fail(console, ExitUsage, cliText("--format 只能是 text、csv、xlsx 或 pdf"));
+    const QString output = parser.value(u"output"_s);
+    if (parser.isSet(u"output"_s) && output.isEmpty())
+        return fail(console, ExitUsage, cliText("--output 的文件名是空的"));
+    if (output.isEmpty() && (format == u"xlsx"_s || format == u"pdf"_s))
+        return fail(console, ExitUsage, cliText("%1 格式要写入文件,请用 --output 给出文件名").arg(format));
     const std::optional<QDate> month = pay::parseMonth(parser.value(u"month"_s));
     if (!month)
         return fail(console, ExitUsage, u"--month 的月份应写成 YYYY-MM,例如 2026-05"_s);
@@ -94,8 +136,16 @@ int runPay(const QStringList& arguments, CommandContext& context)
     if (!isRosterName(database, name))
         return fail(console, ExitUsage, unknownPersonMessage(name));
     const pay::PayStatement statement = pay::payStatementFor(database, name, *month, pay::storedCaptions(database));
-    console.out << (format == u"csv"_s ? pay::statementCsv(statement) : pay::statementText(statement));
-    console.out.flush();
+    if (output.isEmpty()) {
+        console.out << (format == u"csv"_s ? pay::statementCsv(statement) : pay::statementText(statement));
+        console.out.flush();
+        return ExitSuccess;
+    }
+    const QString path = QFileInfo(output).absoluteFilePath();
+    const ExportOutcome outcome = writeStatementFile(statement, format, path);
+    if (!outcome.written())
+        return fail(console, ExitFailure, outcome.error);
+    console.out << cliText("已把工资单写入 %1").arg(QDir::toNativeSeparators(output)) << Qt::endl;
     return ExitSuccess;
 }
 
@@ -108,7 +158,10 @@ Subcommand wageSubcommand()
 
 Subcommand paySubcommand()
 {
-    return {u"pay"_s, u"某人某月的工资单: pay --person 姓名 --month YYYY-MM [--format text|csv]"_s, runPay};
+    return {u"pay"_s,
+            QCoreApplication::translate("velmora::CommandLine", "某人某月的工资单: pay --person 姓名 --month YYYY-MM "
+                                                                "[--format text|csv|xlsx|pdf] [--output 文件]"),
+            runPay};
 }
 
 } // namespace velmora::cli

@@ -6,7 +6,8 @@ namespace velmora::cli {
 
 // "velmora wage set NAME AMOUNT --from YYYY-MM": a person's monthly wage from a month on.
 Subcommand wageSubcommand();
-// "velmora pay --person NAME --month YYYY-MM [--format text|csv]": the month's pay statement.
+// "velmora pay --person NAME --month YYYY-MM [--format text|csv|xlsx|pdf] [--output FILE]":
+// the month's pay statement, to standard output or to a file.
 Subcommand paySubcommand();
 
 } // namespace velmora::cli

@@ -8,7 +8,6 @@
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QPointer>
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -79,13 +78,10 @@ private:
 
     void openSettings()
     {
-        // One window at a time: asking again brings it to the front.
-        if (m_settings) {
-            bringToFront(m_settings);
-            return;
-        }
-        m_settings = new PaySettingsWindow(m_context, m_legend, m_selectedName(), m_window);
-        m_settings->show();
+        // Owned by the main window, so that the window opened from there and this
+        // link are one and the same.
+        QWidget* owner = m_window->parentWidget() ? m_window->parentWidget()->window() : m_window;
+        openPaySettings(owner, m_context, m_legend, m_selectedName());
     }
 
     const QString m_statementText = QCoreApplication::translate("PayControls", "工资单");
@@ -96,7 +92,6 @@ private:
     std::function<QString()> m_selectedName;
     LinkLabel* m_statementLink = nullptr;
     LinkLabel* m_settingsLink = nullptr;
-    QPointer<PaySettingsWindow> m_settings;
 };
 
 } // namespace
@@ -105,6 +100,21 @@ void addPayControls(StatisticsWindow* window, AppContext& context, const Legend&
                     std::function<QString()> selectedName)
 {
     new PayControls(window, context, legend, std::move(selectedName));
+}
+
+PaySettingsWindow* openPaySettings(QWidget* owner, AppContext& context, const Legend& legend, const QString& person)
+{
+    // One window at a time: asking again brings it to the front. A closed one
+    // may linger until its deletion and does not count.
+    for (PaySettingsWindow* open : owner->findChildren<PaySettingsWindow*>()) {
+        if (open->isVisible()) {
+            bringToFront(open);
+            return open;
+        }
+    }
+    auto* settings = new PaySettingsWindow(context, legend, person, owner);
+    settings->show();
+    return settings;
 }
 
 LinkLabel* payStatementLink(StatisticsWindow* window)

@@ -45,6 +45,16 @@ QString ruleText(const PayRule& rule)
     return text;
 }
 
+// A text field a spreadsheet would run as a formula gets a leading apostrophe,
+// so that it shows as the text it is. Amounts are numbers and keep their sign.
+QString guardedText(const QString& text)
+{
+    if (!text.isEmpty() && (text.front() == u'=' || text.front() == u'+' || text.front() == u'-' ||
+                            text.front() == u'@' || text.front() == u'\t' || text.front() == u'\r'))
+        return u'\'' + text;
+    return text;
+}
+
 QString csvField(const QString& text)
 {
     if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\r') && !text.contains(u'\n'))
@@ -209,23 +219,23 @@ QString statementCsv(const PayStatement& statement)
          QCoreApplication::translate("PayStatement", "每天折算(天)"),
          QCoreApplication::translate("PayStatement", "每次金额(元)"),
          QCoreApplication::translate("PayStatement", "金额(元)")});
-    const QString name = statement.name;
+    const QString name = guardedText(statement.name);
     const QString month = monthText(statement.month);
     auto amount = [&statement](qint64 fen) { return statement.hasWage ? formatHundredths(fen) : QString(); };
     for (const PayLine& line : statement.lines) {
         switch (line.kind) {
         case PayLine::Kind::Wage:
-            csv += csvLine(
-                {name, month, line.caption, QString(), QString(), QString(), QString(), amount(line.amountFen)});
-            break;
-        case PayLine::Kind::Status:
-            csv += csvLine({name, month, line.caption, QString::number(line.status), QString::number(line.count),
-                            formatDays(line.rule.dayHundredths), formatHundredths(line.rule.fixedFen),
+            csv += csvLine({name, month, guardedText(line.caption), QString(), QString(), QString(), QString(),
                             amount(line.amountFen)});
             break;
+        case PayLine::Kind::Status:
+            csv += csvLine({name, month, guardedText(line.caption), QString::number(line.status),
+                            QString::number(line.count), formatDays(line.rule.dayHundredths),
+                            formatHundredths(line.rule.fixedFen), amount(line.amountFen)});
+            break;
         case PayLine::Kind::Uncounted:
-            csv += csvLine({name, month, uncountedCaption(), line.statusText, QString::number(line.count), QString(),
-                            QString(), amount(line.amountFen)});
+            csv += csvLine({name, month, uncountedCaption(), guardedText(line.statusText), QString::number(line.count),
+                            QString(), QString(), amount(line.amountFen)});
             break;
         }
     }

@@ -68,7 +68,8 @@ QString noWageMessage(const PayStatement& statement);
 // Plain text, one item a line, amounts with two decimals.
 QString statementText(const PayStatement& statement);
 // CSV (RFC 4180, CR LF line ends): a header, the wage line, one line per status,
-// the uncounted lines and a total line.
+// the uncounted lines and a total line. A text field that a spreadsheet would
+// run as a formula starts with an apostrophe.
 QString statementCsv(const PayStatement& statement);
 // An HTML page for the window and for printing; every stored text is escaped.
 QString statementHtml(const PayStatement& statement);

@@ -1,14 +1,22 @@
 #include "pay/paystatementwindow.h"
 
 #include "base/appcontext.h"
+#include "base/dialogs.h"
+#include "export/payexport.h"
 #include "legend/legend.h"
+#include "pay/paystore.h"
+#include "store/folders.h"
 #include "widgets/formcontrols.h"
+#include "widgets/linklabel.h"
 
 #include <QLabel>
+#include <QMenu>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTextBrowser>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -29,6 +37,27 @@ PayStatementWindow::PayStatementWindow(AppContext& context, const Legend& legend
     QPushButton* next = formButton(this, u"下个月"_s, tr("下个月"), QRect(360, 12, 80, 27));
     QPushButton* print = formButton(this, u"打印工资单"_s, tr("打印"), QRect(456, 12, 88, 27));
     m_view = placeOnForm(new QTextBrowser(this), u"工资单内容"_s, QRect(16, 50, 528, 454));
+    // In the free strip below the statement, so that nothing of the form moves.
+    auto* exportLink = new LinkLabel(tr("导出"), this);
+    exportLink->setObjectName(u"工资单导出"_s);
+    QFont linkFont = exportLink->font();
+    linkFont.setPixelSize(12);
+    exportLink->setFont(linkFont);
+    exportLink->setGeometry(16, 505, std::max(32, exportLink->fontMetrics().horizontalAdvance(tr("导出")) + 2), 14);
+    m_exportMenu = new QMenu(this);
+    m_exportMenu->setObjectName(u"工资单导出菜单"_s);
+    const std::pair<ExportFormat, const char*> exportChoices[] = {
+        {ExportFormat::Csv, QT_TR_NOOP("CSV 文件(.csv)")},
+        {ExportFormat::Xlsx, QT_TR_NOOP("Excel 工作簿(.xlsx)")},
+        {ExportFormat::Pdf, QT_TR_NOOP("PDF 文件(.pdf)")},
+    };
+    for (const auto& [format, caption] : exportChoices) {
+        QAction* action = m_exportMenu->addAction(tr(caption));
+        action->setObjectName(u"导出"_s + extensionOf(format));
+        connect(action, &QAction::triggered, this, [this, format] { exportStatement(format); });
+    }
+    connect(exportLink, &LinkLabel::activated, this,
+            [this, exportLink] { m_exportMenu->popup(exportLink->mapToGlobal(QPoint(0, exportLink->height()))); });
 
     connect(previous, &QPushButton::clicked, this, [this] { showMonth(m_statement.month.addMonths(-1)); });
     connect(next, &QPushButton::clicked, this, [this] { showMonth(m_statement.month.addMonths(1)); });
@@ -59,6 +88,31 @@ void PayStatementWindow::openPrintPreview()
     QTextDocument* page = m_view->document();
     connect(&preview, &QPrintPreviewDialog::paintRequested, this, [page](QPrinter* target) { page->print(target); });
     preview.exec();
+}
+
+bool PayStatementWindow::exportStatement(ExportFormat format)
+{
+    // A name is a roster entry, not a path.
+    QString fileName = m_statement.name;
+    for (QChar& c : fileName) {
+        if (c == u'/' || c == u'\\' || c.category() == QChar::Other_Control)
+            c = u'_';
+    }
+    fileName += u'_' + pay::monthText(m_statement.month) + tr("_工资单");
+    const QString extension = extensionOf(format);
+    const QHash<QString, QString> filters = {
+        {u"csv"_s, tr("CSV 文件(*.csv)")}, {u"xlsx"_s, tr("Excel 工作簿(*.xlsx)")}, {u"pdf"_s, tr("PDF 文件(*.pdf)")}};
+    const std::optional<QString> path = m_context.dialogs.saveFileName(
+        tr("导出工资单"), specialFolderPath(SpecialFolder::Desktop) + fileName + u'.' + extension,
+        filters.value(extension), extension);
+    if (!path)
+        return false;
+    const ExportOutcome outcome = writePayStatement(m_statement, format, *path);
+    if (!outcome.written()) {
+        m_context.dialogs.inform(outcome.error, tr("提示"));
+        return false;
+    }
+    return true;
 }
 
 } // namespace velmora

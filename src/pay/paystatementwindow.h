@@ -1,5 +1,6 @@
 #pragma once
 
+#include "export/attendanceexport.h"
 #include "pay/paystatement.h"
 
 #include <QDate>
@@ -7,6 +8,7 @@
 #include <functional>
 
 class QLabel;
+class QMenu;
 class QPushButton;
 class QTextBrowser;
 class QTextDocument;
@@ -17,7 +19,7 @@ struct AppContext;
 class Legend;
 
 // "工资单": the pay statement of one person for one month, with the months
-// before and after one click away, and printing. Non-modal; closing it destroys it.
+// before and after one click away, printing, and "导出" to CSV, Excel or PDF. Non-modal; closing it destroys it.
 class PayStatementWindow : public QWidget {
     Q_OBJECT
 public:
@@ -34,6 +36,10 @@ public:
     // Replaces the print preview dialog (tests look at the page instead).
     void setPrintPreview(PrintPreview preview) { m_printPreview = std::move(preview); }
     void openPrintPreview();
+    // Asks for a file name and writes the statement shown in `format`; tells the
+    // user when the file could not be written. Returns whether a file was written.
+    bool exportStatement(ExportFormat format);
+    QMenu* exportMenu() const { return m_exportMenu; }
 
 private:
     AppContext& m_context;
@@ -44,6 +50,7 @@ private:
 
     QLabel* m_title = nullptr;      // 工资单标题
     QTextBrowser* m_view = nullptr; // 工资单内容
+    QMenu* m_exportMenu = nullptr;  // 工资单导出菜单
 };
 
 } // namespace velmora

@@ -1,7 +1,7 @@
 #include "access/passwordhash.h"
 #include "calendar/daykeys.h"
 #include "cli/commandline.h"
-#include "testconsole.h"
+#include "filereaders.h"
 #include "pay/money.h"
 #include "pay/paystore.h"
 #include "roster/namelist.h"
@@ -9,11 +9,13 @@
 #include "store/options.h"
 #include "store/recordset.h"
 #include "store/schema.h"
+#include "testconsole.h"
 #include "testdatabase.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -107,7 +109,17 @@ private slots:
             << QStringList{u"pay"_s, u"--person"_s, u"小张"_s} << 2 << QString() << u"用法"_s;
         QTest::newRow("pay in another format")
             << QStringList{u"pay"_s, u"--person"_s, u"小张"_s, u"--month"_s, u"2026-05"_s, u"--format"_s, u"xml"_s} << 2
-            << QString() << u"text 或 csv"_s;
+            << QString() << u"text、csv、xlsx 或 pdf"_s;
+        QTest::newRow("xlsx without a file")
+            << QStringList{u"pay"_s, u"--person"_s, u"小张"_s, u"--month"_s, u"2026-05"_s, u"--format"_s, u"xlsx"_s}
+            << 2 << QString() << u"xlsx 格式要写入文件,请用 --output 给出文件名"_s;
+        QTest::newRow("pdf without a file")
+            << QStringList{u"pay"_s, u"--person"_s, u"小张"_s, u"--month"_s, u"2026-05"_s, u"--format"_s, u"pdf"_s} << 2
+            << QString() << u"pdf 格式要写入文件"_s;
+        QTest::newRow("empty file name") << QStringList{u"pay"_s,     u"--person"_s, u"小张"_s,
+                                                        u"--month"_s, u"2026-05"_s,  u"--format"_s,
+                                                        u"xlsx"_s,    u"--output"_s, u""_s}
+                                         << 2 << QString() << u"--output"_s;
         QTest::newRow("pay for someone not in the roster")
             << QStringList{u"pay"_s, u"--person"_s, u"老王"_s, u"--month"_s, u"2026-05"_s} << 2 << QString()
             << u"名单中没有 老王"_s;
@@ -191,13 +203,18 @@ private slots:
     void theCsvReadsBack_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::newRow("plain") << u"小张"_s;
-        QTest::newRow("comma and quotes") << u"\"王\", 李"_s;
-        QTest::newRow("sql") << u"x'); DROP TABLE paywage; --"_s;
+        QTest::addColumn<QString>("shown"); // as the first field reads back
+        QTest::newRow("plain") << u"小张"_s << u"小张"_s;
+        QTest::newRow("comma and quotes") << u"\"王\", 李"_s << u"\"王\", 李"_s;
+        QTest::newRow("sql") << u"x'); DROP TABLE paywage; --"_s << u"x'); DROP TABLE paywage; --"_s;
+        QTest::newRow("formula and line break")
+            << u"=HYPERLINK(\"http://x\")\n二行"_s << u"'=HYPERLINK(\"http://x\")\n二行"_s;
+        QTest::newRow("leading at sign") << u"@王"_s << u"'@王"_s;
     }
     void theCsvReadsBack()
     {
         QFETCH(QString, name);
+        QFETCH(QString, shown);
         TestDatabase fixture;
         writeNameList(fixture.db, nameListText({u"小张"_s, name}));
         QVERIFY(addMayRecords(fixture.db, name));
@@ -211,7 +228,7 @@ private slots:
         qint64 sum = 0;
         for (qsizetype i = 1; i < rows.size(); ++i) {
             QCOMPARE(rows[i].size(), rows[0].size());
-            QCOMPARE(rows[i][0], name);
+            QCOMPARE(rows[i][0], shown);
             QCOMPARE(rows[i][1], u"2026-05"_s);
             if (i + 1 < rows.size())
                 sum += *pay::parseHundredths(rows[i].last(), true, pay::kMaxMoneyFen);
@@ -225,6 +242,73 @@ private slots:
         QCOMPARE(rows.last()[2], u"合计"_s);
         QCOMPARE(rows.last().last(), u"5229.89"_s);
         QCOMPARE(sum, qint64(522989)); // the total is the sum of the lines
+    }
+
+    // With --output the statement goes to the file, whole, and standard output
+    // only says where; text and CSV hold what standard output would have shown.
+    void theStatementGoesToAFile_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::newRow("text") << u"text"_s;
+        QTest::newRow("csv") << u"csv"_s;
+        QTest::newRow("xlsx") << u"xlsx"_s;
+    }
+    void theStatementGoesToAFile()
+    {
+        QFETCH(QString, format);
+        TestDatabase fixture;
+        QVERIFY(addMayRecords(fixture.db));
+        QVERIFY(pay::writeWage(fixture.db, u"小张"_s, {QDate(2026, 5, 1), 500000}));
+        const QStringList asked = {u"pay"_s,     u"--person"_s, u"小张"_s, u"--month"_s,
+                                   u"2026-05"_s, u"--format"_s, format};
+        QTemporaryDir folder;
+        const QString path = folder.filePath(u"工资单."_s + format);
+        const Run result = run(fixture, asked + QStringList{u"--output"_s, path});
+        QCOMPARE(result.code, 0);
+        QVERIFY(result.err.isEmpty());
+        QCOMPARE(result.out, u"已把工资单写入 %1\n"_s.arg(path));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray written = file.readAll();
+        QString error;
+        if (format == u"xlsx"_s) {
+            const QJsonArray cells = cellsByOpenpyxl(path, &error).value(u"cells"_s).toArray();
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+            QVERIFY(!cells.isEmpty());
+            QVERIFY(cells.last().toArray().at(5).toObject().value(u"v"_s).toDouble() == 5229.89);
+        } else {
+            const Run shown = run(fixture, asked);
+            QCOMPARE(shown.code, 0);
+            QCOMPARE(written, (format == u"csv"_s ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + shown.out.toUtf8());
+        }
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    }
+
+    // A file that cannot be written: exit 1, one line, nothing made.
+    void anUnwritableFileFails_data() { theStatementGoesToAFile_data(); }
+    void anUnwritableFileFails()
+    {
+        QFETCH(QString, format);
+        TestDatabase fixture;
+        QVERIFY(pay::writeWage(fixture.db, u"小张"_s, {QDate(2026, 5, 1), 500000}));
+        QTemporaryDir folder;
+        const QString path = folder.filePath(u"没有的文件夹/工资单."_s + format);
+        const Run result = run(fixture, {u"pay"_s, u"--person"_s, u"小张"_s, u"--month"_s, u"2026-05"_s, u"--format"_s,
+                                         format, u"--output"_s, path});
+        QCOMPARE(result.code, 1);
+        QVERIFY2(result.err.contains(u"无法写入文件"_s), qPrintable(result.err));
+        QCOMPARE(result.err.count(u'\n'), 1);
+        QVERIFY(result.out.isEmpty());
+        QVERIFY(QDir(folder.path()).isEmpty());
+    }
+
+    void theHelpNamesTheFormatsAndTheFile()
+    {
+        TestDatabase fixture;
+        const Run result = run(fixture, {u"pay"_s, u"--help"_s});
+        QCOMPARE(result.code, 0);
+        for (const QString& expected : {u"--output <FILE>"_s, u"csv、xlsx 或 pdf"_s, u"xlsx 和 pdf 须给出 --output"_s})
+            QVERIFY2(result.out.contains(expected), qPrintable(result.out));
     }
 
     // The real program, without a display: a wage from this month, then the month's pay.
@@ -254,6 +338,35 @@ private slots:
         QCOMPARE(runProgram({u"pay"_s, u"--person"_s, u"小张"_s, u"--month"_s, month}, &out), 0);
         QVERIFY2(out.contains(u"\n日工资 229.89 元\n"_s), qPrintable(out));
         QVERIFY2(out.endsWith(u"\n合计 5229.89 元\n"_s), qPrintable(out));
+        // The same month as a workbook and as PDF, read back by openpyxl and pdftotext.
+        QTemporaryDir folder;
+        const QString workbook = folder.filePath(u"pay.xlsx"_s);
+        QCOMPARE(runProgram({u"pay"_s, u"--person"_s, u"小张"_s, u"--month"_s, month, u"--format"_s, u"xlsx"_s,
+                             u"--output"_s, workbook},
+                            &out),
+                 0);
+        QString error;
+        const QJsonArray cells = cellsByOpenpyxl(workbook, &error).value(u"cells"_s).toArray();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        bool dailyPaySeen = false;
+        for (const QJsonValue& row : cells) {
+            const QJsonArray cellsOfRow = row.toArray();
+            if (cellsOfRow.at(0).toObject().value(u"v"_s).toString() == u"日工资(元)"_s)
+                dailyPaySeen = cellsOfRow.at(1).toObject().value(u"v"_s).toDouble() == 229.89;
+        }
+        QVERIFY(dailyPaySeen);
+        QCOMPARE(cells.last().toArray().at(0).toObject().value(u"v"_s).toString(), u"合计"_s);
+        QVERIFY(cells.last().toArray().at(5).toObject().value(u"v"_s).toDouble() == 5229.89);
+        const QString pdf = folder.filePath(u"pay.pdf"_s);
+        QCOMPARE(runProgram({u"pay"_s, u"--person"_s, u"小张"_s, u"--month"_s, month, u"--format"_s, u"pdf"_s,
+                             u"--output"_s, pdf},
+                            &out),
+                 0);
+        const QString text = pdfText(pdf, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY2(text.contains(u"229.89"_s) && text.contains(u"5229.89"_s), qPrintable(text));
+        QCOMPARE(runProgram({u"pay"_s, u"--person"_s, u"小张"_s, u"--month"_s, month, u"--format"_s, u"pdf"_s}, &out),
+                 2);
         QCOMPARE(runProgram({u"pay"_s, u"--person"_s, u"无此人"_s, u"--month"_s, month}, &out), 2);
         QCOMPARE(runProgram({u"wage"_s, u"set"_s, u"小张"_s, u"5000"_s, u"--from"_s, u"13-2026"_s}, &out), 2);
     }

@@ -1,4 +1,7 @@
+#include "access/adminpassword.h"
+#include "access/passwordhash.h"
 #include "apptestfixture.h"
+#include "filereaders.h"
 #include "legend/legend.h"
 #include "pay/paycontrols.h"
 #include "pay/paysettingswindow.h"
@@ -8,10 +11,13 @@
 #include "testdatabase.h"
 #include "widgets/linklabel.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTextDocument>
@@ -41,7 +47,8 @@ template <typename T> T* control(QWidget* window, const QString& name)
 PaySettingsWindow* openSettings(StatisticsWindow* statistics)
 {
     QTest::mouseClick(paySettingsLink(statistics), Qt::LeftButton);
-    return statistics->findChild<PaySettingsWindow*>();
+    // Owned by the main window, whichever link opened it.
+    return statistics->parentWidget()->findChild<PaySettingsWindow*>();
 }
 
 PayStatementWindow* openStatement(StatisticsWindow* statistics)
@@ -56,6 +63,30 @@ void type(QWidget* window, const QString& name, const QString& text)
     QLineEdit* edit = control<QLineEdit>(window, name);
     edit->selectAll();
     edit->insert(text); // as typed; keyClicks knows only ASCII keys
+}
+
+// The done-when month in the fixture's May 2012: a wage of 5000 from May, 2 请假
+// and 1 节日加班; the statement window of it.
+PayStatementWindow* openMayStatement(AppTestFixture& app)
+{
+    if (!pay::writeWage(app.database(), u"小张"_s, {QDate(2012, 5, 1), 500000}) ||
+        !addTestRecord(app.database(), u"小张"_s, u"2012/05/02"_s, u"3"_s) ||
+        !addTestRecord(app.database(), u"小张"_s, u"2012/05/03"_s, u"3"_s) ||
+        !addTestRecord(app.database(), u"小张"_s, u"2012/05/01"_s, u"7"_s))
+        qFatal("cannot store the month");
+    return openStatement(openStatistics(app));
+}
+
+// The visible direct children of `window` that `control` overlaps.
+QStringList coveredBy(QWidget* window, QWidget* control)
+{
+    QStringList covered;
+    for (QWidget* other : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (other != control && other->isVisible() && !other->isWindow() &&
+            other->geometry().intersects(control->geometry()))
+            covered << other->objectName();
+    }
+    return covered;
 }
 
 QStringList tableNames(Database& db)
@@ -160,6 +191,163 @@ private slots:
         control<QPushButton>(statement, u"上个月"_s)->click();
         QCOMPARE(statement->statement().month, QDate(2012, 4, 1));
         QVERIFY(statement->view()->toPlainText().contains(u"没有设置工资"_s));
+    }
+
+    // "导出" in the statement window writes the shown statement in each format,
+    // read back by Python's csv, openpyxl and pdftotext.
+    void theStatementExports_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::newRow("csv") << u"csv"_s;
+        QTest::newRow("xlsx") << u"xlsx"_s;
+        QTest::newRow("pdf") << u"pdf"_s;
+    }
+    void theStatementExports()
+    {
+        QFETCH(QString, format);
+        AppTestFixture app;
+        app.start();
+        PayStatementWindow* statement = openMayStatement(app);
+        QVERIFY(statement);
+        QWidget* link = control<QWidget>(statement, u"工资单导出"_s);
+        QVERIFY(link->isVisible());
+        QVERIFY(statement->rect().contains(link->geometry()));
+        QVERIFY2(coveredBy(statement, link).isEmpty(), qPrintable(coveredBy(statement, link).join(u',')));
+
+        QTemporaryDir folder;
+        const QString path = folder.filePath(u"工资单."_s + format);
+        app.dialogs.queueFileName(path);
+        QAction* action = statement->exportMenu()->findChild<QAction*>(u"导出"_s + format);
+        QVERIFY(action);
+        action->trigger();
+        QVERIFY2(app.dialogs.messages().isEmpty(), qPrintable(app.dialogs.messages().join(u'\n')));
+        QString error;
+        if (format == u"csv"_s) {
+            const QJsonArray rows = csvRowsByPython(path, &error);
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+            QCOMPARE(rows.last().toArray().at(2).toString(), u"合计"_s);
+            QCOMPARE(rows.last().toArray().last().toString(), u"5229.89"_s);
+        } else if (format == u"xlsx"_s) {
+            const QJsonArray cells = cellsByOpenpyxl(path, &error).value(u"cells"_s).toArray();
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+            QVERIFY(!cells.isEmpty());
+            QVERIFY(cells.last().toArray().at(5).toObject().value(u"v"_s).toDouble() == 5229.89);
+        } else {
+            const QString text = pdfText(path, &error);
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+            QVERIFY2(text.contains(u"229.89"_s) && text.contains(u"5229.89"_s), qPrintable(text));
+        }
+    }
+
+    // A cancelled dialog writes nothing; a file that cannot be written is told.
+    void anExportCancelledOrFailedLeavesNothing()
+    {
+        AppTestFixture app;
+        app.start();
+        PayStatementWindow* statement = openMayStatement(app);
+        QVERIFY(statement);
+        QTemporaryDir folder;
+        app.dialogs.queueFileName(std::nullopt);
+        QVERIFY(!statement->exportStatement(ExportFormat::Xlsx));
+        QVERIFY(QDir(folder.path()).isEmpty());
+        QVERIFY(app.dialogs.messages().isEmpty());
+
+        const QString taken = folder.filePath(u"taken.xlsx"_s);
+        QVERIFY(QDir().mkdir(taken));
+        app.dialogs.queueFileName(taken);
+        QVERIFY(!statement->exportStatement(ExportFormat::Xlsx));
+        QCOMPARE(app.dialogs.messages().size(), 1);
+        QVERIFY2(app.dialogs.messages().first().startsWith(u"无法写入文件"_s),
+                 qPrintable(app.dialogs.messages().first()));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{u"taken.xlsx"_s});
+    }
+
+    // "工资设置" from the main window: a link under the buttons and Ctrl+G. The
+    // window's own controls keep their places, and there is one settings window,
+    // whichever way it is asked for.
+    void theMainWindowKeepsItsControls_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("geometry");
+        QTest::newRow("roster") << u"超级列表框1"_s << QRect(16, 20, 128, 269);
+        QTest::newRow("welcome panel") << u"外形框1"_s << QRect(156, 16, 473, 264);
+        QTest::newRow("month selector") << u"组合框1"_s << QRect(163, 302, 120, 22);
+        QTest::newRow("month spinner") << u"调节器1"_s << QRect(283, 301, 16, 22);
+        QTest::newRow("close") << u"按钮1"_s << QRect(482, 302, 120, 27);
+        QTest::newRow("overview") << u"overviewButton"_s << QRect(16, 302, 128, 27);
+    }
+    void theMainWindowKeepsItsControls()
+    {
+        QFETCH(QString, name);
+        QFETCH(QRect, geometry);
+        AppTestFixture app;
+        app.start();
+        QCOMPARE(app.window->size(), QSize(632, 350));
+        QCOMPARE(app.find(name)->geometry(), geometry);
+        QWidget* link = app.find(u"paySettingsLink"_s);
+        QVERIFY(link && link->isVisible());
+        QVERIFY(app.window->rect().contains(link->geometry()));
+        QVERIFY2(coveredBy(app.window.get(), link).isEmpty(), qPrintable(coveredBy(app.window.get(), link).join(u',')));
+    }
+
+    void theSettingsOpenFromTheMainWindow_data()
+    {
+        QTest::addColumn<bool>("byShortcut");
+        QTest::newRow("link") << false;
+        QTest::newRow("Ctrl+G") << true;
+    }
+    void theSettingsOpenFromTheMainWindow()
+    {
+        QFETCH(bool, byShortcut);
+        AppTestFixture app;
+        app.start();
+        app.window->setSelectedName(u"小张"_s);
+        auto ask = [&] {
+            if (byShortcut) {
+                app.window->activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(app.window.get()));
+                QTest::keyClick(app.window.get(), Qt::Key_G, Qt::ControlModifier);
+            } else {
+                QTest::mouseClick(app.find(u"paySettingsLink"_s), Qt::LeftButton);
+            }
+        };
+        QVERIFY(app.window->findChildren<PaySettingsWindow*>().isEmpty());
+        ask();
+        const QList<PaySettingsWindow*> opened = app.window->findChildren<PaySettingsWindow*>();
+        QCOMPARE(opened.size(), 1);
+        PaySettingsWindow* settings = opened.first();
+        QVERIFY(settings->isVisible());
+        QCOMPARE(settings->person(), u"小张"_s);
+        // The wages can be edited from here as from the statistics window.
+        type(settings, u"工资月份"_s, u"2012-05"_s);
+        type(settings, u"工资金额"_s, u"5000"_s);
+        control<QPushButton>(settings, u"保存工资"_s)->click();
+        QCOMPARE(pay::readWages(app.database(), u"小张"_s), (QList<pay::Wage>{{QDate(2012, 5, 1), 500000}}));
+
+        // Asking again, and from the statistics window, brings the same window forward.
+        settings->showMinimized();
+        ask();
+        QCOMPARE(app.window->findChildren<PaySettingsWindow*>(), QList<PaySettingsWindow*>{settings});
+        QVERIFY(!settings->isMinimized());
+        QCOMPARE(openSettings(openStatistics(app)), settings);
+        QCOMPARE(app.window->findChildren<PaySettingsWindow*>().size(), 1);
+    }
+
+    // While the administrator password locks the program, neither way opens it.
+    void theSettingsStayClosedWhileLocked()
+    {
+        AppTestFixture app;
+        app.start([](Database& db) {
+            if (!writeAdminPassword(db, hashPassword(u"secret9"_s)))
+                qFatal("cannot store the administrator password");
+        });
+        QVERIFY(!app.window->isUnlocked());
+        QVERIFY(!app.find(u"paySettingsLink"_s)->isVisible());
+        app.window->openPaySettings();
+        QVERIFY(app.window->findChildren<PaySettingsWindow*>().isEmpty());
+        app.window->unlockMainWindow();
+        QVERIFY(app.find(u"paySettingsLink"_s)->isVisible());
     }
 
     // The statement follows the month the statistics window shows.

@@ -72,6 +72,21 @@ inline QJsonObject workbookByOpenpyxl(const QString& path, QString* error)
     return QJsonDocument::fromJson(outputOf(pythonProgram(), {QStringLiteral("-c"), script, path}, error)).object();
 }
 
+// Every cell of a workbook's first sheet as openpyxl reads it: "sheets" (names)
+// and "cells", rows of cells, each an object with "v" (the value), "t" (the
+// cell's data type: "s" text, "n" number, "f" formula) and "f" (its number format).
+inline QJsonObject cellsByOpenpyxl(const QString& path, QString* error)
+{
+    static const QString script =
+        QStringLiteral("import json, sys, openpyxl\n"
+                       "wb = openpyxl.load_workbook(sys.argv[1])\n"
+                       "ws = wb.worksheets[0]\n"
+                       "rows = [[{'v': c.value, 't': c.data_type, 'f': c.number_format} for c in row]\n"
+                       "        for row in ws.iter_rows()]\n"
+                       "sys.stdout.write(json.dumps({'sheets': wb.sheetnames, 'cells': rows}))\n");
+    return QJsonDocument::fromJson(outputOf(pythonProgram(), {QStringLiteral("-c"), script, path}, error)).object();
+}
+
 // The text of a PDF file as pdftotext extracts it.
 inline QString pdfText(const QString& path, QString* error)
 {
