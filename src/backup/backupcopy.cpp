@@ -351,20 +351,68 @@ QString takeBackup(sqlite3* source, const QString& key, const QString& folder, c
 
 bool verifyDatabaseFile(const QString& path, const QString& key, bool quick, QString* problem)
 {
+    return checkDatabaseFile(path, key, quick, {}, problem) == CheckResult::Passed;
+}
+
+CheckResult checkDatabaseFile(const QString& path, const QString& key, bool quick, const StopRequested& stopRequested,
+                              QString* problem)
+{
+    if (stopRequested && stopRequested())
+        return CheckResult::Stopped;
     Database database;
     QString error;
     if (!database.connectReadOnly(path, key, &error)) {
         *problem = error.replace(u'\n', u' ');
-        return false;
+        return CheckResult::Failed;
     }
+    // Polled every few thousand steps of the engine: a check of a large file
+    // ends within moments of being asked to stop.
+    if (stopRequested)
+        sqlite3_progress_handler(
+            database.handle(), 10000, [](void* poll) { return (*static_cast<const StopRequested*>(poll))() ? 1 : 0; },
+            const_cast<StopRequested*>(&stopRequested));
     bool ran = false;
     const QString result =
         firstText(database.handle(), quick ? "PRAGMA quick_check(1)" : "PRAGMA integrity_check(1)", &ran);
+    const bool interrupted = !ran && sqlite3_errcode(database.handle()) == SQLITE_INTERRUPT;
+    if (stopRequested)
+        sqlite3_progress_handler(database.handle(), 0, nullptr, nullptr);
+    if (interrupted || (stopRequested && stopRequested()))
+        return CheckResult::Stopped;
     if (result == u"ok"_s)
-        return true;
+        return CheckResult::Passed;
     *problem =
         u"文件 %1 没有通过完整性检查,已损坏(%2)"_s.arg(native(path), ran ? result : engineErrorText(database.handle()));
-    return false;
+    return CheckResult::Failed;
+}
+
+std::optional<BackupEntry> newestGoodBackup(const QString& folder, const QString& key,
+                                            const StopRequested& stopRequested)
+{
+    for (const BackupEntry& backup : listBackups(folder)) {
+        QString problem;
+        switch (checkDatabaseFile(backup.path, key, true, stopRequested, &problem)) {
+        case CheckResult::Passed:
+            return backup;
+        case CheckResult::Stopped:
+            return std::nullopt;
+        case CheckResult::Failed:
+            break;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<DamageFinding> findDamage(const QString& databasePath, const QString& key, const QString& folder,
+                                        const StopRequested& stopRequested)
+{
+    DamageFinding finding;
+    if (checkDatabaseFile(databasePath, key, true, stopRequested, &finding.problem) != CheckResult::Failed)
+        return std::nullopt;
+    finding.backup = newestGoodBackup(folder, key, stopRequested);
+    if (stopRequested && stopRequested())
+        return std::nullopt;
+    return finding;
 }
 
 BackupSummary summarizeDatabaseFile(const QString& path, const QString& key)
@@ -421,15 +469,25 @@ bool restoreBackup(Database& database, const QString& databasePath, const QStrin
             return false;
         }
         database.close();
-    } else if (QFileInfo::exists(databasePath) && keepDamagedFile(databasePath, clock.now(), &problem).isEmpty()) {
-        *error = u"恢复没有进行:%1"_s.arg(problem);
-        return false;
+    }
+    QString kept;
+    if (!database.isConnected() && QFileInfo::exists(databasePath)) {
+        kept = keepDamagedFile(databasePath, clock.now(), &problem);
+        if (kept.isEmpty()) {
+            *error = u"恢复没有进行:%1"_s.arg(problem);
+            return false;
+        }
     }
 
     const QString incoming = databasePath + u".restoring"_s;
     removeWithCompanions(incoming);
     const auto failed = [&](const QString& reason) {
         removeWithCompanions(incoming);
+        // The file that was in place goes back to its name: a failed restore
+        // leaves the program with the file it had.
+        if (!kept.isEmpty() && !QFileInfo::exists(databasePath) && QFile::rename(kept, databasePath) &&
+            QFileInfo::exists(kept + u"-wal"_s))
+            QFile::rename(kept + u"-wal"_s, databasePath + u"-wal"_s);
         *error = u"恢复没有完成,数据库文件没有换掉:%1"_s.arg(reason);
         return false;
     };
