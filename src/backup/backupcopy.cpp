@@ -235,6 +235,53 @@ QString takeBackupInto(sqlite3* source, const QString& key, const QString& folde
     return target;
 }
 
+// The engine walks the pages of a check in one step that neither an interrupt
+// nor a progress handler reaches. A read of the file that fails once a stop is
+// asked ends the walk at the next page it fetches (the check stops at its first
+// problem); the pages in the engine's cache are read again by nobody.
+thread_local const StopRequested* t_stopRequested = nullptr;
+thread_local const sqlite3_io_methods* t_fileMethods = nullptr;
+thread_local sqlite3_io_methods t_stoppableMethods;
+
+int stoppableRead(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset)
+{
+    if (t_stopRequested && (*t_stopRequested)())
+        return SQLITE_IOERR_READ;
+    return t_fileMethods->xRead(file, buffer, amount, offset);
+}
+
+// For its lifetime, the reads of the connection's main file on this thread give
+// way to a stop; the connection must be used on this thread only meanwhile.
+class StoppableReads {
+public:
+    StoppableReads(sqlite3* db, const StopRequested& stopRequested)
+    {
+        if (!stopRequested || sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &m_file) != SQLITE_OK ||
+            !m_file || !m_file->pMethods) {
+            m_file = nullptr;
+            return;
+        }
+        t_stopRequested = &stopRequested;
+        t_fileMethods = m_file->pMethods;
+        t_stoppableMethods = *m_file->pMethods;
+        t_stoppableMethods.xRead = stoppableRead;
+        m_file->pMethods = &t_stoppableMethods;
+    }
+    ~StoppableReads()
+    {
+        if (!m_file)
+            return;
+        m_file->pMethods = t_fileMethods;
+        t_stopRequested = nullptr;
+        t_fileMethods = nullptr;
+    }
+    StoppableReads(const StoppableReads&) = delete;
+    StoppableReads& operator=(const StoppableReads&) = delete;
+
+private:
+    sqlite3_file* m_file = nullptr;
+};
+
 } // namespace
 
 bool copyDatabase(sqlite3* source, const QString& key, const QString& targetPath, QString* error, CopyMethod* method)
@@ -365,19 +412,11 @@ CheckResult checkDatabaseFile(const QString& path, const QString& key, bool quic
         *problem = error.replace(u'\n', u' ');
         return CheckResult::Failed;
     }
-    // Polled every few thousand steps of the engine: a check of a large file
-    // ends within moments of being asked to stop.
-    if (stopRequested)
-        sqlite3_progress_handler(
-            database.handle(), 10000, [](void* poll) { return (*static_cast<const StopRequested*>(poll))() ? 1 : 0; },
-            const_cast<StopRequested*>(&stopRequested));
+    StoppableReads stoppable(database.handle(), stopRequested);
     bool ran = false;
     const QString result =
         firstText(database.handle(), quick ? "PRAGMA quick_check(1)" : "PRAGMA integrity_check(1)", &ran);
-    const bool interrupted = !ran && sqlite3_errcode(database.handle()) == SQLITE_INTERRUPT;
-    if (stopRequested)
-        sqlite3_progress_handler(database.handle(), 0, nullptr, nullptr);
-    if (interrupted || (stopRequested && stopRequested()))
+    if (stopRequested && stopRequested())
         return CheckResult::Stopped;
     if (result == u"ok"_s)
         return CheckResult::Passed;

@@ -20,6 +20,7 @@
 using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(velmora::CopyMethod)
+Q_DECLARE_METATYPE(velmora::CheckResult)
 
 namespace velmora {
 namespace {
@@ -44,6 +45,8 @@ private slots:
     void copyMethods();
     void verifyTellsGoodFromBad_data();
     void verifyTellsGoodFromBad();
+    void checkGivesWayWhenAsked_data();
+    void checkGivesWayWhenAsked();
     void restoreRoundTrip();
     void restoreRefusesADamagedBackup();
     void fullDiskLeavesNoPartialFile();
@@ -290,6 +293,32 @@ void TestBackup::verifyTellsGoodFromBad()
     QString problem;
     QCOMPARE(verifyDatabaseFile(path, key, false, &problem), good);
     QCOMPARE(problem.isEmpty(), good);
+}
+
+void TestBackup::checkGivesWayWhenAsked_data()
+{
+    QTest::addColumn<int>("stopAfterPolls"); // -1: never asked to stop
+    QTest::addColumn<CheckResult>("expected");
+    QTest::newRow("never") << -1 << CheckResult::Passed;
+    QTest::newRow("before it starts") << 0 << CheckResult::Stopped;
+    QTest::newRow("while it reads the pages") << 20 << CheckResult::Stopped;
+}
+
+void TestBackup::checkGivesWayWhenAsked()
+{
+    QFETCH(int, stopAfterPolls);
+    QFETCH(CheckResult, expected);
+    TestDatabase test;
+    QVERIFY(addRecordsInOneTransaction(test.db, u"小张"_s, 20000));
+    test.db.close();
+    int polls = 0;
+    const StopRequested stop = [&] { return stopAfterPolls >= 0 && ++polls > stopAfterPolls; };
+    QString problem;
+    QCOMPARE(checkDatabaseFile(test.folders.databasePath(), kTestDatabaseKey, true, stop, &problem), expected);
+    QCOMPARE(problem, QString());
+    // A stop asked during the walk is seen there, not only once it is over.
+    if (stopAfterPolls > 0)
+        QVERIFY2(polls > stopAfterPolls + 1, qPrintable(QString::number(polls)));
 }
 
 void TestBackup::restoreRoundTrip()
