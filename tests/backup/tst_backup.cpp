@@ -1,7 +1,9 @@
 #include "backup/backupcopy.h"
 #include "backup/backupfiles.h"
+#include "backup/dailybackup.h"
 #include "damagedfiles.h"
 #include "fixedclock.h"
+#include "scripteddialogs.h"
 #include "store/database.h"
 #include "testdatabase.h"
 
@@ -47,6 +49,8 @@ private slots:
     void verifyTellsGoodFromBad();
     void checkGivesWayWhenAsked_data();
     void checkGivesWayWhenAsked();
+    void closingBackupShowsItIsBusy_data();
+    void closingBackupShowsItIsBusy();
     void restoreRoundTrip();
     void restoreRefusesADamagedBackup();
     void fullDiskLeavesNoPartialFile();
@@ -319,6 +323,59 @@ void TestBackup::checkGivesWayWhenAsked()
     // A stop asked during the walk is seen there, not only once it is over.
     if (stopAfterPolls > 0)
         QVERIFY2(polls > stopAfterPolls + 1, qPrintable(QString::number(polls)));
+}
+
+void TestBackup::closingBackupShowsItIsBusy_data()
+{
+    QTest::addColumn<QString>("situation");
+    QTest::addColumn<QStringList>("shownKinds");
+    QTest::addColumn<int>("newBackups");
+    QTest::newRow("changed since the last backup") << u"changed"_s << QStringList{u"busy"_s} << 1;
+    QTest::newRow("unchanged") << u"unchanged"_s << QStringList{} << 0;
+    QTest::newRow("known to be damaged") << u"damaged"_s << QStringList{} << 0;
+    QTest::newRow("folder cannot be made") << u"blocked"_s << QStringList{u"busy"_s, u"inform"_s} << 0;
+}
+
+// The close waits for its backup: the dialogs show that the program is busy
+// meanwhile, and what the close leaves is whole backups only.
+void TestBackup::closingBackupShowsItIsBusy()
+{
+    QFETCH(QString, situation);
+    QFETCH(QStringList, shownKinds);
+    QFETCH(int, newBackups);
+    TestDatabase test;
+    QVERIFY(addRecordsInOneTransaction(test.db, u"小张"_s, 3000));
+    const QString path = test.folders.databasePath();
+    QString folder = defaultBackupFolder(path);
+    const QDateTime changed = QFileInfo(path).lastModified();
+    // The last backup: before the last change, or after it.
+    FixedClock clock(situation == u"unchanged"_s ? changed.addSecs(3600) : changed.addDays(-2));
+    QString error;
+    QVERIFY2(!takeBackup(test.db.handle(), kTestDatabaseKey, folder, clock, &error).isEmpty(), qPrintable(error));
+    clock.set(changed.addSecs(7200));
+    if (situation == u"blocked"_s) {
+        folder = test.folders.root() + u"blocker/backups"_s;
+        QVERIFY(writeWholeFile(test.folders.root() + u"blocker"_s, "not a folder"));
+    }
+    const QStringList before = fileNamesIn(folder);
+
+    ScriptedDialogs dialogs;
+    DailyBackup daily(path, kTestDatabaseKey, folder, clock, dialogs);
+    daily.finishAtClose(situation == u"damaged"_s);
+
+    QStringList kinds;
+    for (const ScriptedDialogs::Shown& shown : dialogs.shown())
+        kinds << shown.kind;
+    QCOMPARE(kinds, shownKinds);
+    if (!kinds.isEmpty())
+        QCOMPARE(dialogs.shown().first().text, u"正在备份…"_s);
+    const QStringList after = fileNamesIn(folder);
+    QCOMPARE(after.size(), before.size() + newBackups);
+    for (const QString& name : after) {
+        QVERIFY2(backupTimeOf(name).isValid(), qPrintable(name)); // no partial file beside them
+        QString problem;
+        QVERIFY2(verifyDatabaseFile(folder + u'/' + name, kTestDatabaseKey, false, &problem), qPrintable(problem));
+    }
 }
 
 void TestBackup::restoreRoundTrip()
