@@ -53,6 +53,7 @@ private slots:
     void closingBackupShowsItIsBusy();
     void restoreRoundTrip();
     void restoreRefusesADamagedBackup();
+    void failedRestorePutsTheFileBack();
     void fullDiskLeavesNoPartialFile();
     void unwritableFolderIsTold();
 };
@@ -435,6 +436,30 @@ void TestBackup::restoreRefusesADamagedBackup()
 
 // A file system of 256 KiB cannot hold the copy: the backup fails with one
 // message, and neither the backup's name nor a temporary file is left in it.
+// A damaged file is moved out of the way before the backup is copied in; when
+// the copy cannot be made, the file goes back to its name.
+void TestBackup::failedRestorePutsTheFileBack()
+{
+    TestDatabase test;
+    QVERIFY(addRecordsInOneTransaction(test.db, u"小张"_s, 3000));
+    const QString path = test.folders.databasePath();
+    const QString folder = defaultBackupFolder(path);
+    FixedClock clock(QDateTime(QDate(2024, 5, 1), QTime(8, 0)));
+    QString error;
+    const QString backup = takeBackup(test.db.handle(), kTestDatabaseKey, folder, clock, &error);
+    QVERIFY2(!backup.isEmpty(), qPrintable(error));
+    test.db.close();
+    QVERIFY(damageMiddlePage(path));
+    const QByteArray damaged = fileBytes(path);
+    // The name the backup is copied to first is taken by a folder.
+    QVERIFY(QDir().mkpath(path + u".restoring/x"_s));
+
+    QVERIFY(!restoreBackup(test.db, path, kTestDatabaseKey, backup, folder, clock, &error));
+    QVERIFY2(error.contains(u"数据库文件没有换掉"_s), qPrintable(error));
+    QCOMPARE(fileBytes(path), damaged);
+    QVERIFY(!QFileInfo::exists(damagedFileName(path, clock.now())));
+}
+
 void TestBackup::fullDiskLeavesNoPartialFile()
 {
     TestDatabase test;
