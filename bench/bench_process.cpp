@@ -5,6 +5,7 @@
 #include "benchsuites.h"
 
 #include "access/passwordhash.h"
+#include "backup/backupfiles.h"
 #include "store/database.h"
 #include "store/options.h"
 
@@ -90,8 +91,9 @@ struct Launch {
 };
 
 // Starts the program and waits for its line that the main window is shown and
-// filled; then ends it. The time runs from the start to that line.
-Launch launchUntilReady(ProgramCopy& copy)
+// filled (or another line of its start); then ends it. The time runs from the
+// start to that line.
+Launch launchUntilReady(ProgramCopy& copy, const QByteArray& line = "velmora.startup: ready")
 {
     Launch launch;
     QProcess process;
@@ -107,7 +109,7 @@ Launch launchUntilReady(ProgramCopy& copy)
         if (!process.waitForReadyRead(int(kProcessTimeoutMs - clock.elapsed())))
             break;
         output += process.readAll();
-        ready = output.contains("velmora.startup: ready");
+        ready = output.contains(line);
     }
     launch.seconds = double(clock.nsecsElapsed()) / 1e9;
     if (ready) {
@@ -115,7 +117,8 @@ Launch launchUntilReady(ProgramCopy& copy)
         if (status.open(QIODevice::ReadOnly))
             launch.rssKb = procStatusKb(QString::fromUtf8(status.readAll()), u"VmHWM"_s);
     } else {
-        launch.error = u"no ready line from the program: "_s + QString::fromUtf8(output.right(400));
+        launch.error =
+            u"no line \"%1\" from the program: "_s.arg(QString::fromUtf8(line)) + QString::fromUtf8(output.right(400));
     }
     process.kill();
     process.waitForFinished();
@@ -124,7 +127,10 @@ Launch launchUntilReady(ProgramCopy& copy)
 
 // `backupDue`: the backup folder beside the file is emptied before each start, so
 // each start finds the day's backup due and starts it after the window is shown.
-void startup(benchmark::State& state, const DataSet& data, bool withPassword, bool backupDue = false)
+// `untilResponsive`: the time runs on until the window has handled its events
+// once more after the check of the file started beside it.
+void startup(benchmark::State& state, const DataSet& data, bool withPassword, bool backupDue = false,
+             bool untilResponsive = false)
 {
     ProgramCopy& copy = programCopy(data, withPassword, backupDue);
     if (!copy.error.isEmpty()) {
@@ -138,6 +144,15 @@ void startup(benchmark::State& state, const DataSet& data, bool withPassword, bo
         launchUntilReady(copy);
         warmed.insert(copy.program);
     }
+    // The day's backup in place (the file itself, linked): the start goes on to
+    // the check of the file, not to a backup.
+    const QString backups = copy.root.path() + u"/program/Velmora-backups"_s;
+    if (untilResponsive && !hasBackupOfDay(backups, QDate::currentDate()) &&
+        !(QDir().mkpath(backups) && linkOrCopy(copy.root.path() + u"/program/Velmora.dat"_s,
+                                               backups + u'/' + backupFileName(QDateTime::currentDateTime())))) {
+        state.SkipWithError("cannot place the day's backup beside the file");
+        return;
+    }
     qint64 rssKb = 0;
     for (auto _ : state) {
         if (backupDue) {
@@ -145,7 +160,8 @@ void startup(benchmark::State& state, const DataSet& data, bool withPassword, bo
             QDir(copy.root.path() + u"/program/Velmora-backups"_s).removeRecursively();
             state.ResumeTiming();
         }
-        const Launch launch = launchUntilReady(copy);
+        const Launch launch =
+            untilResponsive ? launchUntilReady(copy, "velmora.startup: responsive") : launchUntilReady(copy);
         if (!launch.error.isEmpty()) {
             state.SkipWithError(launch.error.toStdString().c_str());
             break;
@@ -238,6 +254,13 @@ void registerProcessBenchmarks(const QList<DataSet>& sets)
     for (const DataSet& data : sets) {
         benchmark::RegisterBenchmark(benchmarkName("Startup", data).c_str(),
                                      [data](benchmark::State& state) { startup(state, data, true); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
+            ->Iterations(3);
+        // The day's backup is done (the first start of the copy took it): the
+        // check of the file starts beside the window.
+        benchmark::RegisterBenchmark(benchmarkName("StartupCheckRunning", data).c_str(),
+                                     [data](benchmark::State& state) { startup(state, data, true, false, true); })
             ->Unit(benchmark::kMillisecond)
             ->UseManualTime()
             ->Iterations(3);

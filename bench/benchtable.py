@@ -123,6 +123,8 @@ def main():
     time_row("Report view: load the ten-year page and lay it out", "ReportViewLayout", 300.0)
     time_row("所有记录 button end to end (fetch, page, temp.htm, view laid out)", "AllRecordsButton", None)
     time_row("Start-up to the shown, filled main window (whole process)", "Startup", 500.0)
+    time_row("Start-up until the window answers with the file's check running beside it",
+             "StartupCheckRunning", 500.0)
     time_row("Start-up to the shown window with the day's backup due (it runs after the window)",
              "StartupBackupDue", 500.0)
     # The target is the large file's; on the small one the process's start and the

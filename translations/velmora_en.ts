@@ -707,6 +707,24 @@ The damaged file is not deleted; it is kept as %3.</translation>
         <source>数据已恢复</source>
         <translation>Data restored</translation>
     </message>
+    <message>
+        <source>检查发现数据库文件已损坏:%1
+
+备份文件夹中没有通过检查的备份。请尽快把 %2 复制一份保存,并在“备份与恢复”中立即备份。</source>
+        <translation>A check found the database file damaged: %1
+
+No backup in the backup folder passes the check. Please copy %2 somewhere safe soon, and take a backup now under “Backup and restore”.</translation>
+    </message>
+    <message>
+        <source>检查发现数据库文件已损坏:%1
+
+备份文件夹中有一份完好的备份,是 %2 备份的。要用这份备份恢复数据吗?这份备份之后所做的改动会丢失。
+损坏的文件不会删除,会改名保留为 %3。</source>
+        <translation>A check found the database file damaged: %1
+
+The backup folder holds a sound backup taken on %2. Restore the data from this backup? Changes made since that backup will be lost.
+The damaged file is not deleted; it is kept as %3.</translation>
+    </message>
 </context>
 <context>
     <name>Weekday</name>
@@ -783,6 +801,21 @@ The damaged file is not deleted; it is kept as %3.</translation>
     <message>
         <source>某人某月的工资单: pay --person 姓名 --month YYYY-MM [--format text|csv|xlsx|pdf] [--output 文件]</source>
         <translation>A person&apos;s pay statement for a month: pay --person NAME --month YYYY-MM [--format text|csv|xlsx|pdf] [--output FILE]</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::DailyBackup</name>
+    <message>
+        <source>备份没有完成:新备份没有通过完整性检查,已删除(%1)。数据库文件本身通过了检查;请检查备份文件夹所在的磁盘。</source>
+        <translation>The backup was not completed: the new backup failed the integrity check and was deleted (%1). The database file itself passed the check; please check the disk that holds the backup folder.</translation>
+    </message>
+    <message>
+        <source>正在备份…</source>
+        <translation>Backing up…</translation>
+    </message>
+    <message>
+        <source>备份</source>
+        <translation>Backup</translation>
     </message>
 </context>
 <context>

@@ -80,8 +80,12 @@ int main(int argc, char* argv[])
     window.show();
     window.initialize();
     qCInfo(lcStartup) << "ready";
-    // The day's backup runs beside the shown window, never before it.
-    QTimer::singleShot(0, &window, [&shell] { shell.startDailyBackup(); });
+    // The day's backup and the check of the file run beside the shown window,
+    // never before it; "responsive" says the window answers while they run.
+    QTimer::singleShot(0, &window, [&shell, &window] {
+        shell.afterWindowShown(window);
+        QTimer::singleShot(0, &window, [] { qCInfo(lcStartup) << "responsive"; });
+    });
     const int code = QApplication::exec();
     shell.finishBackups();
     return code;

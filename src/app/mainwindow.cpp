@@ -351,6 +351,8 @@ void MainWindow::reloadAfterRestore()
     m_rosterList->setCurrentRow(-1);
     rosterClicked();
     m_welcomePanel->applyWelcomeSettings();
+    if (m_backupWindow)
+        m_backupWindow->refresh();
 }
 
 void MainWindow::refillCalendarOf(const QString& name)

@@ -1,8 +1,10 @@
 #include "app/shell.h"
 
 #include "access/passwordhash.h"
+#include "app/mainwindow.h"
 #include "backup/backupcopy.h"
 #include "backup/backupfiles.h"
+#include "backup/integritycheck.h"
 #include "base/clock.h"
 #include "base/dialogs.h"
 #include "pay/paystore.h"
@@ -24,6 +26,8 @@ Shell::Shell(const SystemFolders& folders, Dialogs& dialogs, const Clock& clock)
     : m_folders(folders), m_dialogs(dialogs), m_clock(clock)
 {
 }
+
+Shell::~Shell() = default;
 
 bool Shell::start()
 {
@@ -65,8 +69,19 @@ bool Shell::start()
     // stay as they are. A file opened for reading only is left as it is.
     pay::ensurePayTables(m_database);
     m_dailyBackup = std::make_unique<DailyBackup>(path, *key, backupFolderFor(*m_settings, path), m_clock, m_dialogs);
+    m_path = path;
+    m_key = *key;
     return true;
 }
+
+namespace {
+
+QString backupMoment(const BackupEntry& backup)
+{
+    return backup.taken.toString(QCoreApplication::translate("Shell", "yyyy年M月d日 HH:mm"));
+}
+
+} // namespace
 
 bool Shell::offerRecovery(const QString& path, const QString& key, const QString& problem)
 {
@@ -75,44 +90,97 @@ bool Shell::offerRecovery(const QString& path, const QString& key, const QString
     QString damage;
     if (verifyDatabaseFile(path, key, true, &damage))
         return false;
-    const QString folder = backupFolderFor(*m_settings, path);
-    for (const BackupEntry& backup : listBackups(folder)) {
-        QString backupProblem;
-        if (!verifyDatabaseFile(backup.path, key, true, &backupProblem))
-            continue;
-        const QString question =
-            QCoreApplication::translate("Shell",
-                                        "%1\n\n备份文件夹中有一份完好的备份,是 %2 备份的。要用这份备份恢复数据吗?\n"
-                                        "损坏的文件不会删除,会改名保留为 %3。")
-                .arg(problem, backup.taken.toString(QCoreApplication::translate("Shell", "yyyy年M月d日 HH:mm")),
-                     QFileInfo(damagedFileName(path, m_clock.now())).fileName());
-        if (!m_dialogs.ask(question, QCoreApplication::translate("Shell", "数据库错误")))
-            return false;
-        QString error;
-        if (!restoreBackup(m_database, path, key, backup.path, folder, m_clock, &error) ||
-            !m_database.connect(path, key, &error)) {
-            m_dialogs.inform(error, QCoreApplication::translate("Shell", "数据库错误"));
-            return false;
-        }
-        m_dialogs.inform(QCoreApplication::translate("Shell", "已用 %1 的备份恢复了数据。损坏的文件保留在 %2 旁边。")
-                             .arg(backup.taken.toString(QCoreApplication::translate("Shell", "yyyy年M月d日 HH:mm")),
-                                  QDir::toNativeSeparators(path)),
-                         QCoreApplication::translate("Shell", "数据已恢复"));
-        return true;
-    }
-    return false;
+    const std::optional<BackupEntry> backup = newestGoodBackup(backupFolderFor(*m_settings, path), key);
+    if (!backup)
+        return false;
+    const QString question =
+        QCoreApplication::translate("Shell",
+                                    "%1\n\n备份文件夹中有一份完好的备份,是 %2 备份的。要用这份备份恢复数据吗?\n"
+                                    "损坏的文件不会删除,会改名保留为 %3。")
+            .arg(problem, backupMoment(*backup), QFileInfo(damagedFileName(path, m_clock.now())).fileName());
+    return restoreFrom(*backup, question, path, key);
 }
 
-void Shell::startDailyBackup()
+bool Shell::restoreFrom(const BackupEntry& backup, const QString& question, const QString& path, const QString& key)
 {
-    if (m_dailyBackup)
-        m_dailyBackup->startIfDue();
+    if (!m_dialogs.ask(question, QCoreApplication::translate("Shell", "数据库错误")))
+        return false;
+    // Without the connection the file in place is kept under its damaged name,
+    // not copied as one more backup.
+    m_database.close();
+    QString error;
+    if (!restoreBackup(m_database, path, key, backup.path, backupFolderFor(*m_settings, path), m_clock, &error) ||
+        !m_database.connect(path, key, &error)) {
+        m_dialogs.inform(error, QCoreApplication::translate("Shell", "数据库错误"));
+        return false;
+    }
+    m_dialogs.inform(QCoreApplication::translate("Shell", "已用 %1 的备份恢复了数据。损坏的文件保留在 %2 旁边。")
+                         .arg(backupMoment(backup), QDir::toNativeSeparators(path)),
+                     QCoreApplication::translate("Shell", "数据已恢复"));
+    return true;
+}
+
+void Shell::offerWhileRunning(const DamageFinding& finding, MainWindow& window)
+{
+    if (m_damageTold || m_closing)
+        return;
+    m_damageTold = true;
+    m_fileDamaged = true;
+    if (!finding.backup) {
+        m_dialogs.inform(QCoreApplication::translate("Shell",
+                                                     "检查发现数据库文件已损坏:%1\n\n"
+                                                     "备份文件夹中没有通过检查的备份。请尽快把 %2 复制一份保存,"
+                                                     "并在“备份与恢复”中立即备份。")
+                             .arg(finding.problem, QDir::toNativeSeparators(m_path)),
+                         QCoreApplication::translate("Shell", "数据库错误"));
+        return;
+    }
+    const QString question =
+        QCoreApplication::translate("Shell", "检查发现数据库文件已损坏:%1\n\n备份文件夹中有一份完好的备份,是 %2 "
+                                             "备份的。要用这份备份恢复数据吗?这份备份之后所做的改动会丢失。\n"
+                                             "损坏的文件不会删除,会改名保留为 %3。")
+            .arg(finding.problem, backupMoment(*finding.backup),
+                 QFileInfo(damagedFileName(m_path, m_clock.now())).fileName());
+    if (m_check)
+        m_check->stop();
+    const bool restored = restoreFrom(*finding.backup, question, m_path, m_key);
+    // Whatever happened, the program goes on with the file now in place.
+    if (!m_database.isConnected() && QFileInfo::exists(m_path)) {
+        QString error;
+        if (!m_database.connect(m_path, m_key, &error))
+            m_dialogs.inform(error, QCoreApplication::translate("Shell", "数据库错误"));
+    }
+    if (restored) {
+        m_fileDamaged = false;
+        window.reloadAfterRestore();
+    }
+}
+
+void Shell::afterWindowShown(MainWindow& window)
+{
+    if (!m_dailyBackup)
+        return;
+    m_check = std::make_unique<IntegrityCheck>(m_path, m_key, backupFolderFor(*m_settings, m_path));
+    const auto offer = [this, &window](const DamageFinding& finding) { offerWhileRunning(finding, window); };
+    QObject::connect(m_check.get(), &IntegrityCheck::damaged, m_check.get(), offer);
+    QObject::connect(m_dailyBackup.get(), &DailyBackup::sourceDamaged, m_dailyBackup.get(), offer);
+    // One after the other, so the two do not share the disk and the processors;
+    // a copy that passed its check already tells the file was sound.
+    QObject::connect(m_dailyBackup.get(), &DailyBackup::finished, m_check.get(), [this] {
+        if (!m_closing && !m_damageTold && !m_dailyBackup->copyChecked())
+            m_check->start();
+    });
+    if (!m_dailyBackup->startIfDue())
+        m_check->start();
 }
 
 void Shell::finishBackups()
 {
+    m_closing = true;
+    if (m_check)
+        m_check->stop();
     if (m_dailyBackup)
-        m_dailyBackup->finishAtClose();
+        m_dailyBackup->finishAtClose(m_fileDamaged);
 }
 
 } // namespace velmora

@@ -11,6 +11,11 @@
 
 namespace velmora {
 
+class IntegrityCheck;
+class MainWindow;
+struct BackupEntry;
+struct DamageFinding;
+
 // What the main window's title adds while the roster is unlocked.
 QString unlockHint(); // " - 提示:点击姓名查看统计表"
 
@@ -20,15 +25,21 @@ QString unlockHint(); // " - 提示:点击姓名查看统计表"
 class Shell {
 public:
     Shell(const SystemFolders& folders, Dialogs& dialogs, const Clock& clock);
+    ~Shell();
 
     // Prepares the data folder, writes the built-in database when there is none,
     // and connects. Returns whether the database is usable.
     bool start();
 
-    // The day's backup, in the background; call once the window is shown.
-    void startDailyBackup();
-    // At close: the closing backup when the file changed since the newest one.
+    // Once the window is shown: the day's backup, then the check of the file,
+    // both in the background. A damaged file found there is told once, with the
+    // offer of the newest good backup; accepted, the windows show the restored file.
+    void afterWindowShown(MainWindow& window);
+    // At close: stops the check, then takes the closing backup when the file
+    // changed since the newest one.
     void finishBackups();
+    // nullptr until afterWindowShown().
+    IntegrityCheck* integrityCheck() const { return m_check.get(); }
 
     AppContext& context() { return *m_context; }
     Database& database() { return m_database; }
@@ -38,6 +49,11 @@ private:
     // When the file does not open or is damaged: offers the newest backup that
     // passes the check, keeps the damaged file and connects to the restored one.
     bool offerRecovery(const QString& path, const QString& key, const QString& problem);
+    // Asks the question; accepted, keeps the file in place under its damaged name,
+    // puts the backup there and connects to it. Returns whether it was restored.
+    bool restoreFrom(const BackupEntry& backup, const QString& question, const QString& path, const QString& key);
+    // The same offer for a file found damaged while the program runs.
+    void offerWhileRunning(const DamageFinding& finding, MainWindow& window);
 
     SystemFolders m_folders;
     Dialogs& m_dialogs;
@@ -46,6 +62,12 @@ private:
     std::unique_ptr<Settings> m_settings;
     std::unique_ptr<AppContext> m_context;
     std::unique_ptr<DailyBackup> m_dailyBackup;
+    std::unique_ptr<IntegrityCheck> m_check;
+    QString m_path;
+    QString m_key;
+    bool m_damageTold = false;  // a damaged file is told once a run
+    bool m_fileDamaged = false; // found damaged, and not replaced
+    bool m_closing = false;
 };
 
 } // namespace velmora

@@ -235,6 +235,53 @@ QString takeBackupInto(sqlite3* source, const QString& key, const QString& folde
     return target;
 }
 
+// The engine walks the pages of a check in one step that neither an interrupt
+// nor a progress handler reaches. A read of the file that fails once a stop is
+// asked ends the walk at the next page it fetches (the check stops at its first
+// problem); the pages in the engine's cache are read again by nobody.
+thread_local const StopRequested* t_stopRequested = nullptr;
+thread_local const sqlite3_io_methods* t_fileMethods = nullptr;
+thread_local sqlite3_io_methods t_stoppableMethods;
+
+int stoppableRead(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset)
+{
+    if (t_stopRequested && (*t_stopRequested)())
+        return SQLITE_IOERR_READ;
+    return t_fileMethods->xRead(file, buffer, amount, offset);
+}
+
+// For its lifetime, the reads of the connection's main file on this thread give
+// way to a stop; the connection must be used on this thread only meanwhile.
+class StoppableReads {
+public:
+    StoppableReads(sqlite3* db, const StopRequested& stopRequested)
+    {
+        if (!stopRequested || sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &m_file) != SQLITE_OK ||
+            !m_file || !m_file->pMethods) {
+            m_file = nullptr;
+            return;
+        }
+        t_stopRequested = &stopRequested;
+        t_fileMethods = m_file->pMethods;
+        t_stoppableMethods = *m_file->pMethods;
+        t_stoppableMethods.xRead = stoppableRead;
+        m_file->pMethods = &t_stoppableMethods;
+    }
+    ~StoppableReads()
+    {
+        if (!m_file)
+            return;
+        m_file->pMethods = t_fileMethods;
+        t_stopRequested = nullptr;
+        t_fileMethods = nullptr;
+    }
+    StoppableReads(const StoppableReads&) = delete;
+    StoppableReads& operator=(const StoppableReads&) = delete;
+
+private:
+    sqlite3_file* m_file = nullptr;
+};
+
 } // namespace
 
 bool copyDatabase(sqlite3* source, const QString& key, const QString& targetPath, QString* error, CopyMethod* method)
@@ -351,20 +398,60 @@ QString takeBackup(sqlite3* source, const QString& key, const QString& folder, c
 
 bool verifyDatabaseFile(const QString& path, const QString& key, bool quick, QString* problem)
 {
+    return checkDatabaseFile(path, key, quick, {}, problem) == CheckResult::Passed;
+}
+
+CheckResult checkDatabaseFile(const QString& path, const QString& key, bool quick, const StopRequested& stopRequested,
+                              QString* problem)
+{
+    if (stopRequested && stopRequested())
+        return CheckResult::Stopped;
     Database database;
     QString error;
     if (!database.connectReadOnly(path, key, &error)) {
         *problem = error.replace(u'\n', u' ');
-        return false;
+        return CheckResult::Failed;
     }
+    StoppableReads stoppable(database.handle(), stopRequested);
     bool ran = false;
     const QString result =
         firstText(database.handle(), quick ? "PRAGMA quick_check(1)" : "PRAGMA integrity_check(1)", &ran);
+    if (stopRequested && stopRequested())
+        return CheckResult::Stopped;
     if (result == u"ok"_s)
-        return true;
+        return CheckResult::Passed;
     *problem =
         u"文件 %1 没有通过完整性检查,已损坏(%2)"_s.arg(native(path), ran ? result : engineErrorText(database.handle()));
-    return false;
+    return CheckResult::Failed;
+}
+
+std::optional<BackupEntry> newestGoodBackup(const QString& folder, const QString& key,
+                                            const StopRequested& stopRequested)
+{
+    for (const BackupEntry& backup : listBackups(folder)) {
+        QString problem;
+        switch (checkDatabaseFile(backup.path, key, true, stopRequested, &problem)) {
+        case CheckResult::Passed:
+            return backup;
+        case CheckResult::Stopped:
+            return std::nullopt;
+        case CheckResult::Failed:
+            break;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<DamageFinding> findDamage(const QString& databasePath, const QString& key, const QString& folder,
+                                        const StopRequested& stopRequested)
+{
+    DamageFinding finding;
+    if (checkDatabaseFile(databasePath, key, true, stopRequested, &finding.problem) != CheckResult::Failed)
+        return std::nullopt;
+    finding.backup = newestGoodBackup(folder, key, stopRequested);
+    if (stopRequested && stopRequested())
+        return std::nullopt;
+    return finding;
 }
 
 BackupSummary summarizeDatabaseFile(const QString& path, const QString& key)
@@ -421,15 +508,25 @@ bool restoreBackup(Database& database, const QString& databasePath, const QStrin
             return false;
         }
         database.close();
-    } else if (QFileInfo::exists(databasePath) && keepDamagedFile(databasePath, clock.now(), &problem).isEmpty()) {
-        *error = u"恢复没有进行:%1"_s.arg(problem);
-        return false;
+    }
+    QString kept;
+    if (!database.isConnected() && QFileInfo::exists(databasePath)) {
+        kept = keepDamagedFile(databasePath, clock.now(), &problem);
+        if (kept.isEmpty()) {
+            *error = u"恢复没有进行:%1"_s.arg(problem);
+            return false;
+        }
     }
 
     const QString incoming = databasePath + u".restoring"_s;
     removeWithCompanions(incoming);
     const auto failed = [&](const QString& reason) {
         removeWithCompanions(incoming);
+        // The file that was in place goes back to its name: a failed restore
+        // leaves the program with the file it had.
+        if (!kept.isEmpty() && !QFileInfo::exists(databasePath) && QFile::rename(kept, databasePath) &&
+            QFileInfo::exists(kept + u"-wal"_s))
+            QFile::rename(kept + u"-wal"_s, databasePath + u"-wal"_s);
         *error = u"恢复没有完成,数据库文件没有换掉:%1"_s.arg(reason);
         return false;
     };

@@ -1,7 +1,12 @@
 #pragma once
 
+#include "backup/backupfiles.h"
+
 #include <QDateTime>
 #include <QString>
+
+#include <functional>
+#include <optional>
 
 struct sqlite3;
 
@@ -37,6 +42,30 @@ QString takeBackup(sqlite3* source, const QString& key, const QString& folder, c
 // engine's integrity check (`quick` : the quicker check that skips the indexes'
 // contents). Reads only; *problem says what is wrong.
 bool verifyDatabaseFile(const QString& path, const QString& key, bool quick, QString* problem);
+
+// The same check for a thread that must give up at once when asked: the engine
+// polls `stopRequested` while it reads, and a check it stops ends as Stopped.
+enum class CheckResult { Passed, Failed, Stopped };
+using StopRequested = std::function<bool()>;
+CheckResult checkDatabaseFile(const QString& path, const QString& key, bool quick, const StopRequested& stopRequested,
+                              QString* problem);
+
+// The newest backup in the folder that opens with the key and passes the quick
+// check; nothing when none does (or when stopped).
+std::optional<BackupEntry> newestGoodBackup(const QString& folder, const QString& key,
+                                            const StopRequested& stopRequested = {});
+
+// What a check of the attendance file found when it failed: what is wrong, and
+// the backup that could replace it.
+struct DamageFinding {
+    QString problem;
+    std::optional<BackupEntry> backup;
+};
+// Checks the file at `databasePath` on a read-only connection of its own and,
+// when it fails, looks for the newest good backup in `folder`. Nothing when the
+// file passes or the check was stopped.
+std::optional<DamageFinding> findDamage(const QString& databasePath, const QString& key, const QString& folder,
+                                        const StopRequested& stopRequested);
 
 // What a backup holds, for the list of backups.
 struct BackupSummary {

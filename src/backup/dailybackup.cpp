@@ -6,6 +6,7 @@
 #include "base/dialogs.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QThread>
 
@@ -46,12 +47,12 @@ bool DailyBackup::dueAtClose() const
     return changed >= backups.first().taken;
 }
 
-bool DailyBackup::takeNow(QString* error) const
+DailyBackup::Outcome DailyBackup::takeNow(bool check, QString* error, std::optional<DamageFinding>* finding) const
 {
     if (!QDir().mkpath(m_folder)) {
         *error = u"备份没有完成:不能创建备份文件夹 %1。请在 Velmora.ini 中换一个备份文件夹([backup] folder=)。"_s.arg(
             QDir::toNativeSeparators(m_folder));
-        return false;
+        return Outcome::Failed;
     }
     QDateTime moment = m_clock.now();
     QString target = m_folder + u'/' + backupFileName(moment);
@@ -60,48 +61,83 @@ bool DailyBackup::takeNow(QString* error) const
         target = m_folder + u'/' + backupFileName(moment);
     }
     if (!copyDatabaseFile(m_databasePath, m_key, target, error))
-        return false;
+        return Outcome::Failed;
+    if (check) {
+        const StopRequested stop = [this] { return m_stop.load(); };
+        QString problem;
+        switch (checkDatabaseFile(target, m_key, true, stop, &problem)) {
+        case CheckResult::Passed:
+            pruneBackups(m_folder, m_clock.today());
+            return Outcome::Checked;
+        case CheckResult::Stopped:
+            break; // kept unchecked, as the closing copy is
+        case CheckResult::Failed:
+            // A damaged copy is no backup; kept, it would count as the day's.
+            QFile::remove(target);
+            *finding = findDamage(m_databasePath, m_key, m_folder, stop);
+            if (*finding)
+                return Outcome::SourceDamaged;
+            if (m_stop)
+                return Outcome::Stopped;
+            *error = tr("备份没有完成:新备份没有通过完整性检查,已删除(%1)。数据库文件本身通过了检查;"
+                        "请检查备份文件夹所在的磁盘。")
+                         .arg(problem);
+            return Outcome::Failed;
+        }
+    }
     pruneBackups(m_folder, m_clock.today());
-    return true;
+    return Outcome::Done;
 }
 
-void DailyBackup::report(bool ok, const QString& error)
+void DailyBackup::report(Outcome outcome, const QString& error, const std::optional<DamageFinding>& finding)
 {
-    if (!ok)
+    if (outcome == Outcome::SourceDamaged && finding)
+        emit sourceDamaged(*finding);
+    else if (outcome == Outcome::Failed)
         m_dialogs.inform(error, u"备份失败"_s);
-    emit finished(ok);
+    emit finished(outcome == Outcome::Done || outcome == Outcome::Checked);
 }
 
-void DailyBackup::startIfDue()
+bool DailyBackup::startIfDue()
 {
     if (m_thread || !dueAtStart())
-        return;
-    QThread* thread = QThread::create([this] { m_threadOk = takeNow(&m_threadError); });
+        return false;
+    QThread* thread = QThread::create([this] {
+        m_threadError.clear();
+        m_threadFinding.reset();
+        m_threadOutcome = takeNow(true, &m_threadError, &m_threadFinding);
+    });
     m_thread = thread;
     connect(thread, &QThread::finished, this, [this, thread] {
         if (m_thread != thread)
             return; // already waited for at close
         thread->deleteLater();
         m_thread = nullptr;
-        report(m_threadOk, m_threadError);
+        m_copyChecked = m_threadOutcome == Outcome::Checked;
+        report(m_threadOutcome, m_threadError, m_threadFinding);
     });
     m_thread->start(QThread::LowPriority);
+    return true;
 }
 
-void DailyBackup::finishAtClose()
+void DailyBackup::finishAtClose(bool fileDamaged)
 {
     if (m_thread) {
+        // The copy is finished; only the check of it gives way.
+        m_stop = true;
         m_thread->wait();
+        m_stop = false;
         QThread* done = m_thread;
         m_thread = nullptr;
         delete done;
-        report(m_threadOk, m_threadError);
+        report(m_threadOutcome, m_threadError, m_threadFinding);
     }
-    if (!dueAtClose())
+    if (fileDamaged || !dueAtClose())
         return;
     QString error;
-    const bool ok = takeNow(&error);
-    report(ok, error);
+    Outcome outcome = Outcome::Failed;
+    m_dialogs.whileBusy(tr("正在备份…"), tr("备份"), [&] { outcome = takeNow(false, &error, nullptr); });
+    report(outcome, error, std::nullopt);
 }
 
 } // namespace velmora

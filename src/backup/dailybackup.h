@@ -1,7 +1,12 @@
 #pragma once
 
+#include "backup/backupcopy.h"
+
 #include <QObject>
 #include <QString>
+
+#include <atomic>
+#include <optional>
 
 class QThread;
 
@@ -14,6 +19,12 @@ class Dialogs;
 // its own with its own read-only connection, so the windows stay responsive; and
 // at close, when the file changed after the newest backup. A failure is told
 // once through the dialogs; the program goes on.
+//
+// The day's first copy is checked as well: a copy that fails the check is
+// removed (it must not push a good copy out of the kept ones), and the file
+// itself is checked; when the file is the damaged one, sourceDamaged() tells
+// what was found instead of a failure. At close the copy is taken in a thread
+// while the dialogs show that the program is busy.
 class DailyBackup : public QObject {
     Q_OBJECT
 public:
@@ -26,16 +37,24 @@ public:
     bool dueAtClose() const;
 
     // Starts the backup in the background when it is due; returns at once.
-    void startIfDue();
-    // Waits for a running backup, then takes the closing one when due.
-    void finishAtClose();
+    // Returns whether one was started.
+    bool startIfDue();
+    // Whether the day's copy passed the check: the file itself was sound when
+    // it was taken.
+    bool copyChecked() const { return m_copyChecked; }
+    // Stops the check of a copy that is running, waits for the copy, then takes
+    // the closing one when due. Not of a file known to be damaged: its copy, the
+    // newest of the day, would push the day's good one out of the kept ones.
+    void finishAtClose(bool fileDamaged = false);
 
 signals:
     void finished(bool ok);
+    void sourceDamaged(const velmora::DamageFinding& finding);
 
 private:
-    bool takeNow(QString* error) const;
-    void report(bool ok, const QString& error);
+    enum class Outcome { Done, Checked, Failed, SourceDamaged, Stopped };
+    Outcome takeNow(bool check, QString* error, std::optional<DamageFinding>* finding) const;
+    void report(Outcome outcome, const QString& error, const std::optional<DamageFinding>& finding);
 
     QString m_databasePath;
     QString m_key;
@@ -44,7 +63,10 @@ private:
     Dialogs& m_dialogs;
     QThread* m_thread = nullptr;
     QString m_threadError;
-    bool m_threadOk = false;
+    Outcome m_threadOutcome = Outcome::Failed;
+    std::optional<DamageFinding> m_threadFinding;
+    std::atomic<bool> m_stop = false;
+    bool m_copyChecked = false;
 };
 
 } // namespace velmora

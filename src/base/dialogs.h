@@ -2,6 +2,8 @@
 
 #include <QColor>
 #include <QString>
+
+#include <functional>
 #include <optional>
 
 namespace velmora {
@@ -32,6 +34,16 @@ public:
     virtual std::optional<QString> openFileName(const QString& title, const QString& folder, const QString& filter) = 0;
     // A colour dialog. Returns nothing when cancelled.
     virtual std::optional<QColor> chooseColor(const QColor& initial) = 0;
+    // Runs `work` and returns when it is done, telling the user meanwhile that the
+    // program is busy with `text` once it takes longer than a moment. It cannot be
+    // cancelled, so that what it writes is never left half done. `work` may run
+    // on another thread: it must not touch windows.
+    virtual void whileBusy(const QString& text, const QString& title, const std::function<void()>& work)
+    {
+        Q_UNUSED(text);
+        Q_UNUSED(title);
+        work();
+    }
 };
 
 } // namespace velmora

@@ -2,10 +2,13 @@
 
 #include <QColorDialog>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressDialog>
+#include <QThread>
 
 using namespace Qt::StringLiterals;
 
@@ -85,6 +88,25 @@ std::optional<QColor> QtDialogs::chooseColor(const QColor& initial)
 {
     const QColor colour = QColorDialog::getColor(initial, m_parent);
     return colour.isValid() ? std::optional<QColor>(colour) : std::nullopt;
+}
+
+void QtDialogs::whileBusy(const QString& text, const QString& title, const std::function<void()>& work)
+{
+    constexpr int kMomentMs = 400;
+    QProgressDialog progress(text, QString(), 0, 0, m_parent && m_parent->isVisible() ? m_parent : nullptr);
+    progress.setWindowTitle(title);
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setCancelButton(nullptr);
+    progress.setMinimumDuration(kMomentMs);
+    // No close button either: the work is never left half done.
+    progress.setWindowFlags(progress.windowFlags() & ~Qt::WindowCloseButtonHint);
+    progress.setValue(0);
+    QEventLoop loop;
+    std::unique_ptr<QThread> thread(QThread::create(work));
+    QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    thread->start();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    thread->wait();
 }
 
 } // namespace velmora

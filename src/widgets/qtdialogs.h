@@ -24,6 +24,9 @@ public:
                                         const QString& defaultSuffix) override;
     std::optional<QString> openFileName(const QString& title, const QString& folder, const QString& filter) override;
     std::optional<QColor> chooseColor(const QColor& initial) override;
+    // `work` runs on a thread of its own; a progress dialog without a cancel
+    // button shows after a moment and keeps the windows from input meanwhile.
+    void whileBusy(const QString& text, const QString& title, const std::function<void()>& work) override;
 
     // A message box as the program shows it: the text is shown as plain text, so
     // a name with markup in it reads as typed.

@@ -1,7 +1,9 @@
 #include "backup/backupcopy.h"
 #include "backup/backupfiles.h"
+#include "backup/dailybackup.h"
 #include "damagedfiles.h"
 #include "fixedclock.h"
+#include "scripteddialogs.h"
 #include "store/database.h"
 #include "testdatabase.h"
 
@@ -20,6 +22,7 @@
 using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(velmora::CopyMethod)
+Q_DECLARE_METATYPE(velmora::CheckResult)
 
 namespace velmora {
 namespace {
@@ -44,8 +47,13 @@ private slots:
     void copyMethods();
     void verifyTellsGoodFromBad_data();
     void verifyTellsGoodFromBad();
+    void checkGivesWayWhenAsked_data();
+    void checkGivesWayWhenAsked();
+    void closingBackupShowsItIsBusy_data();
+    void closingBackupShowsItIsBusy();
     void restoreRoundTrip();
     void restoreRefusesADamagedBackup();
+    void failedRestorePutsTheFileBack();
     void fullDiskLeavesNoPartialFile();
     void unwritableFolderIsTold();
 };
@@ -292,6 +300,85 @@ void TestBackup::verifyTellsGoodFromBad()
     QCOMPARE(problem.isEmpty(), good);
 }
 
+void TestBackup::checkGivesWayWhenAsked_data()
+{
+    QTest::addColumn<int>("stopAfterPolls"); // -1: never asked to stop
+    QTest::addColumn<CheckResult>("expected");
+    QTest::newRow("never") << -1 << CheckResult::Passed;
+    QTest::newRow("before it starts") << 0 << CheckResult::Stopped;
+    QTest::newRow("while it reads the pages") << 20 << CheckResult::Stopped;
+}
+
+void TestBackup::checkGivesWayWhenAsked()
+{
+    QFETCH(int, stopAfterPolls);
+    QFETCH(CheckResult, expected);
+    TestDatabase test;
+    QVERIFY(addRecordsInOneTransaction(test.db, u"小张"_s, 20000));
+    test.db.close();
+    int polls = 0;
+    const StopRequested stop = [&] { return stopAfterPolls >= 0 && ++polls > stopAfterPolls; };
+    QString problem;
+    QCOMPARE(checkDatabaseFile(test.folders.databasePath(), kTestDatabaseKey, true, stop, &problem), expected);
+    QCOMPARE(problem, QString());
+    // A stop asked during the walk is seen there, not only once it is over.
+    if (stopAfterPolls > 0)
+        QVERIFY2(polls > stopAfterPolls + 1, qPrintable(QString::number(polls)));
+}
+
+void TestBackup::closingBackupShowsItIsBusy_data()
+{
+    QTest::addColumn<QString>("situation");
+    QTest::addColumn<QStringList>("shownKinds");
+    QTest::addColumn<int>("newBackups");
+    QTest::newRow("changed since the last backup") << u"changed"_s << QStringList{u"busy"_s} << 1;
+    QTest::newRow("unchanged") << u"unchanged"_s << QStringList{} << 0;
+    QTest::newRow("known to be damaged") << u"damaged"_s << QStringList{} << 0;
+    QTest::newRow("folder cannot be made") << u"blocked"_s << QStringList{u"busy"_s, u"inform"_s} << 0;
+}
+
+// The close waits for its backup: the dialogs show that the program is busy
+// meanwhile, and what the close leaves is whole backups only.
+void TestBackup::closingBackupShowsItIsBusy()
+{
+    QFETCH(QString, situation);
+    QFETCH(QStringList, shownKinds);
+    QFETCH(int, newBackups);
+    TestDatabase test;
+    QVERIFY(addRecordsInOneTransaction(test.db, u"小张"_s, 3000));
+    const QString path = test.folders.databasePath();
+    QString folder = defaultBackupFolder(path);
+    const QDateTime changed = QFileInfo(path).lastModified();
+    // The last backup: before the last change, or after it.
+    FixedClock clock(situation == u"unchanged"_s ? changed.addSecs(3600) : changed.addDays(-2));
+    QString error;
+    QVERIFY2(!takeBackup(test.db.handle(), kTestDatabaseKey, folder, clock, &error).isEmpty(), qPrintable(error));
+    clock.set(changed.addSecs(7200));
+    if (situation == u"blocked"_s) {
+        folder = test.folders.root() + u"blocker/backups"_s;
+        QVERIFY(writeWholeFile(test.folders.root() + u"blocker"_s, "not a folder"));
+    }
+    const QStringList before = fileNamesIn(folder);
+
+    ScriptedDialogs dialogs;
+    DailyBackup daily(path, kTestDatabaseKey, folder, clock, dialogs);
+    daily.finishAtClose(situation == u"damaged"_s);
+
+    QStringList kinds;
+    for (const ScriptedDialogs::Shown& shown : dialogs.shown())
+        kinds << shown.kind;
+    QCOMPARE(kinds, shownKinds);
+    if (!kinds.isEmpty())
+        QCOMPARE(dialogs.shown().first().text, u"正在备份…"_s);
+    const QStringList after = fileNamesIn(folder);
+    QCOMPARE(after.size(), before.size() + newBackups);
+    for (const QString& name : after) {
+        QVERIFY2(backupTimeOf(name).isValid(), qPrintable(name)); // no partial file beside them
+        QString problem;
+        QVERIFY2(verifyDatabaseFile(folder + u'/' + name, kTestDatabaseKey, false, &problem), qPrintable(problem));
+    }
+}
+
 void TestBackup::restoreRoundTrip()
 {
     TestDatabase test;
@@ -349,6 +436,30 @@ void TestBackup::restoreRefusesADamagedBackup()
 
 // A file system of 256 KiB cannot hold the copy: the backup fails with one
 // message, and neither the backup's name nor a temporary file is left in it.
+// A damaged file is moved out of the way before the backup is copied in; when
+// the copy cannot be made, the file goes back to its name.
+void TestBackup::failedRestorePutsTheFileBack()
+{
+    TestDatabase test;
+    QVERIFY(addRecordsInOneTransaction(test.db, u"小张"_s, 3000));
+    const QString path = test.folders.databasePath();
+    const QString folder = defaultBackupFolder(path);
+    FixedClock clock(QDateTime(QDate(2024, 5, 1), QTime(8, 0)));
+    QString error;
+    const QString backup = takeBackup(test.db.handle(), kTestDatabaseKey, folder, clock, &error);
+    QVERIFY2(!backup.isEmpty(), qPrintable(error));
+    test.db.close();
+    QVERIFY(damageMiddlePage(path));
+    const QByteArray damaged = fileBytes(path);
+    // The name the backup is copied to first is taken by a folder.
+    QVERIFY(QDir().mkpath(path + u".restoring/x"_s));
+
+    QVERIFY(!restoreBackup(test.db, path, kTestDatabaseKey, backup, folder, clock, &error));
+    QVERIFY2(error.contains(u"数据库文件没有换掉"_s), qPrintable(error));
+    QCOMPARE(fileBytes(path), damaged);
+    QVERIFY(!QFileInfo::exists(damagedFileName(path, clock.now())));
+}
+
 void TestBackup::fullDiskLeavesNoPartialFile()
 {
     TestDatabase test;

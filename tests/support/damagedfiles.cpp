@@ -33,6 +33,16 @@ QByteArray fileBytes(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
+bool damageMiddlePage(const QString& path)
+{
+    constexpr qint64 kPageSize = 4096;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite) || file.size() < 8 * kPageSize)
+        return false;
+    const qint64 page = file.size() / kPageSize / 2;
+    return file.seek(page * kPageSize) && file.write(QByteArray(kPageSize, '\x5a')) == kPageSize;
+}
+
 bool writeWholeFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);

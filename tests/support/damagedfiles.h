@@ -21,6 +21,12 @@ void addDamagedFileRows();
 // The whole file, or "<missing>" when it cannot be read.
 QByteArray fileBytes(const QString& path);
 
+// Overwrites one whole page half way into the file (never the first, which
+// holds the list of tables): the file still opens, but a read of that page, and
+// the engine's quick check, fail. The file needs some size (a few thousand
+// records) for the page to lie past the small tables the program reads at start.
+[[nodiscard]] bool damageMiddlePage(const QString& path);
+
 // Writes `bytes` as the whole file; false when it could not.
 [[nodiscard]] bool writeWholeFile(const QString& path, const QByteArray& bytes);
 

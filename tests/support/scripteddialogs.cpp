@@ -61,4 +61,10 @@ std::optional<QColor> ScriptedDialogs::chooseColor(const QColor& initial)
     return m_colours.isEmpty() ? std::nullopt : m_colours.dequeue();
 }
 
+void ScriptedDialogs::whileBusy(const QString& text, const QString& title, const std::function<void()>& work)
+{
+    m_shown.append({u"busy"_s, text, title, {}});
+    work();
+}
+
 } // namespace velmora

@@ -14,7 +14,7 @@ namespace velmora {
 class ScriptedDialogs final : public Dialogs {
 public:
     struct Shown {
-        QString kind; // "inform", "ask", "error", "input", "secret", "save", "open", "color"
+        QString kind; // "inform", "ask", "error", "input", "secret", "save", "open", "color", "busy"
         QString text; // the message, or the title of an input box
         QString title;
         QString initialText;
@@ -38,6 +38,8 @@ public:
                                         const QString& defaultSuffix) override;
     std::optional<QString> openFileName(const QString& title, const QString& folder, const QString& filter) override;
     std::optional<QColor> chooseColor(const QColor& initial) override;
+    // Shown as "busy" (text, title); the work runs at once on the calling thread.
+    void whileBusy(const QString& text, const QString& title, const std::function<void()>& work) override;
 
 private:
     QList<Shown> m_shown;
