@@ -49,8 +49,8 @@ bool DailyBackup::dueAtClose() const
 bool DailyBackup::takeNow(QString* error) const
 {
     if (!QDir().mkpath(m_folder)) {
-        *error = u"备份没有完成:不能创建备份文件夹 %1。请在 Velmora.ini 中换一个备份文件夹([backup] folder=)。"_s.arg(
-            QDir::toNativeSeparators(m_folder));
+        *error = tr("备份没有完成:不能创建备份文件夹 %1。请在 Velmora.ini 中换一个备份文件夹([backup] folder=)。")
+                     .arg(QDir::toNativeSeparators(m_folder));
         return false;
     }
     QDateTime moment = m_clock.now();
@@ -68,7 +68,7 @@ bool DailyBackup::takeNow(QString* error) const
 void DailyBackup::report(bool ok, const QString& error)
 {
     if (!ok)
-        m_dialogs.inform(error, u"备份失败"_s);
+        m_dialogs.inform(error, tr("备份失败"));
     emit finished(ok);
 }
 

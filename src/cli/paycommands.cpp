@@ -6,6 +6,8 @@
 #include "roster/namelist.h"
 #include "store/database.h"
 
+#include <QCoreApplication>
+
 using namespace Qt::StringLiterals;
 
 namespace velmora::cli {
@@ -21,35 +23,47 @@ QString unknownPersonMessage(const QString& name)
 {
     QString shown = name;
     shown.replace(u'\r', u'?').replace(u'\n', u'?');
-    return u"名单中没有 %1"_s.arg(shown);
+    return QCoreApplication::translate("velmora::CommandLine", "名单中没有 %1").arg(shown);
 }
 
 int runWage(const QStringList& arguments, CommandContext& context)
 {
     Console& console = context.console;
     QCommandLineParser parser;
-    parser.addPositionalArgument(u"set"_s, u"设置月工资"_s, u"set"_s);
-    parser.addPositionalArgument(u"NAME"_s, u"名单中的姓名"_s);
-    parser.addPositionalArgument(u"AMOUNT"_s, u"月工资,单位元,最多两位小数,例如 5000 或 4850.50"_s);
-    parser.addOption({u"from"_s, u"从这个月起适用(YYYY-MM)"_s, u"YYYY-MM"_s});
+    parser.addPositionalArgument(u"set"_s, QCoreApplication::translate("velmora::CommandLine", "设置月工资"), u"set"_s);
+    parser.addPositionalArgument(u"NAME"_s, QCoreApplication::translate("velmora::CommandLine", "名单中的姓名"));
+    parser.addPositionalArgument(
+        u"AMOUNT"_s,
+        QCoreApplication::translate("velmora::CommandLine", "月工资,单位元,最多两位小数,例如 5000 或 4850.50"));
+    parser.addOption(
+        {u"from"_s, QCoreApplication::translate("velmora::CommandLine", "从这个月起适用(YYYY-MM)"), u"YYYY-MM"_s});
     addDatabaseOption(parser);
     if (const std::optional<int> early = parseArguments(parser, u"wage"_s, arguments, console))
         return *early;
 
     const QStringList positional = parser.positionalArguments();
     if (positional.isEmpty() || positional.first() != u"set"_s)
-        return fail(console, ExitUsage, u"用法: velmora wage set 姓名 金额 --from YYYY-MM"_s);
+        return fail(
+            console, ExitUsage,
+            QCoreApplication::translate("velmora::CommandLine", "用法: velmora wage set 姓名 金额 --from YYYY-MM"));
     if (positional.size() != 3)
-        return fail(console, ExitUsage, u"wage set 需要姓名和金额两个参数,见 velmora wage --help"_s);
+        return fail(console, ExitUsage,
+                    QCoreApplication::translate("velmora::CommandLine",
+                                                "wage set 需要姓名和金额两个参数,见 velmora wage --help"));
     const QString name = positional.at(1);
     const std::optional<qint64> fen = pay::parseHundredths(positional.at(2), false, pay::kMaxMoneyFen);
     if (!fen)
-        return fail(console, ExitUsage, u"金额应为不带符号的元数,最多两位小数,不超过 10000000,例如 5000 或 4850.50"_s);
+        return fail(
+            console, ExitUsage,
+            QCoreApplication::translate("velmora::CommandLine",
+                                        "金额应为不带符号的元数,最多两位小数,不超过 10000000,例如 5000 或 4850.50"));
     if (!parser.isSet(u"from"_s))
-        return fail(console, ExitUsage, u"缺少 --from YYYY-MM(从哪个月起适用)"_s);
+        return fail(console, ExitUsage,
+                    QCoreApplication::translate("velmora::CommandLine", "缺少 --from YYYY-MM(从哪个月起适用)"));
     const std::optional<QDate> month = pay::parseMonth(parser.value(u"from"_s));
     if (!month)
-        return fail(console, ExitUsage, u"--from 的月份应写成 YYYY-MM,例如 2026-05"_s);
+        return fail(console, ExitUsage,
+                    QCoreApplication::translate("velmora::CommandLine", "--from 的月份应写成 YYYY-MM,例如 2026-05"));
 
     Database database;
     int code = ExitSuccess;
@@ -58,8 +72,9 @@ int runWage(const QStringList& arguments, CommandContext& context)
     if (!isRosterName(database, name))
         return fail(console, ExitUsage, unknownPersonMessage(name));
     if (!pay::writeWage(database, name, {*month, *fen}))
-        return fail(console, ExitFailure, u"工资无法写入数据库"_s);
-    console.out << u"已设置 %1 从 %2 起的月工资 %3 元"_s.arg(name, pay::monthText(*month), pay::formatHundredths(*fen))
+        return fail(console, ExitFailure, QCoreApplication::translate("velmora::CommandLine", "工资无法写入数据库"));
+    console.out << QCoreApplication::translate("velmora::CommandLine", "已设置 %1 从 %2 起的月工资 %3 元")
+                       .arg(name, pay::monthText(*month), pay::formatHundredths(*fen))
                 << Qt::endl;
     return ExitSuccess;
 }
@@ -68,23 +83,29 @@ int runPay(const QStringList& arguments, CommandContext& context)
 {
     Console& console = context.console;
     QCommandLineParser parser;
-    parser.addOption({u"person"_s, u"名单中的姓名"_s, u"NAME"_s});
-    parser.addOption({u"month"_s, u"月份(YYYY-MM)"_s, u"YYYY-MM"_s});
-    parser.addOption({u"format"_s, u"输出格式: text(默认)或 csv"_s, u"FORMAT"_s, u"text"_s});
+    parser.addOption({u"person"_s, QCoreApplication::translate("velmora::CommandLine", "名单中的姓名"), u"NAME"_s});
+    parser.addOption({u"month"_s, QCoreApplication::translate("velmora::CommandLine", "月份(YYYY-MM)"), u"YYYY-MM"_s});
+    parser.addOption({u"format"_s, QCoreApplication::translate("velmora::CommandLine", "输出格式: text(默认)或 csv"),
+                      u"FORMAT"_s, u"text"_s});
     addDatabaseOption(parser);
     if (const std::optional<int> early = parseArguments(parser, u"pay"_s, arguments, console))
         return *early;
     if (!parser.positionalArguments().isEmpty())
         return fail(console, ExitUsage,
-                    u"多余的参数 %1,见 velmora pay --help"_s.arg(parser.positionalArguments().first()));
+                    QCoreApplication::translate("velmora::CommandLine", "多余的参数 %1,见 velmora pay --help")
+                        .arg(parser.positionalArguments().first()));
     if (!parser.isSet(u"person"_s) || !parser.isSet(u"month"_s))
-        return fail(console, ExitUsage, u"用法: velmora pay --person 姓名 --month YYYY-MM [--format text|csv]"_s);
+        return fail(console, ExitUsage,
+                    QCoreApplication::translate("velmora::CommandLine",
+                                                "用法: velmora pay --person 姓名 --month YYYY-MM [--format text|csv]"));
     const QString format = parser.value(u"format"_s);
     if (format != u"text"_s && format != u"csv"_s)
-        return fail(console, ExitUsage, u"--format 只能是 text 或 csv"_s);
+        return fail(console, ExitUsage,
+                    QCoreApplication::translate("velmora::CommandLine", "--format 只能是 text 或 csv"));
     const std::optional<QDate> month = pay::parseMonth(parser.value(u"month"_s));
     if (!month)
-        return fail(console, ExitUsage, u"--month 的月份应写成 YYYY-MM,例如 2026-05"_s);
+        return fail(console, ExitUsage,
+                    QCoreApplication::translate("velmora::CommandLine", "--month 的月份应写成 YYYY-MM,例如 2026-05"));
     const QString name = parser.value(u"person"_s);
 
     Database database;
@@ -103,12 +124,18 @@ int runPay(const QStringList& arguments, CommandContext& context)
 
 Subcommand wageSubcommand()
 {
-    return {u"wage"_s, u"设置某人从某月起的月工资: wage set 姓名 金额 --from YYYY-MM"_s, runWage};
+    return {u"wage"_s,
+            QString::fromUtf8(QT_TRANSLATE_NOOP("velmora::CommandLine",
+                                                "设置某人从某月起的月工资: wage set 姓名 金额 --from YYYY-MM")),
+            runWage};
 }
 
 Subcommand paySubcommand()
 {
-    return {u"pay"_s, u"某人某月的工资单: pay --person 姓名 --month YYYY-MM [--format text|csv]"_s, runPay};
+    return {u"pay"_s,
+            QString::fromUtf8(QT_TRANSLATE_NOOP(
+                "velmora::CommandLine", "某人某月的工资单: pay --person 姓名 --month YYYY-MM [--format text|csv]")),
+            runPay};
 }
 
 } // namespace velmora::cli

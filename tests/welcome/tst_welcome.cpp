@@ -203,7 +203,8 @@ private slots:
         QTest::newRow("English guide") << true << u"velmora:guide.html"_s << u"guide_en.html"_s << QString() << u"en"_s;
         QTest::newRow("English what is new")
             << true << u"velmora:guide.html#whatsnew"_s << u"guide_en.html"_s << u"whatsnew"_s << u"en"_s;
-        QTest::newRow("English about") << true << u"velmora:about.html"_s << u"about.html"_s << QString() << QString();
+        QTest::newRow("English about") << true << u"velmora:about.html"_s << u"about_en.html"_s << QString() << u"en"_s;
+        QTest::newRow("Chinese about") << false << u"velmora:about.html"_s << u"about.html"_s << QString() << u"zh-CN"_s;
         QTest::newRow("Chinese guide") << false << u"velmora:guide.html"_s << u"guide.html"_s << QString()
                                        << u"zh-CN"_s;
     }
@@ -245,6 +246,14 @@ private slots:
         // The page states the version the program was built as.
         QVERIFY2(aboutText.contains(u"版本 "_s + productVersion() + u"(单机版)"_s), qPrintable(aboutText));
         QVERIFY(!aboutText.contains(u'@'));
+        QFile englishAbout(u":/guide/about_en.html"_s);
+        QVERIFY(englishAbout.open(QIODevice::ReadOnly));
+        const QString englishText = QString::fromUtf8(englishAbout.readAll());
+        QVERIFY2(englishText.contains(u"Version "_s + productVersion() + u" "_s), qPrintable(englishText));
+        QVERIFY(!englishText.contains(u'@'));
+        // Its links lead to the English guide.
+        QVERIFY(englishText.contains(u"href=\"guide_en.html\""_s));
+        QVERIFY(!englishText.contains(u"href=\"guide.html"_s));
     }
 
     void addressesThatOpenNothing_data()
