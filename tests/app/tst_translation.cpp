@@ -2,6 +2,7 @@
 #include "app/screenfont.h"
 #include "app/translation.h"
 #include "apptestfixture.h"
+#include "backup/backupcopy.h"
 #include "backup/backupwindow.h"
 #include "holidays/holidaysettingswindow.h"
 #include "legend/legendeditor.h"
@@ -29,6 +30,7 @@
 #include <QSet>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionGroupBox>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocumentFragment>
@@ -249,6 +251,8 @@ private slots:
     void windowTextsFollowLanguage();
     void qtButtonsFollowLanguage_data();
     void qtButtonsFollowLanguage();
+    void backupTextsFollowLanguage_data();
+    void backupTextsFollowLanguage();
     void nothingClippedInEnglish_data();
     void nothingClippedInEnglish();
     void englishPageIsUtf8();
@@ -351,6 +355,58 @@ void TestTranslation::qtButtonsFollowLanguage()
     QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     QCOMPARE(box.button(QDialogButtonBox::Ok)->text().remove(u'&'), ok);
     QCOMPARE(box.button(QDialogButtonBox::Cancel)->text().remove(u'&'), cancel);
+}
+
+void TestTranslation::backupTextsFollowLanguage_data()
+{
+    QTest::addColumn<InterfaceLanguage>("language");
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("buttons");
+    QTest::addColumn<QStringList>("headings");
+    QTest::addColumn<QString>("refusal"); // how a restore from a missing file begins
+    QTest::newRow("English") << InterfaceLanguage::English << u"Backups"_s << u"Backup and Restore"_s
+                             << QStringList{u"Back Up Now"_s, u"Restore Selected"_s}
+                             << QStringList{u"Date"_s, u"People"_s, u"Records"_s} << u"Cannot restore from "_s;
+    QTest::newRow("Chinese") << InterfaceLanguage::Chinese << u"备份与恢复"_s << u"备份与恢复"_s
+                             << QStringList{u"立即备份"_s, u"恢复所选"_s}
+                             << QStringList{u"日期"_s, u"人数"_s, u"记录数"_s} << u"不能用 "_s;
+}
+
+void TestTranslation::backupTextsFollowLanguage()
+{
+    QFETCH(InterfaceLanguage, language);
+    QFETCH(QString, link);
+    QFETCH(QString, title);
+    QFETCH(QStringList, buttons);
+    QFETCH(QStringList, headings);
+    QFETCH(QString, refusal);
+    QVERIFY(m_translators.install(language));
+    AppTestFixture app;
+    app.start();
+    auto* linkLabel = app.find<QLabel>(u"备份与恢复链接"_s);
+    QVERIFY(linkLabel);
+    QCOMPARE(QTextDocumentFragment::fromHtml(linkLabel->text()).toPlainText(), link);
+
+    app.window->openBackupWindow();
+    BackupWindow* window = app.window->backupWindow();
+    QVERIFY(window);
+    QCOMPARE(window->windowTitle(), title);
+    QCOMPARE((QStringList{window->backupButton()->text(), window->restoreButton()->text()}), buttons);
+    QStringList shownHeadings;
+    for (int column = 0; column < window->list()->columnCount(); ++column)
+        shownHeadings << window->list()->horizontalHeaderItem(column)->text();
+    QCOMPARE(shownHeadings, headings);
+
+    // The copying code's messages follow too; the database stays as it was.
+    AppContext& context = app.context();
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QString error;
+    QVERIFY(!restoreBackup(context.database, context.database.filePath(), context.settings.databasePassword(),
+                           folder.filePath(u"missing.dat"_s), folder.path(), context.clock, &error));
+    QVERIFY2(error.startsWith(refusal), qPrintable(error));
+    QVERIFY(context.database.isConnected());
 }
 
 const QStringList& TestTranslation::reportAt(const QString& ratio, QString* failure)
