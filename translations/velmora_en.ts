@@ -758,6 +758,108 @@ The damaged file is not deleted; it is kept as %3.</translation>
     </message>
 </context>
 <context>
+    <name>velmora::BackupCopy</name>
+    <message>
+        <source>备份没有完成:备份文件夹 %1 所在的磁盘已满。没有留下不完整的备份文件;请腾出磁盘空间,或在 Velmora.ini 中换一个备份文件夹([backup] folder=)。(%2)</source>
+        <translation>The backup was not made: the disk holding the backup folder %1 is full. No partial backup file was left behind. Please free some disk space, or choose another backup folder in Velmora.ini ([backup] folder=). (%2)</translation>
+    </message>
+    <message>
+        <source>备份没有完成:不能写入备份文件夹 %1。没有留下不完整的备份文件;请让这个文件夹可以写入,或在 Velmora.ini 中换一个备份文件夹([backup] folder=)。(%2)</source>
+        <translation>The backup was not made: the backup folder %1 cannot be written to. No partial backup file was left behind. Please make the folder writable, or choose another backup folder in Velmora.ini ([backup] folder=). (%2)</translation>
+    </message>
+    <message>
+        <source>无法创建这个文件夹</source>
+        <translation>the folder cannot be created</translation>
+    </message>
+    <message>
+        <source>备份没有完成:数据库文件 %1 打不开(%2)</source>
+        <translation>The backup was not made: the database file %1 cannot be opened (%2)</translation>
+    </message>
+    <message>
+        <source>文件 %1 没有通过完整性检查,已损坏(%2)</source>
+        <translation>The file %1 failed the integrity check and is damaged (%2)</translation>
+    </message>
+    <message>
+        <source>无法把损坏的文件 %1 改名保留为 %2</source>
+        <translation>The damaged file %1 could not be renamed to %2 to keep it</translation>
+    </message>
+    <message>
+        <source>不能用 %1 恢复:%2。数据库没有改动。</source>
+        <translation>Cannot restore from %1: %2. The database was not changed.</translation>
+    </message>
+    <message>
+        <source>恢复没有进行:当前的数据库没能先备份下来。%1</source>
+        <translation>The restore did not start: the current database could not be backed up first. %1</translation>
+    </message>
+    <message>
+        <source>恢复没有进行:%1</source>
+        <translation>The restore did not start: %1</translation>
+    </message>
+    <message>
+        <source>恢复没有完成,数据库文件没有换掉:%1</source>
+        <translation>The restore did not finish; the database file was not replaced: %1</translation>
+    </message>
+    <message>
+        <source>无法把备份复制到 %1</source>
+        <translation>The backup could not be copied to %1</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::BackupWindow</name>
+    <message>
+        <source>备份与恢复</source>
+        <translation>Backup and Restore</translation>
+    </message>
+    <message>
+        <source>备份文件夹:%1</source>
+        <translation>Backup folder: %1</translation>
+    </message>
+    <message>
+        <source>日期</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>人数</source>
+        <translation>People</translation>
+    </message>
+    <message>
+        <source>记录数</source>
+        <translation>Records</translation>
+    </message>
+    <message>
+        <source>立即备份</source>
+        <translation>Back Up Now</translation>
+    </message>
+    <message>
+        <source>恢复所选</source>
+        <translation>Restore Selected</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>打不开</source>
+        <translation>Unreadable</translation>
+    </message>
+    <message>
+        <source>备份失败</source>
+        <translation>Backup Failed</translation>
+    </message>
+    <message>
+        <source>要用 %1 的备份替换现在的数据吗?现在的数据会先另存为一个备份。</source>
+        <translation>Replace the current data with the backup of %1? The current data is saved as a backup first.</translation>
+    </message>
+    <message>
+        <source>恢复失败</source>
+        <translation>Restore Failed</translation>
+    </message>
+    <message>
+        <source>已恢复 %1 的备份。恢复前的数据已另存为备份。</source>
+        <translation>The backup of %1 was restored. The data from before the restore was saved as a backup.</translation>
+    </message>
+</context>
+<context>
     <name>velmora::CalendarView</name>
     <message>
         <source>清空颜色</source>
@@ -802,6 +904,274 @@ The damaged file is not deleted; it is kept as %3.</translation>
         <source>某人某月的工资单: pay --person 姓名 --month YYYY-MM [--format text|csv|xlsx|pdf] [--output 文件]</source>
         <translation>A person&apos;s pay statement for a month: pay --person NAME --month YYYY-MM [--format text|csv|xlsx|pdf] [--output FILE]</translation>
     </message>
+    <message>
+        <source>管理员密码: </source>
+        <translation>Administrator password: </translation>
+    </message>
+    <message>
+        <source>把备份写到这个文件(不用备份文件夹和保留规则)</source>
+        <translation>Write the backup to this file (instead of the backup folder and its keeping rules)</translation>
+    </message>
+    <message>
+        <source>backup 不接受参数 %1</source>
+        <translation>backup takes no argument %1</translation>
+    </message>
+    <message>
+        <source>文件 %1 已经存在,没有覆盖它</source>
+        <translation>The file %1 already exists; it was not overwritten</translation>
+    </message>
+    <message>
+        <source>已备份到 %1</source>
+        <translation>Backed up to %1</translation>
+    </message>
+    <message>
+        <source>用来恢复的备份文件</source>
+        <translation>The backup file to restore from</translation>
+    </message>
+    <message>
+        <source>restore 需要一个备份文件,见 velmora restore --help</source>
+        <translation>restore needs a backup file, see velmora restore --help</translation>
+    </message>
+    <message>
+        <source>不能用 %1 恢复:%2。数据库没有改动</source>
+        <translation>Cannot restore from %1: %2. The database was not changed</translation>
+    </message>
+    <message>
+        <source>备份在 </source>
+        <translation>backed up in </translation>
+    </message>
+    <message>
+        <source>改名为 </source>
+        <translation>renamed to </translation>
+    </message>
+    <message>
+        <source>已用 %1 恢复数据库 %2;原来的文件已保留(%3)</source>
+        <translation>Restored the database %2 from %1; the previous file was kept (%3)</translation>
+    </message>
+    <message>
+        <source>check 不接受参数 %1</source>
+        <translation>check takes no argument %1</translation>
+    </message>
+    <message>
+        <source>数据库 %1 完好:能用密码打开,完整性检查通过</source>
+        <translation>The database %1 is sound: it opens with its password and passes the integrity check</translation>
+    </message>
+    <message>
+        <source>用法: velmora [子命令 [选项...]]
+不带参数时打开程序窗口;带子命令时不开窗口,做完即退出。
+
+子命令:
+</source>
+        <translation>Usage: velmora [COMMAND [OPTIONS...]]
+Without arguments the program opens its window; with a command it opens no window and exits when done.
+
+Commands:
+</translation>
+    </message>
+    <message>
+        <source>
+  --help     显示本说明
+  --version  显示版本
+
+每个子命令的选项: velmora 子命令 --help
+退出码: 0 成功;1 数据库无法打开或文件无法写入;2 用法错误。
+</source>
+        <translation>
+  --help     Show this help
+  --version  Show the version
+
+Options of each command: velmora COMMAND --help
+Exit codes: 0 success; 1 the database cannot be opened or a file cannot be written; 2 usage error.
+</translation>
+    </message>
+    <message>
+        <source>缺少子命令,见 velmora --help</source>
+        <translation>missing command, see velmora --help</translation>
+    </message>
+    <message>
+        <source>未知选项 %1,见 velmora --help</source>
+        <translation>unknown option %1, see velmora --help</translation>
+    </message>
+    <message>
+        <source>未知子命令 %1,见 velmora --help</source>
+        <translation>unknown command %1, see velmora --help</translation>
+    </message>
+    <message>
+        <source>使用这个数据库文件(它的 Velmora.ini 在同一文件夹)</source>
+        <translation>Use this database file (its Velmora.ini is in the same folder)</translation>
+    </message>
+    <message>
+        <source>找不到数据库文件 %1</source>
+        <translation>The database file %1 cannot be found</translation>
+    </message>
+    <message>
+        <source>管理员密码不对,没有执行</source>
+        <translation>Wrong administrator password; nothing was done</translation>
+    </message>
+    <message>
+        <source>多余的参数 %1,见 velmora export --help</source>
+        <translation>unexpected argument %1, see velmora export --help</translation>
+    </message>
+    <message>
+        <source>缺少 --format(csv、xlsx 或 pdf)</source>
+        <translation>missing --format (csv, xlsx or pdf)</translation>
+    </message>
+    <message>
+        <source>未知格式 %1,--format 只能是 csv、xlsx 或 pdf</source>
+        <translation>unknown format %1; --format must be csv, xlsx or pdf</translation>
+    </message>
+    <message>
+        <source>缺少 --output 文件名</source>
+        <translation>missing --output file name</translation>
+    </message>
+    <message>
+        <source>--month 不能与 --from/--to 同时使用</source>
+        <translation>--month cannot be used together with --from/--to</translation>
+    </message>
+    <message>
+        <source>月份 %1 不对,应写成 YYYY-MM</source>
+        <translation>invalid month %1; write it as YYYY-MM</translation>
+    </message>
+    <message>
+        <source>--from 和 --to 要同时给出</source>
+        <translation>--from and --to must be given together</translation>
+    </message>
+    <message>
+        <source>日期 %1 不对,应写成 YYYY-MM-DD</source>
+        <translation>invalid date %1; write it as YYYY-MM-DD</translation>
+    </message>
+    <message>
+        <source>开始日期 %1 晚于结束日期 %2</source>
+        <translation>the start date %1 is after the end date %2</translation>
+    </message>
+    <message>
+        <source>文件格式:csv、xlsx 或 pdf</source>
+        <translation>File format: csv, xlsx or pdf</translation>
+    </message>
+    <message>
+        <source>写入这个文件(已有的文件在导出完成后被替换)</source>
+        <translation>Write to this file (an existing file is replaced once the export is complete)</translation>
+    </message>
+    <message>
+        <source>只导出这个人(可重复);不给时导出名单上的所有人,按名单顺序</source>
+        <translation>Export only this person (may be repeated); without it, everyone on the list, in list order</translation>
+    </message>
+    <message>
+        <source>只导出这个月</source>
+        <translation>Export only this month</translation>
+    </message>
+    <message>
+        <source>从这一天起(含)</source>
+        <translation>From this day (inclusive)</translation>
+    </message>
+    <message>
+        <source>到这一天止(含)</source>
+        <translation>Up to this day (inclusive)</translation>
+    </message>
+    <message>
+        <source>名单中没有 %1</source>
+        <translation>%1 is not on the list</translation>
+    </message>
+    <message>
+        <source>已导出 %1 条记录到 %2</source>
+        <translation>Exported %1 records to %2</translation>
+    </message>
+    <message>
+        <source>把考勤记录导出为 CSV、Excel(xlsx)或 PDF 文件</source>
+        <translation>Export attendance records as a CSV, Excel (xlsx) or PDF file</translation>
+    </message>
+    <message>
+        <source>设置月工资</source>
+        <translation>Set a monthly wage</translation>
+    </message>
+    <message>
+        <source>名单中的姓名</source>
+        <translation>A name on the list</translation>
+    </message>
+    <message>
+        <source>月工资,单位元,最多两位小数,例如 5000 或 4850.50</source>
+        <translation>Monthly wage in yuan, at most two decimals, e.g. 5000 or 4850.50</translation>
+    </message>
+    <message>
+        <source>从这个月起适用(YYYY-MM)</source>
+        <translation>Applies from this month (YYYY-MM)</translation>
+    </message>
+    <message>
+        <source>用法: velmora wage set 姓名 金额 --from YYYY-MM</source>
+        <translation>usage: velmora wage set NAME AMOUNT --from YYYY-MM</translation>
+    </message>
+    <message>
+        <source>wage set 需要姓名和金额两个参数,见 velmora wage --help</source>
+        <translation>wage set needs two arguments, a name and an amount, see velmora wage --help</translation>
+    </message>
+    <message>
+        <source>金额应为不带符号的元数,最多两位小数,不超过 10000000,例如 5000 或 4850.50</source>
+        <translation>the amount must be yuan without a sign, at most two decimals, no more than 10000000, e.g. 5000 or 4850.50</translation>
+    </message>
+    <message>
+        <source>缺少 --from YYYY-MM(从哪个月起适用)</source>
+        <translation>missing --from YYYY-MM (the month it applies from)</translation>
+    </message>
+    <message>
+        <source>--from 的月份应写成 YYYY-MM,例如 2026-05</source>
+        <translation>write the month of --from as YYYY-MM, e.g. 2026-05</translation>
+    </message>
+    <message>
+        <source>工资无法写入数据库</source>
+        <translation>The wage could not be written to the database</translation>
+    </message>
+    <message>
+        <source>已设置 %1 从 %2 起的月工资 %3 元</source>
+        <translation>Set the monthly wage of %1 from %2 to %3 yuan</translation>
+    </message>
+    <message>
+        <source>月份(YYYY-MM)</source>
+        <translation>Month (YYYY-MM)</translation>
+    </message>
+    <message>
+        <source>多余的参数 %1,见 velmora pay --help</source>
+        <translation>unexpected argument %1, see velmora pay --help</translation>
+    </message>
+    <message>
+        <source>--month 的月份应写成 YYYY-MM,例如 2026-05</source>
+        <translation>write the month of --month as YYYY-MM, e.g. 2026-05</translation>
+    </message>
+    <message>
+        <source>设置某人从某月起的月工资: wage set 姓名 金额 --from YYYY-MM</source>
+        <translation>Set a person&apos;s monthly wage from a month on: wage set NAME AMOUNT --from YYYY-MM</translation>
+    </message>
+    <message>
+        <source>备份数据库(默认放进备份文件夹)</source>
+        <translation>Back up the database (into the backup folder by default)</translation>
+    </message>
+    <message>
+        <source>用一份备份恢复数据库</source>
+        <translation>Restore the database from a backup</translation>
+    </message>
+    <message>
+        <source>检查数据库能否打开、是否完好</source>
+        <translation>Check that the database opens and is sound</translation>
+    </message>
+    <message>
+        <source>用法: velmora pay --person 姓名 --month YYYY-MM [--format text|csv|xlsx|pdf] [--output 文件]</source>
+        <translation>usage: velmora pay --person NAME --month YYYY-MM [--format text|csv|xlsx|pdf] [--output FILE]</translation>
+    </message>
+    <message>
+        <source>--format 只能是 text、csv、xlsx 或 pdf</source>
+        <translation>--format must be text, csv, xlsx or pdf</translation>
+    </message>
+    <message>
+        <source>--output 的文件名是空的</source>
+        <translation>--output needs a file name</translation>
+    </message>
+    <message>
+        <source>%1 格式要写入文件,请用 --output 给出文件名</source>
+        <translation>the %1 format is written to a file: give one with --output</translation>
+    </message>
+    <message>
+        <source>已把工资单写入 %1</source>
+        <translation>Wrote the pay statement to %1</translation>
+    </message>
 </context>
 <context>
     <name>velmora::DailyBackup</name>
@@ -816,6 +1186,14 @@ The damaged file is not deleted; it is kept as %3.</translation>
     <message>
         <source>备份</source>
         <translation>Backup</translation>
+    </message>
+    <message>
+        <source>备份没有完成:不能创建备份文件夹 %1。请在 Velmora.ini 中换一个备份文件夹([backup] folder=)。</source>
+        <translation>The backup was not made: the backup folder %1 cannot be created. Please choose another backup folder in Velmora.ini ([backup] folder=).</translation>
+    </message>
+    <message>
+        <source>备份失败</source>
+        <translation>Backup Failed</translation>
     </message>
 </context>
 <context>
@@ -1565,6 +1943,10 @@ The damaged file is not deleted; it is kept as %3.</translation>
         <source>查看更多软件</source>
         <translation>More apps</translation>
     </message>
+    <message>
+        <source>备份与恢复</source>
+        <translation>Backups</translation>
+    </message>
 </context>
 <context>
     <name>velmora::WelcomeSettingsWindow</name>
@@ -1611,6 +1993,26 @@ The damaged file is not deleted; it is kept as %3.</translation>
     <message>
         <source>询问</source>
         <translation>Question</translation>
+    </message>
+    <message>
+        <source>界面语言</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>跟随系统</source>
+        <translation>System</translation>
+    </message>
+    <message>
+        <source>下次启动程序时生效</source>
+        <translation>Takes effect the next time the program starts</translation>
+    </message>
+    <message>
+        <source>界面语言没有保存:设置文件 Velmora.ini 不能写入。</source>
+        <translation>The language was not saved: the settings file Velmora.ini cannot be written.</translation>
+    </message>
+    <message>
+        <source>界面语言将在下次启动程序时改变。</source>
+        <translation>The language will change the next time the program starts.</translation>
     </message>
 </context>
 </TS>

@@ -38,9 +38,21 @@ int runCommandLine(int argc, char* argv[])
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(velmora::productName());
     QGuiApplication::setApplicationVersion(velmora::productVersion());
+    // English when the windows would be English. Chinese, the texts' own language,
+    // installs nothing, so that its output stays word for word what it was,
+    // Qt's parser notes included.
+    const velmora::Settings languageSettings(velmora::settingsFilePath(velmora::SystemFolders::fromSystem()));
+    velmora::InterfaceTranslators translators;
+    const velmora::InterfaceLanguage language =
+        velmora::chooseLanguage(languageSettings.interfaceLanguage(), velmora::readProcessEnvironment);
+    if (language != velmora::InterfaceLanguage::Chinese)
+        translators.install(language);
     QTextStream out(stdout);
     QTextStream err(stderr);
-    velmora::cli::Console console{out, err, [] { return velmora::cli::readSecretLine(u"管理员密码: "_s); }};
+    velmora::cli::Console console{out, err, [] {
+                                      return velmora::cli::readSecretLine(
+                                          QCoreApplication::translate("velmora::CommandLine", "管理员密码: "));
+                                  }};
     velmora::cli::CommandContext context{console, velmora::SystemFolders::fromSystem()};
     const int code = velmora::cli::runCommandLine(QGuiApplication::arguments().mid(1), context);
     out.flush();

@@ -5,6 +5,7 @@
 #include "roster/namelist.h"
 #include "store/database.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -65,12 +66,15 @@ void removeWithCompanions(const QString& path)
 QString writeProblem(const QString& folder, bool full, const QString& detail)
 {
     if (full)
-        return u"备份没有完成:备份文件夹 %1 所在的磁盘已满。没有留下不完整的备份文件;"
-               u"请腾出磁盘空间,或在 Velmora.ini 中换一个备份文件夹([backup] folder=)。(%2)"_s.arg(native(folder),
-                                                                                                   detail);
-    return u"备份没有完成:不能写入备份文件夹 %1。没有留下不完整的备份文件;"
-           u"请让这个文件夹可以写入,或在 Velmora.ini 中换一个备份文件夹([backup] folder=)。(%2)"_s.arg(native(folder),
-                                                                                                       detail);
+        return QCoreApplication::translate("velmora::BackupCopy",
+                                           "备份没有完成:备份文件夹 %1 所在的磁盘已满。没有留下不完整的备份文件;"
+                                           "请腾出磁盘空间,或在 Velmora.ini 中换一个备份文件夹([backup] folder=)。(%2)")
+            .arg(native(folder), detail);
+    return QCoreApplication::translate(
+               "velmora::BackupCopy",
+               "备份没有完成:不能写入备份文件夹 %1。没有留下不完整的备份文件;"
+               "请让这个文件夹可以写入,或在 Velmora.ini 中换一个备份文件夹([backup] folder=)。(%2)")
+        .arg(native(folder), detail);
 }
 
 sqlite3* openKeyed(const QString& path, const QString& key, int flags)
@@ -224,7 +228,7 @@ QString takeBackupInto(sqlite3* source, const QString& key, const QString& folde
                        QString* error)
 {
     if (!QDir().mkpath(folder)) {
-        *error = writeProblem(folder, false, u"无法创建这个文件夹"_s);
+        *error = writeProblem(folder, false, QCoreApplication::translate("velmora::BackupCopy", "无法创建这个文件夹"));
         return {};
     }
     const QString target = freeBackupPath(QDir(folder).absolutePath(), clock.now());
@@ -288,7 +292,7 @@ bool copyDatabase(sqlite3* source, const QString& key, const QString& targetPath
 {
     const QString folder = QFileInfo(targetPath).absolutePath();
     if (!QDir().mkpath(folder)) {
-        *error = writeProblem(folder, false, u"无法创建这个文件夹"_s);
+        *error = writeProblem(folder, false, QCoreApplication::translate("velmora::BackupCopy", "无法创建这个文件夹"));
         return false;
     }
     const QString partial = folder + u"/."_s + QFileInfo(targetPath).fileName() + u".partial"_s;
@@ -382,7 +386,8 @@ bool copyDatabaseFile(const QString& databasePath, const QString& key, const QSt
     if (source)
         firstText(source, "SELECT count(*) FROM sqlite_master", &readable);
     if (!readable) {
-        *error = u"备份没有完成:数据库文件 %1 打不开(%2)"_s.arg(native(databasePath), engineErrorText(source));
+        *error = QCoreApplication::translate("velmora::BackupCopy", "备份没有完成:数据库文件 %1 打不开(%2)")
+                     .arg(native(databasePath), engineErrorText(source));
         sqlite3_close_v2(source);
         return false;
     }
@@ -420,8 +425,8 @@ CheckResult checkDatabaseFile(const QString& path, const QString& key, bool quic
         return CheckResult::Stopped;
     if (result == u"ok"_s)
         return CheckResult::Passed;
-    *problem =
-        u"文件 %1 没有通过完整性检查,已损坏(%2)"_s.arg(native(path), ran ? result : engineErrorText(database.handle()));
+    *problem = QCoreApplication::translate("velmora::BackupCopy", "文件 %1 没有通过完整性检查,已损坏(%2)")
+                   .arg(native(path), ran ? result : engineErrorText(database.handle()));
     return CheckResult::Failed;
 }
 
@@ -483,7 +488,8 @@ QString keepDamagedFile(const QString& databasePath, const QDateTime& when, QStr
         kept = damagedFileName(databasePath, moment);
     }
     if (!QFile::rename(databasePath, kept)) {
-        *error = u"无法把损坏的文件 %1 改名保留为 %2"_s.arg(native(databasePath), native(kept));
+        *error = QCoreApplication::translate("velmora::BackupCopy", "无法把损坏的文件 %1 改名保留为 %2")
+                     .arg(native(databasePath), native(kept));
         return {};
     }
     // The "-wal" holds pages of the damaged file: it goes with it.
@@ -498,13 +504,15 @@ bool restoreBackup(Database& database, const QString& databasePath, const QStrin
 {
     QString problem;
     if (!verifyDatabaseFile(backupPath, key, false, &problem)) {
-        *error = u"不能用 %1 恢复:%2。数据库没有改动。"_s.arg(native(backupPath), problem);
+        *error = QCoreApplication::translate("velmora::BackupCopy", "不能用 %1 恢复:%2。数据库没有改动。")
+                     .arg(native(backupPath), problem);
         return false;
     }
     // The current file is kept before anything replaces it.
     if (database.isConnected()) {
         if (takeBackupInto(database.handle(), key, folder, clock, false, &problem).isEmpty()) {
-            *error = u"恢复没有进行:当前的数据库没能先备份下来。%1"_s.arg(problem);
+            *error = QCoreApplication::translate("velmora::BackupCopy", "恢复没有进行:当前的数据库没能先备份下来。%1")
+                         .arg(problem);
             return false;
         }
         database.close();
@@ -513,7 +521,7 @@ bool restoreBackup(Database& database, const QString& databasePath, const QStrin
     if (!database.isConnected() && QFileInfo::exists(databasePath)) {
         kept = keepDamagedFile(databasePath, clock.now(), &problem);
         if (kept.isEmpty()) {
-            *error = u"恢复没有进行:%1"_s.arg(problem);
+            *error = QCoreApplication::translate("velmora::BackupCopy", "恢复没有进行:%1").arg(problem);
             return false;
         }
     }
@@ -527,11 +535,12 @@ bool restoreBackup(Database& database, const QString& databasePath, const QStrin
         if (!kept.isEmpty() && !QFileInfo::exists(databasePath) && QFile::rename(kept, databasePath) &&
             QFileInfo::exists(kept + u"-wal"_s))
             QFile::rename(kept + u"-wal"_s, databasePath + u"-wal"_s);
-        *error = u"恢复没有完成,数据库文件没有换掉:%1"_s.arg(reason);
+        *error = QCoreApplication::translate("velmora::BackupCopy", "恢复没有完成,数据库文件没有换掉:%1").arg(reason);
         return false;
     };
     if (!QFile::copy(backupPath, incoming))
-        return failed(u"无法把备份复制到 %1"_s.arg(native(QFileInfo(databasePath).absolutePath())));
+        return failed(QCoreApplication::translate("velmora::BackupCopy", "无法把备份复制到 %1")
+                          .arg(native(QFileInfo(databasePath).absolutePath())));
     if (!syncPath(incoming, false))
         return failed(QString::fromLocal8Bit(std::strerror(errno)));
     // What is left beside the old file belongs to it, not to the restored one.

@@ -33,24 +33,24 @@ BackupWindow::BackupWindow(Database& database, QString key, QString folder, cons
       m_dialogs(dialogs)
 {
     setObjectName(u"备份与恢复"_s);
-    setWindowTitle(u"备份与恢复"_s);
+    setWindowTitle(tr("备份与恢复"));
     setAttribute(Qt::WA_DeleteOnClose);
     resize(460, 340);
 
-    auto* folderLabel = new QLabel(u"备份文件夹:%1"_s.arg(QDir::toNativeSeparators(m_folder)), this);
+    auto* folderLabel = new QLabel(tr("备份文件夹:%1").arg(QDir::toNativeSeparators(m_folder)), this);
     folderLabel->setWordWrap(true);
     m_list = new QTableWidget(0, 3, this);
     m_list->setObjectName(u"备份列表"_s);
-    m_list->setHorizontalHeaderLabels({u"日期"_s, u"人数"_s, u"记录数"_s});
+    m_list->setHorizontalHeaderLabels({tr("日期"), tr("人数"), tr("记录数")});
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->verticalHeader()->hide();
     m_list->horizontalHeader()->setSectionResizeMode(kDateColumn, QHeaderView::Stretch);
 
-    m_backupButton = new QPushButton(u"立即备份"_s, this);
-    m_restoreButton = new QPushButton(u"恢复所选"_s, this);
-    auto* closeButton = new QPushButton(u"关闭"_s, this);
+    m_backupButton = new QPushButton(tr("立即备份"), this);
+    m_restoreButton = new QPushButton(tr("恢复所选"), this);
+    auto* closeButton = new QPushButton(tr("关闭"), this);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_backupButton);
     buttons->addWidget(m_restoreButton);
@@ -132,7 +132,7 @@ void BackupWindow::showCount(int generation, int row, int people, qint64 records
 {
     if (generation != m_generation || row >= m_list->rowCount())
         return;
-    const QString unreadable = u"打不开"_s;
+    const QString unreadable = tr("打不开");
     m_list->item(row, kPeopleColumn)->setText(people < 0 ? unreadable : QString::number(people));
     m_list->item(row, kRecordsColumn)->setText(records < 0 ? unreadable : QString::number(records));
 }
@@ -141,7 +141,7 @@ void BackupWindow::backupNow()
 {
     QString error;
     if (takeBackup(m_database.handle(), m_key, m_folder, m_clock, &error).isEmpty()) {
-        m_dialogs.inform(error, u"备份失败"_s);
+        m_dialogs.inform(error, tr("备份失败"));
         return;
     }
     refresh();
@@ -154,7 +154,7 @@ void BackupWindow::restoreSelected()
         return;
     const QString path = m_list->item(row, kDateColumn)->data(Qt::UserRole).toString();
     const QString when = m_list->item(row, kDateColumn)->text();
-    if (!m_dialogs.ask(u"要用 %1 的备份替换现在的数据吗?现在的数据会先另存为一个备份。"_s.arg(when), u"恢复所选"_s))
+    if (!m_dialogs.ask(tr("要用 %1 的备份替换现在的数据吗?现在的数据会先另存为一个备份。").arg(when), tr("恢复所选")))
         return;
     stopCounting();
     const QString databasePath = m_database.filePath();
@@ -165,13 +165,13 @@ void BackupWindow::restoreSelected()
     if (!m_database.isConnected() && !m_database.connect(databasePath, m_key, &connectError))
         error += (error.isEmpty() ? QString() : u"\n"_s) + connectError;
     if (!done || !m_database.isConnected()) {
-        m_dialogs.inform(error, u"恢复失败"_s);
+        m_dialogs.inform(error, tr("恢复失败"));
         refresh();
         return;
     }
     emit restored();
     refresh();
-    m_dialogs.inform(u"已恢复 %1 的备份。恢复前的数据已另存为备份。"_s.arg(when), u"备份与恢复"_s);
+    m_dialogs.inform(tr("已恢复 %1 的备份。恢复前的数据已另存为备份。").arg(when), tr("备份与恢复"));
 }
 
 } // namespace velmora

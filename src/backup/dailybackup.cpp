@@ -50,8 +50,8 @@ bool DailyBackup::dueAtClose() const
 DailyBackup::Outcome DailyBackup::takeNow(bool check, QString* error, std::optional<DamageFinding>* finding) const
 {
     if (!QDir().mkpath(m_folder)) {
-        *error = u"备份没有完成:不能创建备份文件夹 %1。请在 Velmora.ini 中换一个备份文件夹([backup] folder=)。"_s.arg(
-            QDir::toNativeSeparators(m_folder));
+        *error = tr("备份没有完成:不能创建备份文件夹 %1。请在 Velmora.ini 中换一个备份文件夹([backup] folder=)。")
+                     .arg(QDir::toNativeSeparators(m_folder));
         return Outcome::Failed;
     }
     QDateTime moment = m_clock.now();
@@ -94,7 +94,7 @@ void DailyBackup::report(Outcome outcome, const QString& error, const std::optio
     if (outcome == Outcome::SourceDamaged && finding)
         emit sourceDamaged(*finding);
     else if (outcome == Outcome::Failed)
-        m_dialogs.inform(error, u"备份失败"_s);
+        m_dialogs.inform(error, tr("备份失败"));
     emit finished(outcome == Outcome::Done || outcome == Outcome::Checked);
 }
 

@@ -6,6 +6,7 @@
 #include "store/database.h"
 #include "store/settings.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -31,11 +32,16 @@ int runBackupCommand(const QStringList& arguments, CommandContext& context)
     Console& console = context.console;
     QCommandLineParser parser;
     addDatabaseOption(parser);
-    parser.addOption({u"output"_s, u"把备份写到这个文件(不用备份文件夹和保留规则)"_s, u"FILE"_s});
+    parser.addOption(
+        {u"output"_s,
+         QCoreApplication::translate("velmora::CommandLine", "把备份写到这个文件(不用备份文件夹和保留规则)"),
+         u"FILE"_s});
     if (const std::optional<int> early = parseArguments(parser, u"backup"_s, arguments, console))
         return *early;
     if (!parser.positionalArguments().isEmpty())
-        return fail(console, ExitUsage, u"backup 不接受参数 %1"_s.arg(parser.positionalArguments().first()));
+        return fail(console, ExitUsage,
+                    QCoreApplication::translate("velmora::CommandLine", "backup 不接受参数 %1")
+                        .arg(parser.positionalArguments().first()));
 
     Database database;
     int code = ExitSuccess;
@@ -51,7 +57,9 @@ int runBackupCommand(const QStringList& arguments, CommandContext& context)
         written = QFileInfo(parser.value(u"output"_s)).absoluteFilePath();
         // A backup never replaces a file, least of all the database itself.
         if (QFileInfo::exists(written))
-            return fail(console, ExitFailure, u"文件 %1 已经存在,没有覆盖它"_s.arg(native(written)));
+            return fail(console, ExitFailure,
+                        QCoreApplication::translate("velmora::CommandLine", "文件 %1 已经存在,没有覆盖它")
+                            .arg(native(written)));
         if (!copyDatabase(database.handle(), settings.databasePassword(), written, &error))
             return fail(console, ExitFailure, error);
     } else {
@@ -61,7 +69,7 @@ int runBackupCommand(const QStringList& arguments, CommandContext& context)
         if (written.isEmpty())
             return fail(console, ExitFailure, error);
     }
-    console.out << u"已备份到 %1"_s.arg(native(written)) << Qt::endl;
+    console.out << QCoreApplication::translate("velmora::CommandLine", "已备份到 %1").arg(native(written)) << Qt::endl;
     return ExitSuccess;
 }
 
@@ -70,11 +78,13 @@ int runRestoreCommand(const QStringList& arguments, CommandContext& context)
     Console& console = context.console;
     QCommandLineParser parser;
     addDatabaseOption(parser);
-    parser.addPositionalArgument(u"FILE"_s, u"用来恢复的备份文件"_s);
+    parser.addPositionalArgument(u"FILE"_s, QCoreApplication::translate("velmora::CommandLine", "用来恢复的备份文件"));
     if (const std::optional<int> early = parseArguments(parser, u"restore"_s, arguments, console))
         return *early;
     if (parser.positionalArguments().size() != 1)
-        return fail(console, ExitUsage, u"restore 需要一个备份文件,见 velmora restore --help"_s);
+        return fail(
+            console, ExitUsage,
+            QCoreApplication::translate("velmora::CommandLine", "restore 需要一个备份文件,见 velmora restore --help"));
     const QString backup = QFileInfo(parser.positionalArguments().first()).absoluteFilePath();
     const QString path = databasePathFor(parser, context);
     const Settings settings = settingsBeside(path);
@@ -82,7 +92,9 @@ int runRestoreCommand(const QStringList& arguments, CommandContext& context)
 
     QString problem;
     if (!verifyDatabaseFile(backup, key, false, &problem))
-        return fail(console, ExitFailure, u"不能用 %1 恢复:%2。数据库没有改动"_s.arg(native(backup), problem));
+        return fail(console, ExitFailure,
+                    QCoreApplication::translate("velmora::CommandLine", "不能用 %1 恢复:%2。数据库没有改动")
+                        .arg(native(backup), problem));
 
     // A current file that opens is kept as a backup and guarded by its
     // administrator password; one that does not open is kept under its damaged name.
@@ -100,9 +112,12 @@ int runRestoreCommand(const QStringList& arguments, CommandContext& context)
     const QString folder = backupFolderFor(settings, path);
     if (!restoreBackup(database, path, key, backup, folder, clock, &error))
         return fail(console, ExitFailure, error);
-    const QString keptWhere = opens ? QString(u"备份在 "_s + native(folder))
-                                    : QString(u"改名为 "_s + QFileInfo(path).fileName() + u".damaged-…"_s);
-    console.out << u"已用 %1 恢复数据库 %2;原来的文件已保留(%3)"_s.arg(native(backup), native(path), keptWhere)
+    const QString keptWhere =
+        opens ? QString(QCoreApplication::translate("velmora::CommandLine", "备份在 ") + native(folder))
+              : QString(QCoreApplication::translate("velmora::CommandLine", "改名为 ") + QFileInfo(path).fileName() +
+                        u".damaged-…"_s);
+    console.out << QCoreApplication::translate("velmora::CommandLine", "已用 %1 恢复数据库 %2;原来的文件已保留(%3)")
+                       .arg(native(backup), native(path), keptWhere)
                 << Qt::endl;
     return ExitSuccess;
 }
@@ -115,12 +130,16 @@ int runCheckCommand(const QStringList& arguments, CommandContext& context)
     if (const std::optional<int> early = parseArguments(parser, u"check"_s, arguments, console))
         return *early;
     if (!parser.positionalArguments().isEmpty())
-        return fail(console, ExitUsage, u"check 不接受参数 %1"_s.arg(parser.positionalArguments().first()));
+        return fail(console, ExitUsage,
+                    QCoreApplication::translate("velmora::CommandLine", "check 不接受参数 %1")
+                        .arg(parser.positionalArguments().first()));
     const QString path = databasePathFor(parser, context);
     QString problem;
     if (!verifyDatabaseFile(path, settingsBeside(path).databasePassword(), false, &problem))
         return fail(console, ExitFailure, problem);
-    console.out << u"数据库 %1 完好:能用密码打开,完整性检查通过"_s.arg(native(path)) << Qt::endl;
+    console.out << QCoreApplication::translate("velmora::CommandLine", "数据库 %1 完好:能用密码打开,完整性检查通过")
+                       .arg(native(path))
+                << Qt::endl;
     return ExitSuccess;
 }
 

@@ -7,6 +7,7 @@
 #include "store/schema.h"
 #include "store/settings.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -17,15 +18,19 @@ namespace {
 
 QString programHelp()
 {
-    QString text = u"用法: velmora [子命令 [选项...]]\n"
-                   u"不带参数时打开程序窗口;带子命令时不开窗口,做完即退出。\n\n"
-                   u"子命令:\n"_s;
+    QString text =
+        QCoreApplication::translate("velmora::CommandLine", "用法: velmora [子命令 [选项...]]\n"
+                                                            "不带参数时打开程序窗口;带子命令时不开窗口,做完即退出。\n\n"
+                                                            "子命令:\n");
     for (const Subcommand& command : subcommands())
-        text += u"  %1  %2\n"_s.arg(command.name.leftJustified(10), command.summary);
-    text += u"\n  --help     显示本说明\n"
-            u"  --version  显示版本\n\n"
-            u"每个子命令的选项: velmora 子命令 --help\n"
-            u"退出码: 0 成功;1 数据库无法打开或文件无法写入;2 用法错误。\n"_s;
+        text += u"  %1  %2\n"_s.arg(
+            command.name.leftJustified(10),
+            QCoreApplication::translate("velmora::CommandLine", command.summary.toUtf8().constData()));
+    text += QCoreApplication::translate("velmora::CommandLine",
+                                        "\n  --help     显示本说明\n"
+                                        "  --version  显示版本\n\n"
+                                        "每个子命令的选项: velmora 子命令 --help\n"
+                                        "退出码: 0 成功;1 数据库无法打开或文件无法写入;2 用法错误。\n");
     return text;
 }
 
@@ -46,7 +51,8 @@ int runCommandLine(const QStringList& arguments, CommandContext& context)
 {
     Console& console = context.console;
     if (arguments.isEmpty())
-        return fail(console, ExitUsage, u"缺少子命令,见 velmora --help"_s);
+        return fail(console, ExitUsage,
+                    QCoreApplication::translate("velmora::CommandLine", "缺少子命令,见 velmora --help"));
     const QString& first = arguments.first();
     if (first == u"--help"_s || first == u"-h"_s || first == u"help"_s) {
         console.out << programHelp();
@@ -62,13 +68,18 @@ int runCommandLine(const QStringList& arguments, CommandContext& context)
             return command.run(arguments.mid(1), context);
     }
     if (first.startsWith(u'-'))
-        return fail(console, ExitUsage, u"未知选项 %1,见 velmora --help"_s.arg(first));
-    return fail(console, ExitUsage, u"未知子命令 %1,见 velmora --help"_s.arg(first));
+        return fail(console, ExitUsage,
+                    QCoreApplication::translate("velmora::CommandLine", "未知选项 %1,见 velmora --help").arg(first));
+    return fail(console, ExitUsage,
+                QCoreApplication::translate("velmora::CommandLine", "未知子命令 %1,见 velmora --help").arg(first));
 }
 
 void addDatabaseOption(QCommandLineParser& parser)
 {
-    parser.addOption({u"database"_s, u"使用这个数据库文件(它的 Velmora.ini 在同一文件夹)"_s, u"FILE"_s});
+    parser.addOption(
+        {u"database"_s,
+         QCoreApplication::translate("velmora::CommandLine", "使用这个数据库文件(它的 Velmora.ini 在同一文件夹)"),
+         u"FILE"_s});
 }
 
 std::optional<int> parseArguments(QCommandLineParser& parser, const QString& name, const QStringList& arguments,
@@ -101,7 +112,9 @@ bool openDatabase(const QCommandLineParser& parser, CommandContext& context, Dat
     const QString path = databasePathFor(parser, context);
     const QString iniPath = QFileInfo(path).absolutePath() + u"/Velmora.ini"_s;
     if (!QFileInfo::exists(path)) {
-        *exitCode = fail(console, ExitFailure, u"找不到数据库文件 %1"_s.arg(QDir::toNativeSeparators(path)));
+        *exitCode = fail(console, ExitFailure,
+                         QCoreApplication::translate("velmora::CommandLine", "找不到数据库文件 %1")
+                             .arg(QDir::toNativeSeparators(path)));
         return false;
     }
     // Read the key without writing the settings file: a command never changes
@@ -123,7 +136,8 @@ bool openDatabase(const QCommandLineParser& parser, CommandContext& context, Dat
     if (loginNeededAtStart(stored)) {
         const std::optional<QString> typed = console.readPassword ? console.readPassword() : std::nullopt;
         if (!typed || !passwordMatches(stored, *typed)) {
-            *exitCode = fail(console, ExitFailure, u"管理员密码不对,没有执行"_s);
+            *exitCode = fail(console, ExitFailure,
+                             QCoreApplication::translate("velmora::CommandLine", "管理员密码不对,没有执行"));
             return false;
         }
     }

@@ -38,7 +38,9 @@ struct CommandContext {
 // subcommand's name and returns an exit code.
 struct Subcommand {
     QString name;
-    QString summary; // one line for "velmora --help"
+    // One line for "velmora --help": the Chinese source text, marked with
+    // QT_TRANSLATE_NOOP in "velmora::CommandLine" and translated when shown.
+    QString summary;
     std::function<int(const QStringList& arguments, CommandContext& context)> run;
 };
 

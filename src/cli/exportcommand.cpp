@@ -49,17 +49,20 @@ std::optional<int> readRequest(const QCommandLineParser& parser, Console& consol
 {
     if (!parser.positionalArguments().isEmpty())
         return fail(console, ExitUsage,
-                    u"多余的参数 %1,见 velmora export --help"_s.arg(parser.positionalArguments().first()));
+                    QCoreApplication::translate("velmora::CommandLine", "多余的参数 %1,见 velmora export --help")
+                        .arg(parser.positionalArguments().first()));
     if (!parser.isSet(u"format"_s))
-        return fail(console, ExitUsage, u"缺少 --format(csv、xlsx 或 pdf)"_s);
+        return fail(console, ExitUsage,
+                    QCoreApplication::translate("velmora::CommandLine", "缺少 --format(csv、xlsx 或 pdf)"));
     const std::optional<ExportFormat> format = exportFormatOf(parser.value(u"format"_s));
     if (!format)
         return fail(console, ExitUsage,
-                    u"未知格式 %1,--format 只能是 csv、xlsx 或 pdf"_s.arg(parser.value(u"format"_s)));
+                    QCoreApplication::translate("velmora::CommandLine", "未知格式 %1,--format 只能是 csv、xlsx 或 pdf")
+                        .arg(parser.value(u"format"_s)));
     request.format = *format;
     request.output = parser.value(u"output"_s);
     if (request.output.isEmpty())
-        return fail(console, ExitUsage, u"缺少 --output 文件名"_s);
+        return fail(console, ExitUsage, QCoreApplication::translate("velmora::CommandLine", "缺少 --output 文件名"));
 
     const bool month = parser.isSet(u"month"_s);
     const bool from = parser.isSet(u"from"_s);
@@ -73,24 +76,33 @@ std::optional<int> readRequest(const QCommandLineParser& parser, Console& consol
         return fail(console, ExitUsage,
                     QCoreApplication::translate("velmora::CommandLine", "--overview 需要 --month YYYY-MM"));
     if (month && (from || to))
-        return fail(console, ExitUsage, u"--month 不能与 --from/--to 同时使用"_s);
+        return fail(console, ExitUsage,
+                    QCoreApplication::translate("velmora::CommandLine", "--month 不能与 --from/--to 同时使用"));
     if (month) {
         const std::optional<QDate> first = isoMonth(parser.value(u"month"_s));
         if (!first)
-            return fail(console, ExitUsage, u"月份 %1 不对,应写成 YYYY-MM"_s.arg(parser.value(u"month"_s)));
+            return fail(console, ExitUsage,
+                        QCoreApplication::translate("velmora::CommandLine", "月份 %1 不对,应写成 YYYY-MM")
+                            .arg(parser.value(u"month"_s)));
         request.period = ExportPeriod::month(first->year(), first->month());
     } else if (from || to) {
         if (from != to)
-            return fail(console, ExitUsage, u"--from 和 --to 要同时给出"_s);
+            return fail(console, ExitUsage,
+                        QCoreApplication::translate("velmora::CommandLine", "--from 和 --to 要同时给出"));
         const std::optional<QDate> start = isoDate(parser.value(u"from"_s));
         if (!start)
-            return fail(console, ExitUsage, u"日期 %1 不对,应写成 YYYY-MM-DD"_s.arg(parser.value(u"from"_s)));
+            return fail(console, ExitUsage,
+                        QCoreApplication::translate("velmora::CommandLine", "日期 %1 不对,应写成 YYYY-MM-DD")
+                            .arg(parser.value(u"from"_s)));
         const std::optional<QDate> end = isoDate(parser.value(u"to"_s));
         if (!end)
-            return fail(console, ExitUsage, u"日期 %1 不对,应写成 YYYY-MM-DD"_s.arg(parser.value(u"to"_s)));
+            return fail(console, ExitUsage,
+                        QCoreApplication::translate("velmora::CommandLine", "日期 %1 不对,应写成 YYYY-MM-DD")
+                            .arg(parser.value(u"to"_s)));
         if (*start > *end)
             return fail(console, ExitUsage,
-                        u"开始日期 %1 晚于结束日期 %2"_s.arg(parser.value(u"from"_s), parser.value(u"to"_s)));
+                        QCoreApplication::translate("velmora::CommandLine", "开始日期 %1 晚于结束日期 %2")
+                            .arg(parser.value(u"from"_s), parser.value(u"to"_s)));
         request.period = ExportPeriod::range(*start, *end);
     }
     for (const QString& person : parser.values(u"person"_s)) {
@@ -104,12 +116,19 @@ int runExport(const QStringList& arguments, CommandContext& context)
 {
     Console& console = context.console;
     QCommandLineParser parser;
-    parser.addOption({u"format"_s, u"文件格式:csv、xlsx 或 pdf"_s, u"FORMAT"_s});
-    parser.addOption({u"output"_s, u"写入这个文件(已有的文件在导出完成后被替换)"_s, u"FILE"_s});
-    parser.addOption({u"person"_s, u"只导出这个人(可重复);不给时导出名单上的所有人,按名单顺序"_s, u"NAME"_s});
-    parser.addOption({u"month"_s, u"只导出这个月"_s, u"YYYY-MM"_s});
-    parser.addOption({u"from"_s, u"从这一天起(含)"_s, u"YYYY-MM-DD"_s});
-    parser.addOption({u"to"_s, u"到这一天止(含)"_s, u"YYYY-MM-DD"_s});
+    parser.addOption(
+        {u"format"_s, QCoreApplication::translate("velmora::CommandLine", "文件格式:csv、xlsx 或 pdf"), u"FORMAT"_s});
+    parser.addOption({u"output"_s,
+                      QCoreApplication::translate("velmora::CommandLine", "写入这个文件(已有的文件在导出完成后被替换)"),
+                      u"FILE"_s});
+    parser.addOption({u"person"_s,
+                      QCoreApplication::translate("velmora::CommandLine",
+                                                  "只导出这个人(可重复);不给时导出名单上的所有人,按名单顺序"),
+                      u"NAME"_s});
+    parser.addOption({u"month"_s, QCoreApplication::translate("velmora::CommandLine", "只导出这个月"), u"YYYY-MM"_s});
+    parser.addOption(
+        {u"from"_s, QCoreApplication::translate("velmora::CommandLine", "从这一天起(含)"), u"YYYY-MM-DD"_s});
+    parser.addOption({u"to"_s, QCoreApplication::translate("velmora::CommandLine", "到这一天止(含)"), u"YYYY-MM-DD"_s});
     parser.addOption({u"overview"_s, QCoreApplication::translate(
                                          "velmora::CommandLine",
                                          "导出这个月的全员月表(每人一行,每天一列,再按状态计数),需要 --month")});
@@ -129,7 +148,8 @@ int runExport(const QStringList& arguments, CommandContext& context)
     QStringList names = request.people.isEmpty() ? roster : request.people;
     for (const QString& person : request.people) {
         if (!roster.contains(person))
-            return fail(console, ExitUsage, u"名单中没有 %1"_s.arg(person));
+            return fail(console, ExitUsage,
+                        QCoreApplication::translate("velmora::CommandLine", "名单中没有 %1").arg(person));
     }
     Legend legend;
     applyLegendRows(database, legend);
@@ -161,7 +181,9 @@ int runExport(const QStringList& arguments, CommandContext& context)
                                                    QFileInfo(request.output).absoluteFilePath());
     if (!outcome.written())
         return fail(console, ExitFailure, outcome.error);
-    console.out << u"已导出 %1 条记录到 %2"_s.arg(outcome.rows).arg(QDir::toNativeSeparators(request.output))
+    console.out << QCoreApplication::translate("velmora::CommandLine", "已导出 %1 条记录到 %2")
+                       .arg(outcome.rows)
+                       .arg(QDir::toNativeSeparators(request.output))
                 << Qt::endl;
     return ExitSuccess;
 }
@@ -170,7 +192,10 @@ int runExport(const QStringList& arguments, CommandContext& context)
 
 Subcommand exportCommand()
 {
-    return {u"export"_s, u"把考勤记录导出为 CSV、Excel(xlsx)或 PDF 文件"_s, runExport};
+    return {
+        u"export"_s,
+        QString::fromUtf8(QT_TRANSLATE_NOOP("velmora::CommandLine", "把考勤记录导出为 CSV、Excel(xlsx)或 PDF 文件")),
+        runExport};
 }
 
 } // namespace velmora::cli

@@ -28,35 +28,47 @@ QString unknownPersonMessage(const QString& name)
 {
     QString shown = name;
     shown.replace(u'\r', u'?').replace(u'\n', u'?');
-    return u"名单中没有 %1"_s.arg(shown);
+    return QCoreApplication::translate("velmora::CommandLine", "名单中没有 %1").arg(shown);
 }
 
 int runWage(const QStringList& arguments, CommandContext& context)
 {
     Console& console = context.console;
     QCommandLineParser parser;
-    parser.addPositionalArgument(u"set"_s, u"设置月工资"_s, u"set"_s);
-    parser.addPositionalArgument(u"NAME"_s, u"名单中的姓名"_s);
-    parser.addPositionalArgument(u"AMOUNT"_s, u"月工资,单位元,最多两位小数,例如 5000 或 4850.50"_s);
-    parser.addOption({u"from"_s, u"从这个月起适用(YYYY-MM)"_s, u"YYYY-MM"_s});
+    parser.addPositionalArgument(u"set"_s, QCoreApplication::translate("velmora::CommandLine", "设置月工资"), u"set"_s);
+    parser.addPositionalArgument(u"NAME"_s, QCoreApplication::translate("velmora::CommandLine", "名单中的姓名"));
+    parser.addPositionalArgument(
+        u"AMOUNT"_s,
+        QCoreApplication::translate("velmora::CommandLine", "月工资,单位元,最多两位小数,例如 5000 或 4850.50"));
+    parser.addOption(
+        {u"from"_s, QCoreApplication::translate("velmora::CommandLine", "从这个月起适用(YYYY-MM)"), u"YYYY-MM"_s});
     addDatabaseOption(parser);
     if (const std::optional<int> early = parseArguments(parser, u"wage"_s, arguments, console))
         return *early;
 
     const QStringList positional = parser.positionalArguments();
     if (positional.isEmpty() || positional.first() != u"set"_s)
-        return fail(console, ExitUsage, u"用法: velmora wage set 姓名 金额 --from YYYY-MM"_s);
+        return fail(
+            console, ExitUsage,
+            QCoreApplication::translate("velmora::CommandLine", "用法: velmora wage set 姓名 金额 --from YYYY-MM"));
     if (positional.size() != 3)
-        return fail(console, ExitUsage, u"wage set 需要姓名和金额两个参数,见 velmora wage --help"_s);
+        return fail(console, ExitUsage,
+                    QCoreApplication::translate("velmora::CommandLine",
+                                                "wage set 需要姓名和金额两个参数,见 velmora wage --help"));
     const QString name = positional.at(1);
     const std::optional<qint64> fen = pay::parseHundredths(positional.at(2), false, pay::kMaxMoneyFen);
     if (!fen)
-        return fail(console, ExitUsage, u"金额应为不带符号的元数,最多两位小数,不超过 10000000,例如 5000 或 4850.50"_s);
+        return fail(
+            console, ExitUsage,
+            QCoreApplication::translate("velmora::CommandLine",
+                                        "金额应为不带符号的元数,最多两位小数,不超过 10000000,例如 5000 或 4850.50"));
     if (!parser.isSet(u"from"_s))
-        return fail(console, ExitUsage, u"缺少 --from YYYY-MM(从哪个月起适用)"_s);
+        return fail(console, ExitUsage,
+                    QCoreApplication::translate("velmora::CommandLine", "缺少 --from YYYY-MM(从哪个月起适用)"));
     const std::optional<QDate> month = pay::parseMonth(parser.value(u"from"_s));
     if (!month)
-        return fail(console, ExitUsage, u"--from 的月份应写成 YYYY-MM,例如 2026-05"_s);
+        return fail(console, ExitUsage,
+                    QCoreApplication::translate("velmora::CommandLine", "--from 的月份应写成 YYYY-MM,例如 2026-05"));
 
     Database database;
     int code = ExitSuccess;
@@ -65,15 +77,11 @@ int runWage(const QStringList& arguments, CommandContext& context)
     if (!isRosterName(database, name))
         return fail(console, ExitUsage, unknownPersonMessage(name));
     if (!pay::writeWage(database, name, {*month, *fen}))
-        return fail(console, ExitFailure, u"工资无法写入数据库"_s);
-    console.out << u"已设置 %1 从 %2 起的月工资 %3 元"_s.arg(name, pay::monthText(*month), pay::formatHundredths(*fen))
+        return fail(console, ExitFailure, QCoreApplication::translate("velmora::CommandLine", "工资无法写入数据库"));
+    console.out << QCoreApplication::translate("velmora::CommandLine", "已设置 %1 从 %2 起的月工资 %3 元")
+                       .arg(name, pay::monthText(*month), pay::formatHundredths(*fen))
                 << Qt::endl;
     return ExitSuccess;
-}
-
-QString cliText(const char* text)
-{
-    return QCoreApplication::translate("velmora::CommandLine", text);
 }
 
 // Writes the statement to a file in the chosen format; the file appears whole or not at all.
@@ -95,8 +103,8 @@ int runPay(const QStringList& arguments, CommandContext& context)
 {
     Console& console = context.console;
     QCommandLineParser parser;
-    parser.addOption({u"person"_s, u"名单中的姓名"_s, u"NAME"_s});
-    parser.addOption({u"month"_s, u"月份(YYYY-MM)"_s, u"YYYY-MM"_s});
+    parser.addOption({u"person"_s, QCoreApplication::translate("velmora::CommandLine", "名单中的姓名"), u"NAME"_s});
+    parser.addOption({u"month"_s, QCoreApplication::translate("velmora::CommandLine", "月份(YYYY-MM)"), u"YYYY-MM"_s});
     parser.addOption({u"format"_s,
                       QCoreApplication::translate("velmora::CommandLine",
                                                   "输出格式: text(默认)、csv、xlsx 或 pdf;xlsx 和 pdf 须给出 --output"),
@@ -111,22 +119,29 @@ int runPay(const QStringList& arguments, CommandContext& context)
         return *early;
     if (!parser.positionalArguments().isEmpty())
         return fail(console, ExitUsage,
-                    u"多余的参数 %1,见 velmora pay --help"_s.arg(parser.positionalArguments().first()));
+                    QCoreApplication::translate("velmora::CommandLine", "多余的参数 %1,见 velmora pay --help")
+                        .arg(parser.positionalArguments().first()));
     if (!parser.isSet(u"person"_s) || !parser.isSet(u"month"_s))
-        return fail(console, ExitUsage,
-                    cliText("用法: velmora pay --person 姓名 --month YYYY-MM [--format text|csv|xlsx|pdf] "
-                            "[--output 文件]"));
+        return fail(
+            console, ExitUsage,
+            QCoreApplication::translate("velmora::CommandLine",
+                                        "用法: velmora pay --person 姓名 --month YYYY-MM [--format text|csv|xlsx|pdf] "
+                                        "[--output 文件]"));
     const QString format = parser.value(u"format"_s);
     if (format != u"text"_s && format != u"csv"_s && format != u"xlsx"_s && format != u"pdf"_s)
-        return fail(console, ExitUsage, cliText("--format 只能是 text、csv、xlsx 或 pdf"));
+        return fail(console, ExitUsage,
+                    QCoreApplication::translate("velmora::CommandLine", "--format 只能是 text、csv、xlsx 或 pdf"));
     const QString output = parser.value(u"output"_s);
     if (parser.isSet(u"output"_s) && output.isEmpty())
-        return fail(console, ExitUsage, cliText("--output 的文件名是空的"));
+        return fail(console, ExitUsage, QCoreApplication::translate("velmora::CommandLine", "--output 的文件名是空的"));
     if (output.isEmpty() && (format == u"xlsx"_s || format == u"pdf"_s))
-        return fail(console, ExitUsage, cliText("%1 格式要写入文件,请用 --output 给出文件名").arg(format));
+        return fail(console, ExitUsage,
+                    QCoreApplication::translate("velmora::CommandLine", "%1 格式要写入文件,请用 --output 给出文件名")
+                        .arg(format));
     const std::optional<QDate> month = pay::parseMonth(parser.value(u"month"_s));
     if (!month)
-        return fail(console, ExitUsage, u"--month 的月份应写成 YYYY-MM,例如 2026-05"_s);
+        return fail(console, ExitUsage,
+                    QCoreApplication::translate("velmora::CommandLine", "--month 的月份应写成 YYYY-MM,例如 2026-05"));
     const QString name = parser.value(u"person"_s);
 
     Database database;
@@ -145,7 +160,9 @@ int runPay(const QStringList& arguments, CommandContext& context)
     const ExportOutcome outcome = writeStatementFile(statement, format, path);
     if (!outcome.written())
         return fail(console, ExitFailure, outcome.error);
-    console.out << cliText("已把工资单写入 %1").arg(QDir::toNativeSeparators(output)) << Qt::endl;
+    console.out << QCoreApplication::translate("velmora::CommandLine", "已把工资单写入 %1")
+                       .arg(QDir::toNativeSeparators(output))
+                << Qt::endl;
     return ExitSuccess;
 }
 
@@ -153,14 +170,18 @@ int runPay(const QStringList& arguments, CommandContext& context)
 
 Subcommand wageSubcommand()
 {
-    return {u"wage"_s, u"设置某人从某月起的月工资: wage set 姓名 金额 --from YYYY-MM"_s, runWage};
+    return {u"wage"_s,
+            QString::fromUtf8(QT_TRANSLATE_NOOP("velmora::CommandLine",
+                                                "设置某人从某月起的月工资: wage set 姓名 金额 --from YYYY-MM")),
+            runWage};
 }
 
 Subcommand paySubcommand()
 {
     return {u"pay"_s,
-            QCoreApplication::translate("velmora::CommandLine", "某人某月的工资单: pay --person 姓名 --month YYYY-MM "
-                                                                "[--format text|csv|xlsx|pdf] [--output 文件]"),
+            QString::fromUtf8(QT_TRANSLATE_NOOP("velmora::CommandLine",
+                                                "某人某月的工资单: pay --person 姓名 --month YYYY-MM "
+                                                "[--format text|csv|xlsx|pdf] [--output 文件]")),
             runPay};
 }
 

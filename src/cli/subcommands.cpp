@@ -3,6 +3,8 @@
 #include "cli/exportcommand.h"
 #include "cli/paycommands.h"
 
+#include <QCoreApplication>
+
 // The table of subcommands. Each subcommand lives in a file of its own and adds
 // one line here.
 
@@ -14,9 +16,13 @@ const QList<Subcommand>& subcommands()
         exportCommand(),
         paySubcommand(),
         wageSubcommand(),
-        {QStringLiteral("backup"), QStringLiteral("备份数据库(默认放进备份文件夹)"), runBackupCommand},
-        {QStringLiteral("restore"), QStringLiteral("用一份备份恢复数据库"), runRestoreCommand},
-        {QStringLiteral("check"), QStringLiteral("检查数据库能否打开、是否完好"), runCheckCommand},
+        {QStringLiteral("backup"),
+         QString::fromUtf8(QT_TRANSLATE_NOOP("velmora::CommandLine", "备份数据库(默认放进备份文件夹)")),
+         runBackupCommand},
+        {QStringLiteral("restore"),
+         QString::fromUtf8(QT_TRANSLATE_NOOP("velmora::CommandLine", "用一份备份恢复数据库")), runRestoreCommand},
+        {QStringLiteral("check"),
+         QString::fromUtf8(QT_TRANSLATE_NOOP("velmora::CommandLine", "检查数据库能否打开、是否完好")), runCheckCommand},
     };
     return table;
 }

@@ -148,9 +148,11 @@ QString Settings::interfaceLanguage() const
     return value(kInterfaceLanguage, u"system"_s);
 }
 
-void Settings::setInterfaceLanguage(const QString& choice)
+bool Settings::setInterfaceLanguage(const QString& choice)
 {
     m_settings.setValue(kInterfaceLanguage, choice);
+    m_settings.sync();
+    return m_settings.status() == QSettings::NoError;
 }
 
 bool Settings::writeDefaults()

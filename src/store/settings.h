@@ -33,7 +33,8 @@ public:
     // The interface's language as the user chose it ("[interface] language"):
     // "zh", "en" or "system" (also when not set).
     QString interfaceLanguage() const;
-    void setInterfaceLanguage(const QString& choice);
+    // Stores the choice at once; false when the file cannot be written.
+    bool setInterfaceLanguage(const QString& choice);
 
     // Stores the key character for character; refuses (false, *problem) a key the
     // file could not give back exactly.

@@ -74,7 +74,7 @@ WelcomePanel::WelcomePanel(AppContext& context, QWidget* parent)
 
     // Backups and restore, in the free space at the end of the switched links' row.
     LinkLabel* backupLink =
-        placeOnForm(new LinkLabel(u"备份与恢复"_s, this), backupLinkName(), QRect(395, 234, 70, 24));
+        placeOnForm(new LinkLabel(tr("备份与恢复"), this), backupLinkName(), QRect(395, 234, 70, 24));
 
     // The form's hidden address link; addresses open through the URL opener.
     placeOnForm(new LinkLabel(QString(), this), u"超级链接框Q1"_s, QRect(276, 204, 48, 24))->hide();

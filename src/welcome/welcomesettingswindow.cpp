@@ -4,10 +4,12 @@
 
 #include "base/appcontext.h"
 #include "base/dialogs.h"
+#include "store/settings.h"
 #include "welcome/welcomepanel.h"
 #include "welcome/welcomesettings.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFrame>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -59,6 +61,15 @@ WelcomeSettingsWindow::WelcomeSettingsWindow(AppContext& context, WelcomePanel* 
     line->setFrameShadow(QFrame::Sunken);
     line->setGeometry(1, 285, 520, 2);
 
+    // The interface language, in the free space left of the buttons. The
+    // languages are named in their own words, as a reader of either finds them.
+    formLabel(this, u"languageLabel"_s, tr("界面语言"), QRect(19, 303, 64, 18));
+    m_languageBox = placeOnForm(new QComboBox(this), u"languageBox"_s, QRect(86, 301, 124, 22));
+    m_languageBox->addItem(tr("跟随系统"), u"system"_s);
+    m_languageBox->addItem(u"中文"_s, u"zh"_s);
+    m_languageBox->addItem(u"English"_s, u"en"_s);
+    m_languageBox->setToolTip(tr("下次启动程序时生效"));
+
     QPushButton* saveButton = formButton(this, u"按钮1"_s, tr("保存(&S)"), QRect(287, 300, 96, 24));
     QPushButton* cancelButton = formButton(this, u"按钮2"_s, tr("取消(&E)"), QRect(394, 300, 96, 24));
     connect(saveButton, &QPushButton::clicked, this, &WelcomeSettingsWindow::save);
@@ -69,6 +80,14 @@ WelcomeSettingsWindow::WelcomeSettingsWindow(AppContext& context, WelcomePanel* 
     m_helpBox->setChecked(stored.showHelp);
     m_homeBox->setChecked(stored.showHome);
     m_moreBox->setChecked(stored.showMore);
+    m_languageBox->setCurrentIndex(m_languageBox->findData(storedLanguage()));
+}
+
+// The stored choice as one of the box's items: anything else follows the system.
+QString WelcomeSettingsWindow::storedLanguage() const
+{
+    const QString stored = m_context.settings.interfaceLanguage().trimmed().toLower();
+    return stored == u"zh"_s || stored == u"en"_s ? stored : u"system"_s;
 }
 
 void WelcomeSettingsWindow::save()
@@ -84,6 +103,14 @@ void WelcomeSettingsWindow::save()
         return;
     if (m_panel)
         m_panel->applySettings(settings);
+    const QString language = m_languageBox->currentData().toString();
+    if (language != storedLanguage()) {
+        if (!m_context.settings.setInterfaceLanguage(language)) {
+            m_context.dialogs.inform(tr("界面语言没有保存:设置文件 Velmora.ini 不能写入。"), tr("欢迎界面设置"));
+            return;
+        }
+        m_context.dialogs.inform(tr("界面语言将在下次启动程序时改变。"), tr("欢迎界面设置"));
+    }
     accept();
 }
 

@@ -1,11 +1,15 @@
 #include "access/loginwindow.h"
+#include "app/screenfont.h"
 #include "app/translation.h"
 #include "apptestfixture.h"
+#include "backup/backupcopy.h"
+#include "backup/backupwindow.h"
 #include "holidays/holidaysettingswindow.h"
 #include "legend/legendeditor.h"
 #include "overview/overviewwindow.h"
 #include "pay/paysettingswindow.h"
 #include "pay/paystatementwindow.h"
+#include "report/picturebutton.h"
 #include "report/reportbuilder.h"
 #include "report/statisticswindow.h"
 #include "roster/namelisteditor.h"
@@ -15,15 +19,22 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
 #include <QSet>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionGroupBox>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocumentFragment>
+#include <QTextStream>
 #include <QXmlStreamReader>
 
 using namespace Qt::StringLiterals;
@@ -72,19 +83,23 @@ QList<TsMessage> readTs(const QString& path, QString* error)
     return messages;
 }
 
-// Every label and button of the window whose text is wider than the control.
-QStringList clippedTexts(QWidget* window)
+// Every caption of the window that is wider than the room its control gives it:
+// labels, buttons and check boxes, the items of combo boxes and the titles of
+// group boxes. `checked` counts the captions measured.
+QStringList clippedTexts(QWidget* window, int* checked)
 {
     QStringList clipped;
-    const auto check = [&clipped](QWidget* control, QString text) {
+    const auto report = [&clipped](QWidget* control, const QString& text, int needed, int room) {
+        clipped << u"%1 \"%2\" needs %3 px, has %4"_s.arg(control->objectName(), text).arg(needed).arg(room);
+    };
+    const auto check = [&](QWidget* control, QString text) {
         text.remove(u'&');
         if (!control->isVisible() || text.isEmpty())
             return;
+        ++*checked;
         const int needed = control->fontMetrics().horizontalAdvance(text);
         if (needed > control->contentsRect().width())
-            clipped << u"%1 \"%2\" needs %3 px, has %4"_s.arg(control->objectName(), text)
-                           .arg(needed)
-                           .arg(control->contentsRect().width());
+            report(control, text, needed, control->contentsRect().width());
     };
     for (QLabel* label : window->findChildren<QLabel*>()) {
         if (label->wordWrap())
@@ -95,7 +110,133 @@ QStringList clippedTexts(QWidget* window)
     }
     for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
         check(button, button->text());
+    for (QComboBox* box : window->findChildren<QComboBox*>()) {
+        if (!box->isVisible())
+            continue;
+        QStyleOptionComboBox option;
+        option.initFrom(box);
+        option.editable = box->isEditable();
+        option.frame = box->hasFrame();
+        const int room =
+            box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box).width();
+        for (int item = 0; item < box->count(); ++item) {
+            const QString text = box->itemText(item);
+            ++*checked;
+            const int needed = box->fontMetrics().horizontalAdvance(text);
+            if (needed > room)
+                report(box, text, needed, room);
+        }
+    }
+    for (QGroupBox* box : window->findChildren<QGroupBox*>()) {
+        if (!box->isVisible() || box->title().isEmpty())
+            continue;
+        ++*checked;
+        QStyleOptionGroupBox option;
+        option.initFrom(box);
+        option.text = box->title();
+        option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+        option.lineWidth = 1;
+        const QRect label = box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, box);
+        if (!box->rect().contains(label))
+            report(box, box->title(), label.right() + 1, box->width());
+    }
     return clipped;
+}
+
+// ---- The windows in English, measured by a child run of this program --------
+//
+// The ratio of a screen is fixed when the application starts, so each ratio
+// gets a child run with QT_SCALE_FACTOR set, which opens every window as the
+// program would (its screen font included) and writes one line per window and
+// per clipped caption. With a folder named, it also saves a picture of each.
+
+const char* const kClipReport = "VELMORA_CLIP_REPORT";
+const char* const kPictureFolder = "VELMORA_PICTURE_FOLDER";
+
+const QStringList& measuredWindows()
+{
+    static const QStringList windows = {
+        u"welcome panel"_s, u"calendar"_s, u"statistics"_s,       u"statistics range"_s, u"login"_s,
+        u"names"_s,         u"legend"_s,   u"welcome settings"_s, u"holidays"_s,         u"pay settings"_s,
+        u"pay statement"_s, u"overview"_s, u"backup"_s,
+    };
+    return windows;
+}
+
+std::unique_ptr<QWidget> separateWindow(AppTestFixture& app, const QString& window)
+{
+    AppContext& context = app.context();
+    const QString person = u"小张"_s;
+    if (window == u"login"_s)
+        return std::make_unique<LoginWindow>(context, [] {});
+    if (window == u"names"_s)
+        return std::make_unique<NameListEditor>(context.database, context.dialogs, nullptr, nullptr);
+    if (window == u"legend"_s)
+        return std::make_unique<LegendEditor>(context, app.window->legend(), nullptr);
+    if (window == u"welcome settings"_s)
+        return std::make_unique<WelcomeSettingsWindow>(context, app.find<WelcomePanel>(u"外形框1"_s));
+    if (window == u"holidays"_s)
+        return std::make_unique<HolidaySettingsWindow>(context);
+    if (window == u"pay settings"_s)
+        return std::make_unique<PaySettingsWindow>(context, app.window->legend(), person);
+    if (window == u"pay statement"_s)
+        return std::make_unique<PayStatementWindow>(context, app.window->legend(), person, QDate(2012, 5, 1));
+    if (window == u"overview"_s)
+        return std::make_unique<OverviewWindow>(context, app.window->legend(), nullptr, QDate(2012, 5, 1));
+    return nullptr;
+}
+
+int measureWindows(const QString& reportPath, const QString& pictureFolder)
+{
+    InterfaceTranslators translators;
+    if (!translators.install(InterfaceLanguage::English))
+        return 2;
+    useScreenFont();
+    QFile file(reportPath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+        return 3;
+    QTextStream report(&file);
+    const auto measure = [&](const QString& name, QWidget* window) {
+        window->show();
+        QCoreApplication::processEvents();
+        int checked = 0;
+        const QStringList clipped = clippedTexts(window, &checked);
+        report << name << u"\t#measured "_s << checked << u'\t' << window->windowTitle() << u'\n';
+        for (const QString& line : clipped)
+            report << name << u'\t' << line << u'\n';
+        if (!pictureFolder.isEmpty())
+            window->grab().save(pictureFolder + u'/' + QString(name).replace(u' ', u'-') + u".png"_s);
+    };
+
+    AppTestFixture app;
+    app.start();
+    measure(u"welcome panel"_s, app.window.get());
+    // A click on the first name shows the month grid in place of the panel.
+    auto* roster = app.find<QListWidget>(u"超级列表框1"_s);
+    if (!roster || roster->count() == 0)
+        return 6;
+    QTest::mouseClick(roster->viewport(), Qt::LeftButton, {}, roster->visualItemRect(roster->item(0)).center());
+    if (app.window->selectedName().isEmpty() || app.find(u"外形框1"_s)->isVisible())
+        return 7;
+    measure(u"calendar"_s, app.window.get());
+    app.find<QPushButton>(u"按钮2"_s)->click();
+    auto* statistics = app.window->findChild<StatisticsWindow*>();
+    if (!statistics)
+        return 4;
+    measure(u"statistics"_s, statistics);
+    statistics->findChild<PictureButton*>(u"超级按钮5"_s)->click(); // shows the range panel
+    measure(u"statistics range"_s, statistics);
+    statistics->close();
+    app.window->openBackupWindow();
+    if (!app.window->backupWindow())
+        return 5;
+    measure(u"backup"_s, app.window->backupWindow());
+    app.window->backupWindow()->close();
+    for (const QString& name : measuredWindows()) {
+        if (std::unique_ptr<QWidget> window = separateWindow(app, name))
+            measure(name, window.get());
+    }
+    return 0;
 }
 
 } // namespace
@@ -110,13 +251,19 @@ private slots:
     void windowTextsFollowLanguage();
     void qtButtonsFollowLanguage_data();
     void qtButtonsFollowLanguage();
+    void backupTextsFollowLanguage_data();
+    void backupTextsFollowLanguage();
+    void nothingClippedInEnglish_data();
     void nothingClippedInEnglish();
-    void otherWindowsNotClippedInEnglish_data();
-    void otherWindowsNotClippedInEnglish();
     void englishPageIsUtf8();
 
 private:
+    // The child run's report at a ratio, run once: its lines, or why it failed.
+    const QStringList& reportAt(const QString& ratio, QString* failure);
+
     InterfaceTranslators m_translators;
+    QHash<QString, QStringList> m_reports;
+    QHash<QString, QString> m_failures;
 };
 
 // The texts of the code as lupdate finds them today against the committed
@@ -210,56 +357,127 @@ void TestTranslation::qtButtonsFollowLanguage()
     QCOMPARE(box.button(QDialogButtonBox::Cancel)->text().remove(u'&'), cancel);
 }
 
-void TestTranslation::nothingClippedInEnglish()
+void TestTranslation::backupTextsFollowLanguage_data()
 {
-    QVERIFY(m_translators.install(InterfaceLanguage::English));
-    AppTestFixture app;
-    app.start();
-    QStringList clipped = clippedTexts(app.window.get());
-    app.window->setSelectedName(u"小张"_s);
-    app.find<QPushButton>(u"按钮2"_s)->click();
-    auto* statistics = app.window->findChild<StatisticsWindow*>();
-    QVERIFY(statistics);
-    QVERIFY(statistics->windowTitle().endsWith(u" - Report"_s));
-    clipped << clippedTexts(statistics);
-    QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(u'\n')));
+    QTest::addColumn<InterfaceLanguage>("language");
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("buttons");
+    QTest::addColumn<QStringList>("headings");
+    QTest::addColumn<QString>("refusal"); // how a restore from a missing file begins
+    QTest::newRow("English") << InterfaceLanguage::English << u"Backups"_s << u"Backup and Restore"_s
+                             << QStringList{u"Back Up Now"_s, u"Restore Selected"_s}
+                             << QStringList{u"Date"_s, u"People"_s, u"Records"_s} << u"Cannot restore from "_s;
+    QTest::newRow("Chinese") << InterfaceLanguage::Chinese << u"备份与恢复"_s << u"备份与恢复"_s
+                             << QStringList{u"立即备份"_s, u"恢复所选"_s}
+                             << QStringList{u"日期"_s, u"人数"_s, u"记录数"_s} << u"不能用 "_s;
 }
 
-void TestTranslation::otherWindowsNotClippedInEnglish_data()
+void TestTranslation::backupTextsFollowLanguage()
+{
+    QFETCH(InterfaceLanguage, language);
+    QFETCH(QString, link);
+    QFETCH(QString, title);
+    QFETCH(QStringList, buttons);
+    QFETCH(QStringList, headings);
+    QFETCH(QString, refusal);
+    QVERIFY(m_translators.install(language));
+    AppTestFixture app;
+    app.start();
+    auto* linkLabel = app.find<QLabel>(u"备份与恢复链接"_s);
+    QVERIFY(linkLabel);
+    QCOMPARE(QTextDocumentFragment::fromHtml(linkLabel->text()).toPlainText(), link);
+
+    app.window->openBackupWindow();
+    BackupWindow* window = app.window->backupWindow();
+    QVERIFY(window);
+    QCOMPARE(window->windowTitle(), title);
+    QCOMPARE((QStringList{window->backupButton()->text(), window->restoreButton()->text()}), buttons);
+    QStringList shownHeadings;
+    for (int column = 0; column < window->list()->columnCount(); ++column)
+        shownHeadings << window->list()->horizontalHeaderItem(column)->text();
+    QCOMPARE(shownHeadings, headings);
+
+    // The copying code's messages follow too; the database stays as it was.
+    AppContext& context = app.context();
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QString error;
+    QVERIFY(!restoreBackup(context.database, context.database.filePath(), context.settings.databasePassword(),
+                           folder.filePath(u"missing.dat"_s), folder.path(), context.clock, &error));
+    QVERIFY2(error.startsWith(refusal), qPrintable(error));
+    QVERIFY(context.database.isConnected());
+}
+
+const QStringList& TestTranslation::reportAt(const QString& ratio, QString* failure)
+{
+    if (!m_reports.contains(ratio)) {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(u"report.txt"_s);
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(kClipReport), path);
+        environment.insert(u"QT_SCALE_FACTOR"_s, ratio);
+        environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QString problem;
+        QFile file(path);
+        if (!child.waitForFinished(300000))
+            problem = u"the child run did not finish"_s;
+        else if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+            problem = u"the child run failed with %1: %2"_s.arg(child.exitCode())
+                          .arg(QString::fromLocal8Bit(child.readAllStandardError()));
+        else if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+            problem = u"no report"_s;
+        m_failures.insert(ratio, problem);
+        m_reports.insert(ratio, problem.isEmpty() ? QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts)
+                                                  : QStringList{});
+    }
+    *failure = m_failures.value(ratio);
+    return m_reports[ratio];
+}
+
+void TestTranslation::nothingClippedInEnglish_data()
 {
     QTest::addColumn<QString>("window");
-    for (const char* window :
-         {"login", "names", "legend", "welcome settings", "holidays", "pay settings", "pay statement", "overview"})
-        QTest::newRow(window) << QString::fromLatin1(window);
+    QTest::addColumn<QString>("ratio");
+    QTest::addColumn<QString>("titleEnd"); // empty: the title is not checked
+    for (const QString& ratio : {u"1"_s, u"2"_s}) {
+        for (const QString& window : measuredWindows()) {
+            QString titleEnd;
+            if (window.startsWith(u"statistics"_s))
+                titleEnd = u" - Report"_s;
+            else if (window == u"backup"_s)
+                titleEnd = u"Backup and Restore"_s;
+            QTest::addRow("%s at %s", qPrintable(window), qPrintable(ratio)) << window << ratio << titleEnd;
+        }
+    }
 }
 
-void TestTranslation::otherWindowsNotClippedInEnglish()
+void TestTranslation::nothingClippedInEnglish()
 {
     QFETCH(QString, window);
-    QVERIFY(m_translators.install(InterfaceLanguage::English));
-    AppTestFixture app;
-    app.start();
-    AppContext& context = app.context();
-    const QString person = u"小张"_s;
-    std::unique_ptr<QWidget> shown;
-    if (window == u"login"_s)
-        shown = std::make_unique<LoginWindow>(context, [] {});
-    else if (window == u"names"_s)
-        shown = std::make_unique<NameListEditor>(context.database, context.dialogs, nullptr, nullptr);
-    else if (window == u"legend"_s)
-        shown = std::make_unique<LegendEditor>(context, app.window->legend(), nullptr);
-    else if (window == u"welcome settings"_s)
-        shown = std::make_unique<WelcomeSettingsWindow>(context, app.find<WelcomePanel>(u"外形框1"_s));
-    else if (window == u"holidays"_s)
-        shown = std::make_unique<HolidaySettingsWindow>(context);
-    else if (window == u"pay settings"_s)
-        shown = std::make_unique<PaySettingsWindow>(context, app.window->legend(), person);
-    else if (window == u"pay statement"_s)
-        shown = std::make_unique<PayStatementWindow>(context, app.window->legend(), person, QDate(2012, 5, 1));
-    else
-        shown = std::make_unique<OverviewWindow>(context, app.window->legend(), nullptr, QDate(2012, 5, 1));
-    shown->show();
-    const QStringList clipped = clippedTexts(shown.get());
+    QFETCH(QString, ratio);
+    QFETCH(QString, titleEnd);
+    QString failure;
+    const QStringList& lines = reportAt(ratio, &failure);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    int measured = 0;
+    QStringList clipped;
+    for (const QString& line : lines) {
+        const QStringList fields = line.split(u'\t');
+        if (fields.first() != window)
+            continue;
+        if (fields.value(1).startsWith(u"#measured "_s)) {
+            measured = fields.value(1).mid(10).toInt();
+            if (!titleEnd.isEmpty())
+                QVERIFY2(fields.value(2).endsWith(titleEnd), qPrintable(fields.value(2)));
+        } else {
+            clipped << fields.mid(1).join(u' ');
+        }
+    }
+    QVERIFY2(measured > 0, "the window was not measured");
     QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(u'\n')));
 }
 
@@ -303,5 +521,13 @@ void TestTranslation::englishPageIsUtf8()
     QCOMPARE(decodeReportPage(chineseBytes), chinese);
 }
 
-QTEST_MAIN(TestTranslation)
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    if (qEnvironmentVariableIsSet(kClipReport))
+        return measureWindows(qEnvironmentVariable(kClipReport), qEnvironmentVariable(kPictureFolder));
+    TestTranslation test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_translation.moc"

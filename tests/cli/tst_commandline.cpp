@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -185,6 +186,97 @@ private slots:
         // Nothing but the command's own words: one line for an error, none else.
         const QString errors = QString::fromUtf8(program.readAllStandardError());
         QCOMPARE(errors.count(u'\n'), exitCode == 0 ? 0 : 1);
+    }
+
+    // The command line speaks the interface's language: the system's, or the one
+    // chosen in Velmora.ini. Chinese output is word for word what it always was,
+    // Qt's own parser lines included.
+    void theCommandLineSpeaksTheInterfaceLanguage_data()
+    {
+        QTest::addColumn<QString>("language"); // LANGUAGE; empty leaves it unset
+        QTest::addColumn<QString>("chosen");   // the Velmora.ini choice; empty writes none
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("err");
+        QTest::addColumn<QString>("absent"); // in neither stream
+
+        const QStringList help{u"--help"_s};
+        const QStringList unknown{u"nothing-like-this"_s};
+        QTest::newRow("English help") << u"en"_s << QString() << help << 0
+                                      << u"Usage: velmora [COMMAND [OPTIONS...]]\n"_s << QString() << u"用法"_s;
+        QTest::newRow("English summaries")
+            << u"en_GB:en"_s << QString() << help << 0 << u"Back up the database (into the backup folder by default)"_s
+            << QString() << u"备份"_s;
+        QTest::newRow("English usage error")
+            << u"en"_s << QString() << unknown << 2 << QString()
+            << u"velmora: unknown command nothing-like-this, see velmora --help\n"_s << u"未知"_s;
+        QTest::newRow("English option error") << u"en"_s << QString() << QStringList{u"export"_s} << 2 << QString()
+                                              << u"velmora: missing --format (csv, xlsx or pdf)\n"_s << u"缺少"_s;
+        QTest::newRow("English subcommand help") << u"en"_s << QString() << QStringList{u"backup"_s, u"--help"_s} << 0
+                                                 << u"Write the backup to this file"_s << QString() << u"备份"_s;
+        QTest::newRow("Chinese help") << QString() << QString() << help << 0
+                                      << u"用法: velmora [子命令 [选项...]]\n不带参数时打开程序窗口"_s << QString()
+                                      << u"Usage: velmora [COMMAND"_s;
+        QTest::newRow("Chinese summaries")
+            << QString() << QString() << help << 0 << u"备份数据库(默认放进备份文件夹)"_s << QString() << u"Back up"_s;
+        QTest::newRow("Chinese usage error")
+            << QString() << QString() << unknown << 2 << QString()
+            << u"velmora: 未知子命令 nothing-like-this,见 velmora --help\n"_s << u"unknown"_s;
+        QTest::newRow("Chinese subcommand help")
+            << QString() << QString() << QStringList{u"backup"_s, u"--help"_s} << 0
+            << u"把备份写到这个文件(不用备份文件夹和保留规则)"_s << QString() << u"Write the backup"_s;
+        QTest::newRow("Chinese keeps Qt's parser lines")
+            << QString() << QString() << QStringList{u"backup"_s, u"--help"_s} << 0
+            << u"Displays help on commandline options."_s << QString() << u"显示"_s;
+        QTest::newRow("English chosen over a Chinese system")
+            << QString() << u"en"_s << unknown << 2 << QString()
+            << u"velmora: unknown command nothing-like-this, see velmora --help\n"_s << u"未知"_s;
+        QTest::newRow("Chinese chosen over an English system")
+            << u"en"_s << u"zh"_s << unknown << 2 << QString()
+            << u"velmora: 未知子命令 nothing-like-this,见 velmora --help\n"_s << u"unknown"_s;
+    }
+    void theCommandLineSpeaksTheInterfaceLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, chosen);
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        QFETCH(QString, absent);
+        // A copy of the program in a folder of its own, which makes the folder
+        // its settings folder: no settings file but the row's has a say.
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        const QString copy = home.filePath(u"velmora"_s);
+        QVERIFY(QFile::copy(QString::fromUtf8(VELMORA_PROGRAM), copy));
+        if (!chosen.isEmpty()) {
+            QFile ini(home.filePath(u"Velmora.ini"_s));
+            QVERIFY(ini.open(QIODevice::WriteOnly));
+            ini.write("[interface]\nlanguage=" + chosen.toUtf8() + "\n");
+        }
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const QString& name :
+             {u"LANGUAGE"_s, u"LC_ALL"_s, u"LC_MESSAGES"_s, u"DISPLAY"_s, u"QT_QPA_PLATFORM"_s, u"XDG_RUNTIME_DIR"_s})
+            environment.remove(name);
+        environment.insert(u"LANG"_s, u"C.UTF-8"_s);
+        if (!language.isEmpty())
+            environment.insert(u"LANGUAGE"_s, language);
+        environment.insert(u"HOME"_s, home.path());
+        program.setProcessEnvironment(environment);
+        program.start(copy, arguments);
+        QVERIFY(program.waitForFinished(30000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), exitCode);
+        const QString written = QString::fromUtf8(program.readAllStandardOutput());
+        const QString errors = QString::fromUtf8(program.readAllStandardError());
+        if (!out.isEmpty())
+            QVERIFY2(written.contains(out), qPrintable(written));
+        if (!err.isEmpty())
+            QCOMPARE(errors, err);
+        QVERIFY2(!written.contains(absent) && !errors.contains(absent), qPrintable(written + errors));
     }
 };
 

@@ -1,13 +1,17 @@
 #include "access/loginwindow.h"
 #include "apptestfixture.h"
 #include "base/version.h"
+#include "store/folders.h"
+#include "store/interfacelanguage.h"
 #include "store/recordset.h"
 #include "store/schema.h"
+#include "store/settings.h"
 #include "welcome/welcomepanel.h"
 #include "welcome/welcomesettings.h"
 #include "welcome/welcomesettingswindow.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -21,6 +25,8 @@
 
 using namespace Qt::StringLiterals;
 using namespace velmora;
+
+Q_DECLARE_METATYPE(velmora::InterfaceLanguage)
 
 namespace {
 
@@ -203,7 +209,9 @@ private slots:
         QTest::newRow("English guide") << true << u"velmora:guide.html"_s << u"guide_en.html"_s << QString() << u"en"_s;
         QTest::newRow("English what is new")
             << true << u"velmora:guide.html#whatsnew"_s << u"guide_en.html"_s << u"whatsnew"_s << u"en"_s;
-        QTest::newRow("English about") << true << u"velmora:about.html"_s << u"about.html"_s << QString() << QString();
+        QTest::newRow("English about") << true << u"velmora:about.html"_s << u"about_en.html"_s << QString() << u"en"_s;
+        QTest::newRow("Chinese about") << false << u"velmora:about.html"_s << u"about.html"_s << QString()
+                                       << u"zh-CN"_s;
         QTest::newRow("Chinese guide") << false << u"velmora:guide.html"_s << u"guide.html"_s << QString()
                                        << u"zh-CN"_s;
     }
@@ -245,6 +253,14 @@ private slots:
         // The page states the version the program was built as.
         QVERIFY2(aboutText.contains(u"版本 "_s + productVersion() + u"(单机版)"_s), qPrintable(aboutText));
         QVERIFY(!aboutText.contains(u'@'));
+        QFile englishAbout(u":/guide/about_en.html"_s);
+        QVERIFY(englishAbout.open(QIODevice::ReadOnly));
+        const QString englishText = QString::fromUtf8(englishAbout.readAll());
+        QVERIFY2(englishText.contains(u"Version "_s + productVersion() + u" "_s), qPrintable(englishText));
+        QVERIFY(!englishText.contains(u'@'));
+        // Its links lead to the English guide.
+        QVERIFY(englishText.contains(u"href=\"guide_en.html\""_s));
+        QVERIFY(!englishText.contains(u"href=\"guide.html"_s));
     }
 
     void addressesThatOpenNothing_data()
@@ -396,6 +412,94 @@ private slots:
             if (child->objectName() != u"进度条1"_s)
                 QVERIFY2(window->rect().contains(child->geometry()), qPrintable(child->objectName()));
         }
+    }
+
+    // The language choice sits in free space: every control of the form keeps
+    // its place and size, and the new ones overlap none of them.
+    void languageChoiceLeavesTheFormInPlace_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("geometry");
+        QTest::newRow("text picture") << u"图片框1"_s << QRect(19, 16, 29, 18);
+        QTest::newRow("text heading") << u"透明标签1"_s << QRect(54, 17, 136, 16);
+        QTest::newRow("text note") << u"透明标签3"_s << QRect(178, 17, 316, 16);
+        QTest::newRow("text frame") << u"外形框1"_s << QRect(18, 47, 472, 160);
+        QTest::newRow("links picture") << u"图片框2"_s << QRect(18, 225, 29, 18);
+        QTest::newRow("links heading") << u"透明标签2"_s << QRect(53, 227, 136, 16);
+        QTest::newRow("help box") << u"选择框1"_s << QRect(19, 253, 112, 19);
+        QTest::newRow("home box") << u"选择框2"_s << QRect(136, 254, 112, 19);
+        QTest::newRow("more box") << u"选择框3"_s << QRect(256, 256, 112, 16);
+        QTest::newRow("rule") << u"进度条1"_s << QRect(1, 285, 520, 2);
+        QTest::newRow("save") << u"按钮1"_s << QRect(287, 300, 96, 24);
+        QTest::newRow("cancel") << u"按钮2"_s << QRect(394, 300, 96, 24);
+    }
+    void languageChoiceLeavesTheFormInPlace()
+    {
+        QFETCH(QString, name);
+        QFETCH(QRect, geometry);
+        AppTestFixture app;
+        app.start();
+        WelcomeSettingsWindow* window = openSettingsWindow(app.window.get());
+        QVERIFY(window);
+        QCOMPARE(window->size(), QSize(514, 338));
+        QWidget* existing = control<QWidget>(window, name);
+        QVERIFY(existing);
+        QCOMPARE(existing->geometry(), geometry);
+        for (const QString& added : {u"languageLabel"_s, u"languageBox"_s}) {
+            QWidget* control = window->findChild<QWidget*>(added);
+            QVERIFY2(control && control->isVisible(), qPrintable(added));
+            QVERIFY(window->rect().contains(control->geometry()));
+            QVERIFY2(!control->geometry().intersects(geometry), qPrintable(added + u" over "_s + name));
+        }
+    }
+
+    // The choice goes to Velmora.ini, which the next start reads; the window
+    // says when it takes effect, and says nothing when nothing changed.
+    void languageChoiceIsStoredForTheNextStart_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<bool>("told");
+        QTest::addColumn<InterfaceLanguage>("nextStart"); // on a system with LANG=C.UTF-8
+        const auto en = InterfaceLanguage::English;
+        const auto zh = InterfaceLanguage::Chinese;
+        QTest::newRow("system to English") << QString() << u"system"_s << u"en"_s << u"en"_s << true << en;
+        QTest::newRow("English to Chinese") << u"en"_s << u"en"_s << u"zh"_s << u"zh"_s << true << zh;
+        QTest::newRow("Chinese to system") << u"zh"_s << u"zh"_s << u"system"_s << u"system"_s << true << zh;
+        QTest::newRow("English kept") << u"EN "_s << u"en"_s << u"en"_s << u"EN "_s << false << en;
+        QTest::newRow("unknown shows system") << u"fr"_s << u"system"_s << u"system"_s << u"fr"_s << false << zh;
+    }
+    void languageChoiceIsStoredForTheNextStart()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        QFETCH(QString, chosen);
+        QFETCH(QString, written);
+        QFETCH(bool, told);
+        QFETCH(InterfaceLanguage, nextStart);
+        AppTestFixture app;
+        app.start();
+        const QString iniPath = settingsFilePath(app.folders.folders());
+        if (!stored.isEmpty())
+            QVERIFY(app.context().settings.setInterfaceLanguage(stored));
+        QPointer<WelcomeSettingsWindow> window = openSettingsWindow(app.window.get());
+        QVERIFY(window);
+        QComboBox* box = window->languageBox();
+        QCOMPARE(box->count(), 3);
+        QCOMPARE(box->currentData().toString(), shown);
+        box->setCurrentIndex(box->findData(chosen));
+        QTest::mouseClick(control<QPushButton>(window, u"按钮1"_s), Qt::LeftButton);
+        QTRY_VERIFY(!window);
+
+        QCOMPARE(app.dialogs.messages(), told ? QStringList{u"界面语言将在下次启动程序时改变。"_s} : QStringList{});
+        const Settings reread(iniPath);
+        QCOMPARE(reread.interfaceLanguage(), written.isEmpty() ? u"system"_s : written);
+        const auto chineseSystem = [](const char* name) {
+            return qstrcmp(name, "LANG") == 0 ? u"C.UTF-8"_s : QString();
+        };
+        QCOMPARE(chooseLanguage(reread.interfaceLanguage(), chineseSystem), nextStart);
     }
 
     void savedSettingsShowAtOnceAndAfterRestart_data()
