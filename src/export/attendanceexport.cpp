@@ -258,8 +258,11 @@ bool streamByScan(Database& database, const QStringList& names, const ExportPeri
     // About 16 MB of rows wait in memory at most.
     const qsizetype pendingLimit = std::max<qsizetype>(4096, (qsizetype(16) << 20) / names.size());
 
+    // The whole file is read in the table's own order, the order records were
+    // written, which keeps a person's records of one day in that order; an index
+    // that holds these columns would hand them out sorted by their texts.
     const Statement query =
-        period.coversAll() ? Statement{schema::who, u"SELECT myname, mydate, myinfo, beizhu FROM who"_s, {}}
+        period.coversAll() ? Statement{schema::who, u"SELECT myname, mydate, myinfo, beizhu FROM who NOT INDEXED"_s, {}}
                            : Statement{schema::who,
                                        u"SELECT myname, mydate, myinfo, beizhu FROM who WHERE mydate BETWEEN ? AND ?"_s,
                                        {dayKeyOf(period.from), dayKeyOf(period.to)}};

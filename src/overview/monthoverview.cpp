@@ -7,6 +7,8 @@
 
 #include <QHash>
 
+#include <cstring>
+
 #include <sqlcipher/sqlite3.h>
 
 using namespace Qt::StringLiterals;
@@ -14,43 +16,56 @@ using namespace Qt::StringLiterals;
 namespace velmora {
 namespace {
 
-QByteArray columnBytes(sqlite3_stmt* statement, int column)
+// A column's stored bytes, valid while the row is current: no copy.
+struct StoredText {
+    const char* data = nullptr;
+    qsizetype size = 0;
+
+    bool equals(const QByteArray& bytes) const
+    {
+        return bytes.size() == size && (size == 0 || std::memcmp(bytes.constData(), data, size_t(size)) == 0);
+    }
+};
+
+StoredText columnText(sqlite3_stmt* statement, int column)
 {
-    // No copy: the bytes are only looked up while the row is current.
-    return QByteArray::fromRawData(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)),
-                                   sqlite3_column_bytes(statement, column));
+    // The text first, then its length, as the engine asks.
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    return {text, text ? qsizetype(sqlite3_column_bytes(statement, column)) : 0};
 }
 
-QString columnText(sqlite3_stmt* statement, int column)
-{
-    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)),
-                             sqlite3_column_bytes(statement, column));
-}
-
-int shownStatus(const QByteArray& statusText)
+int shownStatus(StoredText statusText)
 {
     // The program writes a single digit; anything else is read as the legend reads it.
     int status = 0;
-    if (statusText.size() == 1 && statusText.at(0) >= '0' && statusText.at(0) <= '9')
-        status = statusText.at(0) - '0';
+    if (statusText.size == 1 && statusText.data[0] >= '0' && statusText.data[0] <= '9')
+        status = statusText.data[0] - '0';
     else
-        status = statusNumberOf(QString::fromUtf8(statusText));
+        status = statusNumberOf(QString::fromUtf8(statusText.data, statusText.size));
     return status >= 1 && status <= kOverviewStatusCount ? status : 0;
 }
 
 // The day of the month a stored day key names, when it is exactly one of the
 // month's keys ("2012/05/07" → 7); 0 otherwise.
-int dayOfStoredKey(const QByteArray& stored, const QByteArray& monthPrefix, const QList<QByteArray>& keys)
+int dayOfStoredKey(StoredText stored, const QByteArray& monthPrefix, const QList<QByteArray>& keys)
 {
-    if (stored.size() != monthPrefix.size() + 2 || !stored.startsWith(monthPrefix))
+    const qsizetype prefix = monthPrefix.size();
+    if (stored.size != prefix + 2 || std::memcmp(stored.data, monthPrefix.constData(), size_t(prefix)) != 0)
         return 0;
-    const char tens = stored.at(monthPrefix.size());
-    const char ones = stored.at(monthPrefix.size() + 1);
+    const char tens = stored.data[prefix];
+    const char ones = stored.data[prefix + 1];
     if (tens < '0' || tens > '9' || ones < '0' || ones > '9')
         return 0;
     const int day = (tens - '0') * 10 + (ones - '0');
-    return day >= 1 && day <= keys.size() && keys.at(day - 1) == stored ? day : 0;
+    return day >= 1 && day <= keys.size() && stored.equals(keys.at(day - 1)) ? day : 0;
 }
+
+// A name as the file stores it, and the roster rows it belongs to (none when it
+// is no roster name).
+struct StoredName {
+    QByteArray bytes;
+    const std::vector<int>* rows = nullptr;
+};
 
 } // namespace
 
@@ -80,6 +95,7 @@ MonthOverview monthOverview(Database& database, const QStringList& names, int ye
     overview.dayCount = daysInMonth(year, month);
     overview.rows.resize(size_t(names.size()));
     QHash<QString, std::vector<int>> rowsOfKey;
+    rowsOfKey.reserve(names.size());
     for (qsizetype i = 0; i < names.size(); ++i) {
         OverviewRow& row = overview.rows[size_t(i)];
         row.name = names.at(i);
@@ -97,8 +113,15 @@ MonthOverview monthOverview(Database& database, const QStringList& names, int ye
     // The id of the record each cell shows, so that the later record wins
     // whatever order the rows come in.
     std::vector<sqlite3_int64> shownId(overview.rows.size() * size_t(overview.dayCount), 0);
-    // Each distinct stored name is folded once.
-    QHash<QByteArray, const std::vector<int>*> rowsOfStoredName;
+    // Each distinct stored name is folded and hashed once. The day index hands out
+    // a day's records in the order they were written, which is mostly the same
+    // order of names every day, so the name after the last one found is tried
+    // first: one comparison of bytes instead of a hash per record.
+    std::vector<StoredName> storedNames;
+    storedNames.reserve(size_t(names.size()));
+    QHash<QByteArray, size_t> storedNameIndex;
+    storedNameIndex.reserve(names.size());
+    size_t predicted = 0;
 
     sqlite3_stmt* statement = database.statement(monthOverviewSql(overview.dayCount));
     if (!statement) {
@@ -109,38 +132,49 @@ MonthOverview monthOverview(Database& database, const QStringList& names, int ye
         sqlite3_bind_text(statement, i + 1, keys.at(i).constData(), int(keys.at(i).size()), SQLITE_STATIC);
     int result = SQLITE_ROW;
     while ((result = sqlite3_step(statement)) == SQLITE_ROW) {
-        const int day = dayOfStoredKey(columnBytes(statement, 2), monthPrefix, keys);
+        const int day = dayOfStoredKey(columnText(statement, 2), monthPrefix, keys);
         if (day == 0)
             continue;
-        const QByteArray storedName = columnBytes(statement, 1);
-        auto found = rowsOfStoredName.constFind(storedName);
-        if (found == rowsOfStoredName.cend()) {
-            const auto rows = rowsOfKey.constFind(nameFoldKey(columnText(statement, 1)));
-            found = rowsOfStoredName.insert(QByteArray(storedName.constData(), storedName.size()),
-                                            rows == rowsOfKey.cend() ? nullptr : &rows.value());
+        const StoredText storedName = columnText(statement, 1);
+        size_t nameIndex = predicted;
+        if (nameIndex >= storedNames.size() || !storedName.equals(storedNames[nameIndex].bytes)) {
+            QByteArray bytes(storedName.data, storedName.size);
+            const auto found = storedNameIndex.constFind(bytes);
+            if (found != storedNameIndex.cend()) {
+                nameIndex = found.value();
+            } else {
+                const auto rows = rowsOfKey.constFind(nameFoldKey(QString::fromUtf8(storedName.data, storedName.size)));
+                nameIndex = storedNames.size();
+                storedNameIndex.insert(bytes, nameIndex);
+                storedNames.push_back({std::move(bytes), rows == rowsOfKey.cend() ? nullptr : &rows.value()});
+            }
         }
-        if (!found.value())
+        predicted = nameIndex + 1;
+        const std::vector<int>* rows = storedNames[nameIndex].rows;
+        if (!rows)
             continue;
         const sqlite3_int64 id = sqlite3_column_int64(statement, 0);
         bool textsRead = false;
         int status = 0;
         QByteArray note;
-        for (const int rowIndex : *found.value()) {
+        for (const int rowIndex : *rows) {
             sqlite3_int64& shown = shownId[size_t(rowIndex) * size_t(overview.dayCount) + size_t(day - 1)];
             if (shown > id)
                 continue;
             shown = id;
             if (!textsRead) {
-                status = shownStatus(columnBytes(statement, 3));
-                const QByteArray stored = columnBytes(statement, 4);
-                if (!stored.isEmpty())
-                    note = QByteArray(stored.constData(), stored.size());
+                status = shownStatus(columnText(statement, 3));
+                const StoredText stored = columnText(statement, 4);
+                if (stored.size > 0)
+                    note = QByteArray(stored.data, stored.size);
                 textsRead = true;
             }
             OverviewDay& cell = overview.rows[size_t(rowIndex)].days[size_t(day - 1)];
             cell.recorded = true;
             cell.status = status;
-            cell.noteUtf8 = note;
+            // Most days have no note: an empty cell needs no assignment.
+            if (!note.isEmpty() || !cell.noteUtf8.isEmpty())
+                cell.noteUtf8 = note;
         }
     }
     if (result != SQLITE_DONE)

@@ -454,6 +454,12 @@ bool Database::connect(const QString& path, const QString& key, QString* error)
     // file with years of records for many people, so every look-up would read and
     // decrypt them again. 16 MB keeps them and the shown person's pages.
     execute(db, u"PRAGMA cache_size = -%1"_s.arg(kPageCacheKiB));
+    // A file written by an earlier version gets the indexes added since. One that
+    // cannot take them (full disk) still opens: the look-ups then only take longer.
+    if (writable) {
+        for (const QString& statement : schema::addedIndexStatements())
+            execute(db, statement);
+    }
     struct stat opened {};
     if (::stat(QFile::encodeName(path).constData(), &opened) == 0) {
         m_device = quint64(opened.st_dev);
@@ -498,10 +504,6 @@ bool Database::connectReadOnly(const QString& path, const QString& key, QString*
         return false;
     }
     execute(db, u"PRAGMA cache_size = -%1"_s.arg(kPageCacheKiB));
-    // A file that cannot take the index (read-only, full disk) still opens: the
-    // look-ups then only take longer.
-    for (const QString& statement : schema::addedIndexStatements())
-        execute(db, statement);
     m_db = db;
     m_path = path;
     return true;

@@ -49,7 +49,11 @@ QString sqlLiteral(const QString& text)
 QStringList addedIndexStatements()
 {
     // The whole roster's month: everyone's records of the month's day keys.
-    return {u"CREATE INDEX IF NOT EXISTS who_date ON who (mydate)"_s};
+    // A person's month grid: the index holds every column the grid reads, so a
+    // month is read from a few neighbouring index pages instead of one table page
+    // per day, however large the file.
+    return {u"CREATE INDEX IF NOT EXISTS who_date ON who (mydate)"_s,
+            u"CREATE INDEX IF NOT EXISTS who_month_grid ON who (myname, mydate, myinfo, beizhu)"_s};
 }
 
 QStringList createStatements(const QString& adminPasswordHash)

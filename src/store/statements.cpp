@@ -32,7 +32,8 @@ QString recordTime(QDate day)
 Statement monthGridQuery(const QString& name, const QStringList& dayKeys)
 {
     return {schema::who,
-            u"SELECT * FROM who WHERE mydate IN (%1) AND myname = ? ORDER BY id"_s.arg(placeholders(dayKeys.size())),
+            u"SELECT id, myname, mydate, myinfo, beizhu FROM who WHERE mydate IN (%1) AND myname = ? ORDER BY id"_s.arg(
+                placeholders(dayKeys.size())),
             keysThenName(dayKeys, name)};
 }
 

@@ -86,6 +86,16 @@ void TestMonthOverview::rowsMatchTheRecords_data()
                                                                {u"ОЛЬГА"_s, u"2012/05/05"_s, u"3"_s, {}},
                                                                {u"Ольга"_s, u"2012/05/06"_s, u"1"_s, {}}}
                                                     << 2012 << 5 << 31 << QStringList{u"4=3"_s, u"4=3"_s, u"6=1"_s};
+    // Records come day by day in the order they were written; the order of names
+    // changes, names share their beginning and one is not on the roster.
+    QTest::newRow("names sharing their beginning, day by day")
+        << QStringList{u"Ann"_s, u"Anna"_s, u"An"_s}
+        << Records{{u"Ann"_s, u"2012/05/01"_s, u"1"_s, {}},     {u"Anna"_s, u"2012/05/01"_s, u"2"_s, u"a"_s},
+                   {u"An"_s, u"2012/05/01"_s, u"3"_s, {}},      {u"Ann"_s, u"2012/05/02"_s, u"4"_s, {}},
+                   {u"Annabel"_s, u"2012/05/02"_s, u"1"_s, {}}, {u"Anna"_s, u"2012/05/02"_s, u"5"_s, {}},
+                   {u"An"_s, u"2012/05/02"_s, u"6"_s, u"b"_s},  {u"Anna"_s, u"2012/05/03"_s, u"7"_s, {}},
+                   {u"Ann"_s, u"2012/05/03"_s, u"8"_s, u"c"_s}, {u"An"_s, u"2012/05/04"_s, u"2"_s, {}}}
+        << 2012 << 5 << 31 << QStringList{u"1=1 2=4 3=8n"_s, u"1=2n 2=5 3=7"_s, u"1=3 2=6n 4=2"_s};
     QTest::newRow("status outside 1 to 8") << QStringList{u"Anna"_s}
                                            << Records{{u"Anna"_s, u"2012/05/01"_s, u"9"_s, {}},
                                                       {u"Anna"_s, u"2012/05/02"_s, u"0"_s, u"备注"_s},

@@ -5,6 +5,7 @@
 #include "store/schema.h"
 #include "store/statements.h"
 #include "testdatabase.h"
+#include "testdatabasekey.h"
 #include "testfolders.h"
 
 #include <QFile>
@@ -42,6 +43,17 @@ QStringList datesOf(Database& db, const Statement& statement)
     for (int i = 0; i < rs.recordCount(); ++i, rs.moveNext())
         dates << rs.readText(u"myname"_s) + u'|' + rs.readText(u"mydate"_s);
     return dates;
+}
+
+// The month grid query's rows: day key, status and note, in the order read.
+QStringList gridDays(Database& db, const QString& name, const QStringList& dayKeys)
+{
+    QStringList days;
+    Recordset rs(db);
+    rs.open(monthGridQuery(name, dayKeys));
+    for (int i = 0; i < rs.recordCount(); ++i, rs.moveNext())
+        days << rs.readText(u"mydate"_s) + u' ' + rs.readText(u"myinfo"_s) + u' ' + rs.readText(u"beizhu"_s);
+    return days;
 }
 
 } // namespace
@@ -213,6 +225,48 @@ private slots:
         QCOMPARE(datesOf(t.db, dayNoteQuery(name, u"2012/05/08"_s)), QStringList{mine});
         QCOMPARE(datesOf(t.db, dateRangeQuery(name, QDate(2012, 5, 1), QDate(2012, 5, 31))), QStringList{mine});
         QCOMPARE(rawColumn(t.db, u"SELECT count(*) FROM who"_s), QVariantList{u"2"_s});
+        QVERIFY(t.errors.isEmpty());
+    }
+
+    void fileWithoutTheAddedIndexesGetsThemAtConnect()
+    {
+        TestDatabase t;
+        QVERIFY(addTestRecord(t.db, u"小张"_s, u"2012/05/07"_s, u"3"_s, u"备注"_s));
+        QVERIFY(t.exec("DROP INDEX who_date"));
+        QVERIFY(t.exec("DROP INDEX who_month_grid"));
+        const QString indexes = u"SELECT name FROM sqlite_master WHERE type = 'index' AND name IN "
+                                u"('who_date', 'who_month_grid') ORDER BY name"_s;
+        QCOMPARE(rawColumn(t.db, indexes), QVariantList{});
+        t.db.close();
+        QString error;
+        QVERIFY2(t.db.connect(t.folders.databasePath(), kTestDatabaseKey, &error), qPrintable(error));
+        QCOMPARE(rawColumn(t.db, indexes), (QVariantList{u"who_date"_s, u"who_month_grid"_s}));
+        QCOMPARE(gridDays(t.db, u"小张"_s, {u"2012/05/07"_s}), QStringList{u"2012/05/07 3 备注"_s});
+        QVERIFY(t.errors.isEmpty());
+    }
+
+    void monthGridIsReadFromTheIndexAlone()
+    {
+        // Every column the grid reads is in the index: no table page per day.
+        TestDatabase t;
+        const Statement grid = monthGridQuery(u"小张"_s, {u"2012/05/07"_s, u"2012/05/08"_s});
+        sqlite3_stmt* plan = nullptr;
+        const QByteArray sql = "EXPLAIN QUERY PLAN " + grid.sql.toUtf8();
+        QCOMPARE(sqlite3_prepare_v2(t.db.handle(), sql.constData(), -1, &plan, nullptr), SQLITE_OK);
+        QString detail;
+        while (sqlite3_step(plan) == SQLITE_ROW)
+            detail += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(plan, 3))) + u'\n';
+        sqlite3_finalize(plan);
+        QVERIFY2(detail.contains(u"USING COVERING INDEX who_month_grid"_s), qPrintable(detail));
+
+        // The same rows as before, the later record of a day after the earlier one.
+        QVERIFY(addTestRecord(t.db, u"小张"_s, u"2012/05/08"_s, u"2"_s, u"早"_s));
+        QVERIFY(addTestRecord(t.db, u"小李"_s, u"2012/05/08"_s, u"4"_s, QString()));
+        QVERIFY(addTestRecord(t.db, u"小张"_s, u"2012/05/08"_s, u"5"_s, QString()));
+        QVERIFY(addTestRecord(t.db, u"小张"_s, u"2012/05/07"_s, u"1"_s, u"<晚>"_s));
+        QVERIFY(addTestRecord(t.db, u"小张"_s, u"2012/05/09"_s, u"1"_s, QString()));
+        QCOMPARE(gridDays(t.db, u"小张"_s, {u"2012/05/07"_s, u"2012/05/08"_s}),
+                 (QStringList{u"2012/05/08 2 早"_s, u"2012/05/08 5 "_s, u"2012/05/07 1 <晚>"_s}));
         QVERIFY(t.errors.isEmpty());
     }
 

@@ -89,6 +89,10 @@ bool makeDamagedFile(const QString& kind, const QString& path)
     if (kind == u"missing column"_s) {
         QStringList statements = schema::createStatements(builtinAdminPasswordHash());
         statements.replaceInStrings(u"myinfo TEXT, "_s, QString());
+        // Nor can an index over the missing column be made.
+        statements.removeIf([](const QString& statement) {
+            return statement.startsWith(u"CREATE INDEX"_s) && statement.contains(u"myinfo"_s);
+        });
         return makeSqliteFile(path, kTestDatabaseKey, statements);
     }
     return false;
