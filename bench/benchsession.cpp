@@ -51,7 +51,9 @@ QString preparedCopyOf(const QString& label, const QString& generated)
     }
     Database database;
     QString error;
-    if (!database.connect(prepared, optionItem(10), &error))
+    // The look-ups the program adds to an older file at its first start.
+    if (!database.connect(prepared, optionItem(10), &error) ||
+        (database.lacksAddedIndexes() && !database.addMissingIndexes()))
         return {};
     return prepared;
 }

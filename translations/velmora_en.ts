@@ -725,6 +725,16 @@ No backup in the backup folder passes the check. Please copy %2 somewhere safe s
 The backup folder holds a sound backup taken on %2. Restore the data from this backup? Changes made since that backup will be lost.
 The damaged file is not deleted; it is kept as %3.</translation>
     </message>
+    <message>
+        <source>正在为数据文件建立索引,以后打开日历和全员月表会更快。
+这只在新版本第一次打开这个文件时进行;人多、记录多的文件要一分钟左右,请稍候…</source>
+        <translation>Building the data file's indexes, so that calendars and the month overview open faster.
+This happens only the first time this version opens the file; a file with many people and records takes about a minute. Please wait…</translation>
+    </message>
+    <message>
+        <source>整理数据文件</source>
+        <translation>Updating the data file</translation>
+    </message>
 </context>
 <context>
     <name>Weekday</name>

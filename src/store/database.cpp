@@ -252,6 +252,36 @@ bool Database::sameFileAsOpened() const
     return quint64(now.st_dev) == m_device && quint64(now.st_ino) == m_inode;
 }
 
+bool Database::lacksAddedIndexes() const
+{
+    if (!m_db)
+        return false;
+    const QStringList names = schema::addedIndexNames();
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(m_db, "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?", -1, &statement,
+                           nullptr) != SQLITE_OK)
+        return false;
+    bool lacking = false;
+    for (const QString& name : names) {
+        const QByteArray utf8 = name.toUtf8();
+        sqlite3_bind_text(statement, 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        lacking = lacking || (sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_int(statement, 0) == 0);
+        sqlite3_reset(statement);
+    }
+    sqlite3_finalize(statement);
+    return lacking;
+}
+
+bool Database::addMissingIndexes()
+{
+    if (!m_db || m_readOnly || !sameFileAsOpened())
+        return false;
+    bool all = true;
+    for (const QString& statement : schema::addedIndexStatements())
+        all = execute(m_db, statement) && all;
+    return all;
+}
+
 bool Database::checkWritable()
 {
     if (!m_db)
@@ -454,12 +484,6 @@ bool Database::connect(const QString& path, const QString& key, QString* error)
     // file with years of records for many people, so every look-up would read and
     // decrypt them again. 16 MB keeps them and the shown person's pages.
     execute(db, u"PRAGMA cache_size = -%1"_s.arg(kPageCacheKiB));
-    // A file written by an earlier version gets the indexes added since. One that
-    // cannot take them (full disk) still opens: the look-ups then only take longer.
-    if (writable) {
-        for (const QString& statement : schema::addedIndexStatements())
-            execute(db, statement);
-    }
     struct stat opened {};
     if (::stat(QFile::encodeName(path).constData(), &opened) == 0) {
         m_device = quint64(opened.st_dev);

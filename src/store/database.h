@@ -49,6 +49,15 @@ public:
     // journal mode is left as it is, and any write through the connection fails.
     bool connectReadOnly(const QString& path, const QString& key, QString* error);
     bool isConnected() const { return m_db != nullptr; }
+
+    // A file written by an earlier version lacks the look-ups added since. They
+    // are built once, by addMissingIndexes(), which takes seconds on a small file
+    // and most of a minute on one with a thousand people's years: the program
+    // says so while it runs, instead of connect() freezing the start in silence.
+    bool lacksAddedIndexes() const;
+    // Builds the missing ones. A file that cannot take them (a full disk) still
+    // works, its look-ups only take longer. Returns whether all are there now.
+    bool addMissingIndexes();
     bool isReadOnly() const { return m_readOnly; }
     QString filePath() const { return m_path; }
     // Brings the "-wal" into the file and closes the connection.

@@ -56,6 +56,11 @@ QStringList addedIndexStatements()
             u"CREATE INDEX IF NOT EXISTS who_month_grid ON who (myname, mydate, myinfo, beizhu)"_s};
 }
 
+QStringList addedIndexNames()
+{
+    return {u"who_date"_s, u"who_month_grid"_s};
+}
+
 QStringList createStatements(const QString& adminPasswordHash)
 {
     // Names and day keys compare without regard to letter case. The two indexes

@@ -40,10 +40,12 @@ bool isTableName(const QString& name);
 // Statements that build the empty database with its built-in rows; the
 // administrator password row holds `adminPasswordHash`.
 QStringList createStatements(const QString& adminPasswordHash);
-// The indexes added after the first files were made, each "IF NOT EXISTS": run on
-// every connect, they bring an older file up to date. An index changes no table,
-// so an older program still reads and writes the file.
+// The indexes added after the first files were made, each "IF NOT EXISTS": they
+// bring an older file up to date (Database::addMissingIndexes). An index changes
+// no table, so an older program still reads and writes the file.
 QStringList addedIndexStatements();
+// Their names, as sqlite_master lists them.
+QStringList addedIndexNames();
 QString builtinWelcomeText();
 
 } // namespace velmora::schema

@@ -2,8 +2,10 @@
 #include "access/passwordhash.h"
 #include "apptestfixture.h"
 #include "base/version.h"
+#include "testdatabase.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -115,6 +117,43 @@ private slots:
         QFile check(app.folders.databasePath());
         QVERIFY(check.open(QIODevice::ReadOnly));
         QCOMPARE(check.readAll(), QByteArray("not a database at all, just some text that a user put here"));
+    }
+
+    // A file from an earlier version gets the look-ups added since at its first
+    // start, while a message says why the start waits; a file that has them, and
+    // a new one, start without it.
+    void earlierFileGetsItsIndexesAtFirstStartWithWordOfIt_data()
+    {
+        QTest::addColumn<bool>("earlierFile");
+        QTest::newRow("earlier file") << true;
+        QTest::newRow("current file") << false;
+    }
+    void earlierFileGetsItsIndexesAtFirstStartWithWordOfIt()
+    {
+        QFETCH(bool, earlierFile);
+        AppTestFixture app;
+        {
+            TestDatabase earlier;
+            QVERIFY(addTestRecord(earlier.db, u"小张"_s, u"2012/05/07"_s, u"3"_s));
+            if (earlierFile) {
+                QVERIFY(earlier.exec("DROP INDEX who_date"));
+                QVERIFY(earlier.exec("DROP INDEX who_month_grid"));
+            }
+            QCOMPARE(earlier.db.lacksAddedIndexes(), earlierFile);
+            earlier.db.close();
+            QVERIFY(QFile::copy(earlier.folders.databasePath(), app.folders.databasePath()));
+        }
+        app.start();
+        QStringList busy;
+        for (const ScriptedDialogs::Shown& shown : app.dialogs.shown()) {
+            if (shown.kind == u"busy"_s)
+                busy << shown.text;
+        }
+        QCOMPARE(busy.size(), earlierFile ? 1 : 0);
+        if (earlierFile)
+            QVERIFY2(busy.first().contains(u"建立索引"_s), qPrintable(busy.first()));
+        QVERIFY(!app.database().lacksAddedIndexes());
+        QVERIFY2(app.dialogs.messages().isEmpty(), qPrintable(app.dialogs.messages().join(u'\n')));
     }
 
     // The editors and the statistics window belong to the main window: they stay

@@ -228,10 +228,13 @@ private slots:
         QVERIFY(t.errors.isEmpty());
     }
 
-    void fileWithoutTheAddedIndexesGetsThemAtConnect()
+    // Connecting writes nothing for the indexes; they are built when asked, and
+    // never through a connection that may not write.
+    void fileWithoutTheAddedIndexesGetsThemWhenAsked()
     {
         TestDatabase t;
         QVERIFY(addTestRecord(t.db, u"小张"_s, u"2012/05/07"_s, u"3"_s, u"备注"_s));
+        QVERIFY(!t.db.lacksAddedIndexes());
         QVERIFY(t.exec("DROP INDEX who_date"));
         QVERIFY(t.exec("DROP INDEX who_month_grid"));
         const QString indexes = u"SELECT name FROM sqlite_master WHERE type = 'index' AND name IN "
@@ -239,7 +242,17 @@ private slots:
         QCOMPARE(rawColumn(t.db, indexes), QVariantList{});
         t.db.close();
         QString error;
+        {
+            Database reader;
+            QVERIFY2(reader.connectReadOnly(t.folders.databasePath(), kTestDatabaseKey, &error), qPrintable(error));
+            QVERIFY(reader.lacksAddedIndexes());
+            QVERIFY(!reader.addMissingIndexes());
+        }
         QVERIFY2(t.db.connect(t.folders.databasePath(), kTestDatabaseKey, &error), qPrintable(error));
+        QCOMPARE(rawColumn(t.db, indexes), QVariantList{});
+        QVERIFY(t.db.lacksAddedIndexes());
+        QVERIFY(t.db.addMissingIndexes());
+        QVERIFY(!t.db.lacksAddedIndexes());
         QCOMPARE(rawColumn(t.db, indexes), (QVariantList{u"who_date"_s, u"who_month_grid"_s}));
         QCOMPARE(gridDays(t.db, u"小张"_s, {u"2012/05/07"_s}), QStringList{u"2012/05/07 3 备注"_s});
         QVERIFY(t.errors.isEmpty());
