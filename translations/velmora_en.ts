@@ -343,6 +343,13 @@ The program can only show the attendance records; to save changes, make the file
     </message>
 </context>
 <context>
+    <name>MonthList</name>
+    <message>
+        <source>%1年%2月</source>
+        <translation>%1-%2</translation>
+    </message>
+</context>
+<context>
     <name>PayControls</name>
     <message>
         <source>工资单</source>
@@ -728,7 +735,7 @@ The damaged file is not deleted; it is kept as %3.</translation>
     <message>
         <source>正在为数据文件建立索引,以后打开日历和全员月表会更快。
 这只在新版本第一次打开这个文件时进行;人多、记录多的文件要一分钟左右,请稍候…</source>
-        <translation>Building the data file's indexes, so that calendars and the month overview open faster.
+        <translation>Building the data file&apos;s indexes, so that calendars and the month overview open faster.
 This happens only the first time this version opens the file; a file with many people and records takes about a minute. Please wait…</translation>
     </message>
     <message>

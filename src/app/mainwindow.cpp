@@ -139,7 +139,7 @@ void MainWindow::setSelectedName(const QString& name)
 
 QString MainWindow::shownMonthText() const
 {
-    return m_monthSelector->currentText();
+    return m_monthSelector->currentData().toString();
 }
 
 void MainWindow::initialize()

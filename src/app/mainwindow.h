@@ -43,7 +43,7 @@ public:
     QString selectedName() const { return m_selectedName; }
     // Makes `name` the chosen person (empty: none) and tells the calendar.
     void setSelectedName(const QString& name);
-    QString shownMonthText() const; // the month selector's text, "2012年05月"
+    QString shownMonthText() const; // the month selector's month key, "2012年05月"
 
     Legend& legend() { return *m_legend; }
     AppContext& context() { return m_context; }

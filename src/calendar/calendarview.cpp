@@ -88,14 +88,15 @@ void CalendarView::fillMonthSelector()
 {
     const MonthList list = monthSelectorList(m_context.clock.today());
     m_monthSelector->clear();
-    m_monthSelector->addItems(list.items);
+    for (qsizetype i = 0; i < list.items.size(); ++i)
+        m_monthSelector->addItem(list.labels.at(i), list.items.at(i));
     m_monthSelector->setCurrentIndex(list.selectedIndex);
     fillCalendar();
 }
 
 void CalendarView::fillCalendar()
 {
-    const QDate month = monthOfText(m_monthSelector->currentText());
+    const QDate month = monthOfText(m_monthSelector->currentData().toString());
     m_shownMonth = month;
     const MonthGrid grid =
         month.isValid() ? monthGrid(m_context.database, m_name, month.year(), month.month(), m_legend) : MonthGrid{};
@@ -182,7 +183,7 @@ void CalendarView::showSelection()
 
 bool CalendarView::showMonthOf(QDate date)
 {
-    const int index = m_monthSelector->findText(monthText(date.year(), date.month()));
+    const int index = m_monthSelector->findData(monthText(date.year(), date.month()));
     if (index < 0)
         return false;
     m_monthSelector->setCurrentIndex(index);

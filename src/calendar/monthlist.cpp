@@ -2,6 +2,8 @@
 
 #include "calendar/daykeys.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 namespace velmora {
@@ -15,9 +17,12 @@ MonthList monthListSelecting(QDate month, QDate today)
     const int lastYear = std::clamp(today.year() + 1, kFirstListYear, kLastPossibleYear);
     MonthList list;
     list.items.reserve((lastYear - kFirstListYear + 1) * 12);
+    list.labels.reserve(list.items.capacity());
     for (int year = kFirstListYear; year <= lastYear; ++year) {
-        for (int m = 1; m <= 12; ++m)
+        for (int m = 1; m <= 12; ++m) {
             list.items.append(monthText(year, m));
+            list.labels.append(monthLabel(year, m));
+        }
     }
     if (month.isValid() && month.year() >= kFirstListYear && month.year() <= lastYear)
         list.selectedIndex = (month.year() - kFirstListYear) * 12 + month.month() - 1;
@@ -25,6 +30,11 @@ MonthList monthListSelecting(QDate month, QDate today)
 }
 
 } // namespace
+
+QString monthLabel(int year, int month)
+{
+    return QCoreApplication::translate("MonthList", "%1年%2月").arg(year).arg(month, 2, 10, QChar(u'0'));
+}
 
 MonthList monthSelectorList(QDate today)
 {

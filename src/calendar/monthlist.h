@@ -11,9 +11,14 @@
 namespace velmora {
 
 struct MonthList {
-    QStringList items;     // "2009年01月", "2009年02月", …
+    QStringList items;     // "2009年01月", "2009年02月", …: the keys the month is read from
+    QStringList labels;    // the same months as the interface shows them (monthLabel)
     int selectedIndex = 0; // the item to select
 };
+
+// A month as the interface shows it: "2009年01月" in Chinese, the same as its
+// key, and "2009-01" in English.
+QString monthLabel(int year, int month);
 
 // The first year of the list.
 inline constexpr int kFirstListYear = 2009;

@@ -137,8 +137,9 @@ OverviewWindow::OverviewWindow(AppContext& context, const Legend& legend, QWidge
     resize(960, 600 + m_exportButton->sizeHint().height() + layout->spacing());
 
     const MonthList list = monthSelectorList(m_context.clock.today());
-    m_monthList->addItems(list.items);
-    const int chosen = month.isValid() ? m_monthList->findText(monthText(month.year(), month.month())) : -1;
+    for (qsizetype i = 0; i < list.items.size(); ++i)
+        m_monthList->addItem(list.labels.at(i), list.items.at(i));
+    const int chosen = month.isValid() ? m_monthList->findData(monthText(month.year(), month.month())) : -1;
     m_monthList->setCurrentIndex(chosen >= 0 ? chosen : list.selectedIndex);
 
     connect(m_monthList, &QComboBox::activated, this, &OverviewWindow::showSelectedMonth);
@@ -169,7 +170,7 @@ int OverviewWindow::shownMonth() const
 
 void OverviewWindow::showMonth(int year, int month)
 {
-    const int index = m_monthList->findText(monthText(year, month));
+    const int index = m_monthList->findData(monthText(year, month));
     if (index < 0)
         return;
     m_monthList->setCurrentIndex(index);
@@ -178,7 +179,7 @@ void OverviewWindow::showMonth(int year, int month)
 
 void OverviewWindow::showSelectedMonth()
 {
-    const QDate month = monthOfText(m_monthList->currentText());
+    const QDate month = monthOfText(m_monthList->currentData().toString());
     if (!month.isValid())
         return;
     m_model->setOverview(rosterMonthOverview(m_context.database, month.year(), month.month()));
@@ -193,7 +194,7 @@ void OverviewWindow::showSelectedMonth()
 
 void OverviewWindow::reload()
 {
-    const QDate month = monthOfText(m_monthList->currentText());
+    const QDate month = monthOfText(m_monthList->currentData().toString());
     if (!month.isValid())
         return;
     m_model->refreshOverview(rosterMonthOverview(m_context.database, month.year(), month.month()));
@@ -219,7 +220,7 @@ void OverviewWindow::stepMonth(int step)
 
 void OverviewWindow::updateTitle()
 {
-    setWindowTitle(tr("全员月表 - ") + monthText(shownYear(), shownMonth()));
+    setWindowTitle(tr("全员月表 - ") + monthLabel(shownYear(), shownMonth()));
 }
 
 QString OverviewWindow::pressedDayKey() const

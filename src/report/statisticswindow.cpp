@@ -336,7 +336,7 @@ void StatisticsWindow::showRangePanel()
 
 void StatisticsWindow::showChosenMonth()
 {
-    m_reportMonth = readDate(QString(m_monthList->currentText() + u"1日"_s));
+    m_reportMonth = readDate(QString(m_monthList->currentData().toString() + u"1日"_s));
     m_panel->hide();
     showReportMonth();
     markCurrentPeriod(periodButton(m_periodButtons, kRangeButton));
@@ -368,7 +368,8 @@ void StatisticsWindow::fillMonthList()
     m_monthList->setEnabled(false);
     const MonthList months = statisticsMonthList(m_reportMonth.date(), m_context.clock.today());
     m_monthList->clear();
-    m_monthList->addItems(months.items);
+    for (qsizetype i = 0; i < months.items.size(); ++i)
+        m_monthList->addItem(months.labels.at(i), months.items.at(i));
     m_monthList->setEnabled(true);
     m_monthList->setCurrentIndex(months.selectedIndex);
 }

@@ -4,6 +4,7 @@
 #include "apptestfixture.h"
 #include "backup/backupcopy.h"
 #include "backup/backupwindow.h"
+#include "calendar/daycell.h"
 #include "holidays/holidaysettingswindow.h"
 #include "legend/legendeditor.h"
 #include "overview/overviewwindow.h"
@@ -251,6 +252,8 @@ private slots:
     void windowTextsFollowLanguage();
     void qtButtonsFollowLanguage_data();
     void qtButtonsFollowLanguage();
+    void monthsShowInTheInterfaceLanguage_data();
+    void monthsShowInTheInterfaceLanguage();
     void backupTextsFollowLanguage_data();
     void backupTextsFollowLanguage();
     void nothingClippedInEnglish_data();
@@ -335,6 +338,39 @@ void TestTranslation::windowTextsFollowLanguage()
     else
         QCOMPARE(qobject_cast<QLabel*>(control)->text(), text);
     QCOMPARE(app.window->windowTitle().startsWith(u"Velmora v6.0"_s), true);
+}
+
+// The month selector shows each month in the interface's language; the month it
+// reads back is the same whichever language shows it.
+void TestTranslation::monthsShowInTheInterfaceLanguage_data()
+{
+    QTest::addColumn<InterfaceLanguage>("language");
+    QTest::addColumn<QString>("first");   // the list's first item
+    QTest::addColumn<QString>("january"); // the item picked
+    QTest::newRow("English") << InterfaceLanguage::English << u"2009-01"_s << u"2012-01"_s;
+    QTest::newRow("Chinese") << InterfaceLanguage::Chinese << u"2009年01月"_s << u"2012年01月"_s;
+}
+
+void TestTranslation::monthsShowInTheInterfaceLanguage()
+{
+    QFETCH(InterfaceLanguage, language);
+    QFETCH(QString, first);
+    QFETCH(QString, january);
+    QVERIFY(m_translators.install(language));
+    AppTestFixture app;
+    app.start();
+    auto* selector = app.find<QComboBox>(u"组合框1"_s);
+    QVERIFY(selector);
+    QCOMPARE(selector->itemText(0), first);
+    const int index = selector->findText(january);
+    QVERIFY(index >= 0);
+    selector->setCurrentIndex(index);
+    emit selector->activated(index);
+    QCOMPARE(app.window->shownMonthText(), u"2012年01月"_s);
+    // January 2012 begins on a Sunday, the seventh cell.
+    auto* sunday = app.find<DayCell>(u"dayCell7"_s);
+    QVERIFY(sunday);
+    QCOMPARE(sunday->caption(), u"1"_s);
 }
 
 void TestTranslation::qtButtonsFollowLanguage_data()
