@@ -333,8 +333,25 @@ ReportContent recordListContent(const QString& name, const QList<ReportRecord>& 
     return content;
 }
 
+QString shownRowDate(const QString& date, bool english)
+{
+    if (!english)
+        return date;
+    QString shown = date;
+    shown.replace(u'年', u'-').replace(u'月', u'-');
+    if (shown.endsWith(u'日'))
+        shown.chop(1);
+    return shown;
+}
+
+bool reportInEnglish()
+{
+    return currentLanguage() != InterfaceLanguage::Chinese;
+}
+
 QString reportPage(const ReportContent& content, qsizetype rowLimit)
 {
+    const bool english = reportInEnglish();
     const QString nameHtml = content.name.toHtmlEscaped();
     const qsizetype dayCount = content.rows.size();
     const qsizetype rowCount = rowLimit < 0 ? dayCount : std::min(rowLimit, dayCount);
@@ -354,7 +371,7 @@ QString reportPage(const ReportContent& content, qsizetype rowLimit)
     }
     auto appendDataRow = [&](QString& page, const ReportRow& row) {
         const int status = row.status >= 1 && row.status <= Legend::kStatusCount ? row.status : 0;
-        appendHtml(page, row.date, false);
+        appendHtml(page, english ? shownRowDate(row.date, true) : row.date, false);
         if (row.holiday.isEmpty()) {
             page += afterDate[size_t(std::clamp(row.weekday, 0, 7))];
         } else {

@@ -68,6 +68,12 @@ void markHolidays(ReportContent& content, const HolidayCalendar& calendar);
 // the tally cell still counts every day.
 QString reportPage(const ReportContent& content, qsizetype rowLimit = -1);
 
+// A row's date as the interface shows it: as made in Chinese ("2012年05月07日");
+// in English with hyphens ("2012-05-07"). The row keeps its own text.
+QString shownRowDate(const QString& date, bool english);
+// Whether the report is shown in English.
+bool reportInEnglish();
+
 // "<font color='#C0C0C0'>(星期一)</font>" for a display date such as "2012年05月07" or
 // "2012年05月07日"; Sunday's name is bold. Empty for a text that is not a date.
 QString weekdayMark(QStringView dateText);

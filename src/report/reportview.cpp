@@ -145,6 +145,7 @@ void appendReportLines(QTextDocument& page, const ReportContent& content, qsizet
     for (int status = 1; status <= Legend::kStatusCount; ++status)
         statusTexts[size_t(status)] = tab + content.captions[size_t(status - 1)] + tab;
 
+    const bool english = reportInEnglish();
     QTextCursor cursor(&page);
     cursor.movePosition(QTextCursor::End);
     for (qsizetype i = first; i < content.rows.size(); ++i) {
@@ -155,7 +156,7 @@ void appendReportLines(QTextDocument& page, const ReportContent& content, qsizet
             cursor.insertBlock(line, plain);
         // As few pieces as the formats allow: each insertion costs more than its text.
         cursor.insertText(u"\u3000\t\t"_s, plain);
-        cursor.insertText(row.date, date);
+        cursor.insertText(shownRowDate(row.date, english), date);
         if (row.weekday == 7) {
             cursor.insertText(u"("_s, weekday);
             cursor.insertText(weekdays[6], sunday);

@@ -12,6 +12,7 @@
 #include "pay/paystatementwindow.h"
 #include "report/picturebutton.h"
 #include "report/reportbuilder.h"
+#include "report/reportview.h"
 #include "report/statisticswindow.h"
 #include "roster/namelisteditor.h"
 #include "store/interfacelanguage.h"
@@ -259,6 +260,8 @@ private slots:
     void nothingClippedInEnglish_data();
     void nothingClippedInEnglish();
     void englishPageIsUtf8();
+    void longReportDatesFollowLanguage_data();
+    void longReportDatesFollowLanguage();
 
 private:
     // The child run's report at a ratio, run once: its lines, or why it failed.
@@ -523,7 +526,8 @@ void TestTranslation::englishPageIsUtf8()
     ReportContent content;
     content.name = u"小张"_s;
     content.rows.append({u"2012年05月07"_s, 1, 1, u"备注"_s, QString()});
-    content.tallies[0] = 1;
+    content.rows.append({u"2012年5月8日"_s, 2, 1, QString(), QString()});
+    content.tallies[0] = 2;
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     const QString path = folder.filePath(u"temp.htm"_s);
@@ -535,7 +539,10 @@ void TestTranslation::englishPageIsUtf8()
     QVERIFY(english.contains(u">Date<img"_s));
     QVERIFY(!english.contains(u"MyDate"_s));
     QVERIFY(english.contains(u"(Mon)"_s));
-    QVERIFY(english.contains(u"Total(1 days)"_s));
+    QVERIFY(english.contains(u"Total(2 days)"_s));
+    QVERIFY2(english.contains(u">2012-05-07<"_s), qPrintable(english));
+    QVERIFY(english.contains(u">2012-5-8<"_s));
+    QVERIFY(!english.contains(u"2012年"_s));
     QVERIFY(writeReportPage(path, english));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -550,6 +557,8 @@ void TestTranslation::englishPageIsUtf8()
     QVERIFY(chinese.contains(u">日期<img"_s));
     QVERIFY(chinese.contains(u"MyDate"_s));
     QVERIFY(chinese.contains(u"(星期一)"_s));
+    QVERIFY(chinese.contains(u">2012年05月07<"_s));
+    QVERIFY(chinese.contains(u">2012年5月8日<"_s));
     QVERIFY(writeReportPage(path, chinese));
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray chineseBytes = file.readAll();
@@ -566,4 +575,38 @@ int main(int argc, char* argv[])
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
 }
+
+// A long report's rows after the page's table are laid out by the view: their
+// dates follow the language as the page's do.
+void TestTranslation::longReportDatesFollowLanguage_data()
+{
+    QTest::addColumn<InterfaceLanguage>("language");
+    QTest::addColumn<QString>("lastDate");
+    QTest::newRow("English") << InterfaceLanguage::English << u"2012-02-29"_s;
+    QTest::newRow("Chinese") << InterfaceLanguage::Chinese << u"2012年02月29日"_s;
+}
+
+void TestTranslation::longReportDatesFollowLanguage()
+{
+    QFETCH(InterfaceLanguage, language);
+    QFETCH(QString, lastDate);
+    QVERIFY(m_translators.install(language));
+    ReportContent content;
+    content.name = u"小张"_s;
+    for (QDate day(2012, 1, 1); day <= QDate(2012, 2, 29); day = day.addDays(1))
+        content.rows.append({day.toString(u"yyyy年MM月dd日"_s), day.dayOfWeek(), 1, QString(), QString()});
+    content.tallies[0] = int(content.rows.size());
+    QVERIFY(content.rows.size() > kTallyRowSpan);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(u"temp.htm"_s);
+    QVERIFY(writeReportPage(path, reportPage(content)));
+    ReportView view;
+    view.resize(800, 600);
+    view.showReport(path, content);
+    const QString text = view.document()->toPlainText();
+    QVERIFY2(text.contains(lastDate), qPrintable(text.right(200)));
+    QCOMPARE(text.contains(u"2012年"_s), language == InterfaceLanguage::Chinese);
+}
+
 #include "tst_translation.moc"
