@@ -623,9 +623,12 @@ The program can only show the attendance records; to save changes, make the file
         <source>总计</source>
         <translation>Total</translation>
     </message>
-    <message>
-        <source>天</source>
-        <translation>days</translation>
+    <message numerus="yes">
+        <source>%n 天</source>
+        <translation>
+            <numerusform>%n day</numerusform>
+            <numerusform>%n days</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -132,7 +132,6 @@ PageWords pageWords()
     for (const QString& english : {u"MyDate"_s, u"Attendance"_s, u"DiagramColor"_s, u"Remarks"_s})
         words.titleEnd.remove(u"<br><font face=\"Arial\">"_s + english + u"</font>"_s);
     words.tallyCellStart.replace(u"<b>总计("_s, u"<b>"_s + QCoreApplication::translate("ReportPage", "总计") + u'(');
-    words.dayUnit = u' ' + QCoreApplication::translate("ReportPage", "天");
     return words;
 }
 
@@ -403,7 +402,10 @@ QString reportPage(const ReportContent& content, qsizetype rowLimit)
         page += kRowEnd;
     }
     page += words.tallyCellStart;
-    page += QString::number(dayCount) + words.dayUnit;
+    if (english) // "1 day", "31 days"
+        page += QCoreApplication::translate("ReportPage", "%n 天", nullptr, int(dayCount));
+    else
+        page += QString::number(dayCount) + words.dayUnit;
     page += kTallyCellTotalEnd;
     for (int status = 1; status <= Legend::kStatusCount; ++status) {
         const int count = content.tallies[size_t(status - 1)];

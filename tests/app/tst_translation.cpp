@@ -76,7 +76,8 @@ QList<TsMessage> readTs(const QString& path, QString* error)
             message.source = xml.readElementText();
         } else if (xml.name() == u"translation"_s) {
             message.type = xml.attributes().value(u"type"_s).toString();
-            message.translation = xml.readElementText();
+            // A plural message keeps its forms in <numerusform> children.
+            message.translation = xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
             messages.append(message);
         }
     }
@@ -543,6 +544,9 @@ void TestTranslation::englishPageIsUtf8()
     QVERIFY2(english.contains(u">2012-05-07<"_s), qPrintable(english));
     QVERIFY(english.contains(u">2012-5-8<"_s));
     QVERIFY(!english.contains(u"2012年"_s));
+    ReportContent oneDay = content;
+    oneDay.rows.removeLast();
+    QVERIFY(reportPage(oneDay).contains(u"Total(1 day)"_s));
     QVERIFY(writeReportPage(path, english));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
