@@ -15,8 +15,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -105,7 +107,9 @@ QString firstText(sqlite3* db, const char* sql, bool* ran = nullptr)
 
 // Why the file's own bytes could not be copied; the engine's backup is used then.
 enum class ByteCopy { Done, Unavailable, Failed };
-constexpr int kByteCopyAttempts = 5;
+constexpr int kByteCopyAttempts = 10;
+// Between two attempts: another program's commit is over by then.
+constexpr std::chrono::milliseconds kByteCopyPause(5);
 
 bool writeAll(int fd, const char* data, qint64 size)
 {
@@ -321,8 +325,11 @@ bool copyDatabase(sqlite3* source, const QString& key, const QString& targetPath
     // Another running copy may commit between the checkpoint and the lock; a
     // moment later the log is usually empty again.
     ByteCopy bytes = ByteCopy::Unavailable;
-    for (int attempt = 0; attempt < kByteCopyAttempts && bytes == ByteCopy::Unavailable; ++attempt)
+    for (int attempt = 0; attempt < kByteCopyAttempts && bytes == ByteCopy::Unavailable; ++attempt) {
+        if (attempt > 0)
+            std::this_thread::sleep_for(kByteCopyPause);
         bytes = copyFileBytes(source, key, partial, &full, &detail);
+    }
     if (bytes != ByteCopy::Unavailable) {
         if (method)
             *method = CopyMethod::FileBytes;

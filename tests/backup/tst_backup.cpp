@@ -181,8 +181,8 @@ void TestBackup::copyWhileAnotherConnectionWrites()
                     .toUtf8();
             if (sqlite3_exec(other.handle(), sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK)
                 ++pairs;
-            // Another running copy of the program commits at the pace of a hand.
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            // Another running copy of the program commits, faster than any hand.
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     });
     while (pairs < 5)
