@@ -1228,6 +1228,45 @@ Exit codes: 0 success; 1 the database cannot be opened or a file cannot be writt
     </message>
 </context>
 <context>
+    <name>velmora::ExportControls</name>
+    <message>
+        <source>CSV 文件(.csv)</source>
+        <translation>CSV file (.csv)</translation>
+    </message>
+    <message>
+        <source>Excel 工作簿(.xlsx)</source>
+        <translation>Excel workbook (.xlsx)</translation>
+    </message>
+    <message>
+        <source>PDF 文件(.pdf)</source>
+        <translation>PDF file (.pdf)</translation>
+    </message>
+    <message>
+        <source>CSV 文件(*.csv)</source>
+        <translation>CSV file (*.csv)</translation>
+    </message>
+    <message>
+        <source>Excel 工作簿(*.xlsx)</source>
+        <translation>Excel workbook (*.xlsx)</translation>
+    </message>
+    <message>
+        <source>PDF 文件(*.pdf)</source>
+        <translation>PDF file (*.pdf)</translation>
+    </message>
+    <message>
+        <source>正在导出…</source>
+        <translation>Exporting…</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation>Export</translation>
+    </message>
+</context>
+<context>
     <name>velmora::HolidaySettingsWindow</name>
     <message>
         <source>普通日</source>
@@ -1584,44 +1623,12 @@ Exit codes: 0 success; 1 the database cannot be opened or a file cannot be writt
         <translation>E&amp;xport</translation>
     </message>
     <message>
-        <source>CSV 文件(.csv)</source>
-        <translation>CSV file (.csv)</translation>
-    </message>
-    <message>
-        <source>Excel 工作簿(.xlsx)</source>
-        <translation>Excel workbook (.xlsx)</translation>
-    </message>
-    <message>
-        <source>PDF 文件(.pdf)</source>
-        <translation>PDF file (.pdf)</translation>
-    </message>
-    <message>
-        <source>CSV 文件(*.csv)</source>
-        <translation>CSV file (*.csv)</translation>
-    </message>
-    <message>
-        <source>Excel 工作簿(*.xlsx)</source>
-        <translation>Excel workbook (*.xlsx)</translation>
-    </message>
-    <message>
-        <source>PDF 文件(*.pdf)</source>
-        <translation>PDF file (*.pdf)</translation>
-    </message>
-    <message>
         <source>全员月表_%1年%2月</source>
         <translation>Month overview_%1-%2</translation>
     </message>
     <message>
         <source>导出</source>
         <translation>Export</translation>
-    </message>
-    <message>
-        <source>正在导出…</source>
-        <translation>Exporting…</translation>
-    </message>
-    <message>
-        <source>取消</source>
-        <translation>Cancel</translation>
     </message>
     <message>
         <source>提示</source>
@@ -1758,32 +1765,8 @@ Exit codes: 0 success; 1 the database cannot be opened or a file cannot be writt
         <translation>Export</translation>
     </message>
     <message>
-        <source>CSV 文件(.csv)</source>
-        <translation>CSV file (.csv)</translation>
-    </message>
-    <message>
-        <source>Excel 工作簿(.xlsx)</source>
-        <translation>Excel workbook (.xlsx)</translation>
-    </message>
-    <message>
-        <source>PDF 文件(.pdf)</source>
-        <translation>PDF file (.pdf)</translation>
-    </message>
-    <message>
         <source>_工资单</source>
         <translation>_pay</translation>
-    </message>
-    <message>
-        <source>CSV 文件(*.csv)</source>
-        <translation>CSV file (*.csv)</translation>
-    </message>
-    <message>
-        <source>Excel 工作簿(*.xlsx)</source>
-        <translation>Excel workbook (*.xlsx)</translation>
-    </message>
-    <message>
-        <source>PDF 文件(*.pdf)</source>
-        <translation>PDF file (*.pdf)</translation>
     </message>
     <message>
         <source>导出工资单</source>
@@ -1849,18 +1832,6 @@ Exit codes: 0 success; 1 the database cannot be opened or a file cannot be writt
         <translation>Export</translation>
     </message>
     <message>
-        <source>CSV 文件(.csv)</source>
-        <translation>CSV file (.csv)</translation>
-    </message>
-    <message>
-        <source>Excel 工作簿(.xlsx)</source>
-        <translation>Excel workbook (.xlsx)</translation>
-    </message>
-    <message>
-        <source>PDF 文件(.pdf)</source>
-        <translation>PDF file (.pdf)</translation>
-    </message>
-    <message>
         <source>请选择月份</source>
         <translation>Month:</translation>
     </message>
@@ -1907,26 +1878,6 @@ Exit codes: 0 success; 1 the database cannot be opened or a file cannot be writt
     <message>
         <source>_所有记录</source>
         <translation>_all_records</translation>
-    </message>
-    <message>
-        <source>CSV 文件(*.csv)</source>
-        <translation>CSV file (*.csv)</translation>
-    </message>
-    <message>
-        <source>Excel 工作簿(*.xlsx)</source>
-        <translation>Excel workbook (*.xlsx)</translation>
-    </message>
-    <message>
-        <source>PDF 文件(*.pdf)</source>
-        <translation>PDF file (*.pdf)</translation>
-    </message>
-    <message>
-        <source>正在导出…</source>
-        <translation>Exporting…</translation>
-    </message>
-    <message>
-        <source>取消</source>
-        <translation>Cancel</translation>
     </message>
 </context>
 <context>

@@ -7,11 +7,11 @@
 #include "calendar/daykeys.h"
 #include "calendar/daypopup.h"
 #include "calendar/monthlist.h"
+#include "export/exportcontrols.h"
 #include "export/overviewexport.h"
 #include "legend/legend.h"
 #include "overview/overviewmodel.h"
 #include "overview/overviewprint.h"
-#include "store/folders.h"
 #include "store/options.h"
 #include "widgets/formcontrols.h"
 #include "widgets/spinnerbuttons.h"
@@ -27,7 +27,6 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -41,9 +40,6 @@ using namespace Qt::StringLiterals;
 
 namespace velmora {
 namespace {
-
-// Long enough that a quick export shows no dialog at all.
-constexpr int kProgressDialogDelayMs = 400;
 
 // Paints a day cell's colour and, for a day with a note, a small dark corner.
 class DayCellDelegate : public QStyledItemDelegate {
@@ -117,18 +113,8 @@ OverviewWindow::OverviewWindow(AppContext& context, const Legend& legend, QWidge
     // the month row and the table keep their places and sizes.
     m_exportButton = new QPushButton(tr("导出(&X)"), this);
     m_exportButton->setObjectName(u"overviewExport"_s);
-    m_exportMenu = new QMenu(this);
-    m_exportMenu->setObjectName(u"overviewExportMenu"_s);
-    const std::pair<ExportFormat, const char*> exportChoices[] = {
-        {ExportFormat::Csv, QT_TR_NOOP("CSV 文件(.csv)")},
-        {ExportFormat::Xlsx, QT_TR_NOOP("Excel 工作簿(.xlsx)")},
-        {ExportFormat::Pdf, QT_TR_NOOP("PDF 文件(.pdf)")},
-    };
-    for (const auto& [format, caption] : exportChoices) {
-        QAction* action = m_exportMenu->addAction(tr(caption));
-        action->setObjectName(u"overviewExport"_s + extensionOf(format));
-        connect(action, &QAction::triggered, this, [this, format] { exportShown(format); });
-    }
+    m_exportMenu = exportFormatMenu(this, u"overviewExportMenu"_s, u"overviewExport"_s,
+                                    [this](ExportFormat format) { exportShown(format); });
     m_exportButton->setMenu(m_exportMenu);
     auto* bottom = new QHBoxLayout;
     bottom->addStretch(1);
@@ -294,30 +280,15 @@ void OverviewWindow::exportShown(ExportFormat format)
 {
     if (m_model->overview().dayCount == 0)
         return;
-    const QString extension = extensionOf(format);
-    const QHash<QString, QString> filters = {
-        {u"csv"_s, tr("CSV 文件(*.csv)")}, {u"xlsx"_s, tr("Excel 工作簿(*.xlsx)")}, {u"pdf"_s, tr("PDF 文件(*.pdf)")}};
-    const QString fileName =
-        tr("全员月表_%1年%2月").arg(shownYear()).arg(shownMonth(), 2, 10, QChar(u'0')) + u'.' + extension;
-    const std::optional<QString> path = m_context.dialogs.saveFileName(
-        tr("导出"), specialFolderPath(SpecialFolder::Desktop) + fileName, filters.value(extension), extension);
+    const std::optional<QString> path =
+        askExportPath(m_context.dialogs, tr("导出"),
+                      tr("全员月表_%1年%2月").arg(shownYear()).arg(shownMonth(), 2, 10, QChar(u'0')), format);
     if (!path)
         return;
-
-    QProgressDialog progress(tr("正在导出…"), tr("取消"), 0, std::max(1, m_model->rowCount()), this);
-    progress.setObjectName(u"overviewExportProgress"_s);
-    progress.setWindowTitle(tr("导出"));
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(kProgressDialogDelayMs);
-    progress.setAutoReset(false);
-    progress.setAutoClose(false);
-    const ExportOutcome outcome = exportOverview(*m_model, m_legend, format, *path, [&](qint64 rows) {
-        progress.setValue(int(std::min<qint64>(rows, progress.maximum())));
-        QCoreApplication::processEvents(progress.isVisible() ? QEventLoop::AllEvents
-                                                             : QEventLoop::ExcludeUserInputEvents);
-        return !progress.wasCanceled();
-    });
-    progress.close();
+    const ExportOutcome outcome =
+        exportWithProgress(this, u"overviewExportProgress"_s, m_model->rowCount(), [&](const ExportProgress& progress) {
+            return exportOverview(*m_model, m_legend, format, *path, progress);
+        });
     if (outcome.status == ExportOutcome::Failed)
         m_context.dialogs.inform(outcome.error, tr("提示"));
 }

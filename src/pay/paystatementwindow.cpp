@@ -2,10 +2,10 @@
 
 #include "base/appcontext.h"
 #include "base/dialogs.h"
+#include "export/exportcontrols.h"
 #include "export/payexport.h"
 #include "legend/legend.h"
 #include "pay/paystore.h"
-#include "store/folders.h"
 #include "widgets/formcontrols.h"
 #include "widgets/linklabel.h"
 
@@ -44,18 +44,8 @@ PayStatementWindow::PayStatementWindow(AppContext& context, const Legend& legend
     linkFont.setPixelSize(12);
     exportLink->setFont(linkFont);
     exportLink->setGeometry(16, 505, std::max(32, exportLink->fontMetrics().horizontalAdvance(tr("导出")) + 2), 14);
-    m_exportMenu = new QMenu(this);
-    m_exportMenu->setObjectName(u"工资单导出菜单"_s);
-    const std::pair<ExportFormat, const char*> exportChoices[] = {
-        {ExportFormat::Csv, QT_TR_NOOP("CSV 文件(.csv)")},
-        {ExportFormat::Xlsx, QT_TR_NOOP("Excel 工作簿(.xlsx)")},
-        {ExportFormat::Pdf, QT_TR_NOOP("PDF 文件(.pdf)")},
-    };
-    for (const auto& [format, caption] : exportChoices) {
-        QAction* action = m_exportMenu->addAction(tr(caption));
-        action->setObjectName(u"导出"_s + extensionOf(format));
-        connect(action, &QAction::triggered, this, [this, format] { exportStatement(format); });
-    }
+    m_exportMenu = exportFormatMenu(this, u"工资单导出菜单"_s, u"导出"_s,
+                                    [this](ExportFormat format) { exportStatement(format); });
     connect(exportLink, &LinkLabel::activated, this,
             [this, exportLink] { m_exportMenu->popup(exportLink->mapToGlobal(QPoint(0, exportLink->height()))); });
 
@@ -99,12 +89,7 @@ bool PayStatementWindow::exportStatement(ExportFormat format)
             c = u'_';
     }
     fileName += u'_' + pay::monthText(m_statement.month) + tr("_工资单");
-    const QString extension = extensionOf(format);
-    const QHash<QString, QString> filters = {
-        {u"csv"_s, tr("CSV 文件(*.csv)")}, {u"xlsx"_s, tr("Excel 工作簿(*.xlsx)")}, {u"pdf"_s, tr("PDF 文件(*.pdf)")}};
-    const std::optional<QString> path = m_context.dialogs.saveFileName(
-        tr("导出工资单"), specialFolderPath(SpecialFolder::Desktop) + fileName + u'.' + extension,
-        filters.value(extension), extension);
+    const std::optional<QString> path = askExportPath(m_context.dialogs, tr("导出工资单"), fileName, format);
     if (!path)
         return false;
     const ExportOutcome outcome = writePayStatement(m_statement, format, *path);

@@ -7,11 +7,11 @@
 #include "base/dialogs.h"
 #include "calendar/daykeys.h"
 #include "calendar/monthlist.h"
+#include "export/exportcontrols.h"
 #include "legend/bmpimage.h"
 #include "report/picturebutton.h"
 #include "report/reportprint.h"
 #include "report/reportview.h"
-#include "store/folders.h"
 #include "store/statements.h"
 #include "store/textencoding.h"
 #include "widgets/linklabel.h"
@@ -29,7 +29,6 @@
 #include <QMouseEvent>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QShortcut>
 #include <algorithm>
@@ -95,9 +94,6 @@ ExportPeriod periodOfDayKeys(const QStringList& keys)
     return {first, last, true};
 }
 
-// Exports with fewer rows finish before a progress dialog would be worth showing.
-constexpr int kProgressDialogDelayMs = 400;
-
 } // namespace
 
 StatisticsWindow::StatisticsWindow(AppContext& context, const Legend& legend, NameSource selectedName,
@@ -160,18 +156,8 @@ void StatisticsWindow::buildForm()
     m_exportLink->setGeometry(88, 57, std::max(32, m_exportLink->fontMetrics().horizontalAdvance(tr("导出")) + 2), 14);
     for (PictureButton* button : {m_printButton, m_pictureButton})
         button->setPictures(kActionPicture, kActionPicture);
-    m_exportMenu = new QMenu(this);
-    m_exportMenu->setObjectName(u"导出菜单"_s);
-    const std::pair<ExportFormat, const char*> exportChoices[] = {
-        {ExportFormat::Csv, QT_TR_NOOP("CSV 文件(.csv)")},
-        {ExportFormat::Xlsx, QT_TR_NOOP("Excel 工作簿(.xlsx)")},
-        {ExportFormat::Pdf, QT_TR_NOOP("PDF 文件(.pdf)")},
-    };
-    for (const auto& [format, caption] : exportChoices) {
-        QAction* action = m_exportMenu->addAction(tr(caption));
-        action->setObjectName(u"导出"_s + extensionOf(format));
-        connect(action, &QAction::triggered, this, [this, format] { exportShownReport(format); });
-    }
+    m_exportMenu =
+        exportFormatMenu(this, u"导出菜单"_s, u"导出"_s, [this](ExportFormat format) { exportShownReport(format); });
 
     // The range panel lies over the report view.
     m_panel = new QFrame(this);
@@ -442,36 +428,16 @@ void StatisticsWindow::exportShownReport(ExportFormat format)
     fileName += m_shownPeriod.coversAll() ? tr("_所有记录")
                                           : u"_%1_%2"_s.arg(m_shownPeriod.from.toString(u"yyyyMMdd"_s),
                                                             m_shownPeriod.to.toString(u"yyyyMMdd"_s));
-    const QString extension = extensionOf(format);
-    const QHash<QString, QString> filters = {
-        {u"csv"_s, tr("CSV 文件(*.csv)")}, {u"xlsx"_s, tr("Excel 工作簿(*.xlsx)")}, {u"pdf"_s, tr("PDF 文件(*.pdf)")}};
-    const std::optional<QString> path = m_context.dialogs.saveFileName(
-        tr("导出"), specialFolderPath(SpecialFolder::Desktop) + fileName + u'.' + extension, filters.value(extension),
-        extension);
+    const std::optional<QString> path = askExportPath(m_context.dialogs, tr("导出"), fileName, format);
     if (!path)
         return;
 
     const QStringList names{m_shownName};
-    QProgressDialog progress(tr("正在导出…"), tr("取消"), 0, 0, this);
-    progress.setObjectName(u"导出进度"_s);
-    progress.setWindowTitle(tr("导出"));
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(kProgressDialogDelayMs);
-    progress.setAutoReset(false);
-    progress.setAutoClose(false);
-    const qint64 total = countRecords(m_context.database, names, m_shownPeriod);
-    const int scale = total > 1'000'000'000 ? 1000 : 1; // the dialog counts in int
-    progress.setMaximum(int(std::max<qint64>(total, 1) / scale));
-    const ExportOutcome outcome =
-        exportAttendance(m_context.database, m_legend, names, m_shownPeriod, format, *path, [&](qint64 rows) {
-            progress.setValue(int(std::min<qint64>(rows, total) / scale));
-            // The dialog processes events itself only once shown; until then the
-            // window is still painted, but takes no clicks.
-            QCoreApplication::processEvents(progress.isVisible() ? QEventLoop::AllEvents
-                                                                 : QEventLoop::ExcludeUserInputEvents);
-            return !progress.wasCanceled();
+    const ExportOutcome outcome = exportWithProgress(
+        this, u"导出进度"_s, countRecords(m_context.database, names, m_shownPeriod),
+        [&](const ExportProgress& progress) {
+            return exportAttendance(m_context.database, m_legend, names, m_shownPeriod, format, *path, progress);
         });
-    progress.close();
     if (outcome.status == ExportOutcome::Failed)
         m_context.dialogs.inform(outcome.error, tr("提示"));
 }
