@@ -13,10 +13,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <string>
@@ -179,6 +182,32 @@ QString cannotWriteMessage(const QString& path, const QString& reason)
 {
     return QCoreApplication::translate("AttendanceExport", "无法写入文件 %1:%2")
         .arg(QDir::toNativeSeparators(path), reason);
+}
+
+PartialFile::PartialFile(const QString& target)
+    : m_target(target), m_file(QFileInfo(target).absolutePath() + u"/."_s + QFileInfo(target).fileName() + u".XXXXXX"_s)
+{
+}
+
+bool PartialFile::reserve(QString* reason)
+{
+    if (!m_file.open()) {
+        *reason = m_file.errorString();
+        return false;
+    }
+    m_file.close();
+    return true;
+}
+
+bool PartialFile::publish(QString* reason)
+{
+    QFile::setPermissions(m_file.fileName(),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    if (std::rename(encodedName().constData(), QFile::encodeName(m_target).constData()) != 0) {
+        *reason = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    return true;
 }
 
 namespace {

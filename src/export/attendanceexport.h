@@ -2,8 +2,10 @@
 
 #include <QByteArrayView>
 #include <QDate>
+#include <QFile>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryFile>
 
 #include <array>
 #include <functional>
@@ -91,5 +93,23 @@ ExportOutcome writeXlsxExport(Database& database, const Legend& legend, const QS
 
 // The message of a file that could not be written.
 QString cannotWriteMessage(const QString& path, const QString& reason);
+
+// A workbook while it is written: a hidden temporary name beside the target, put
+// in the target's place only when whole, and removed if it never is.
+class PartialFile {
+public:
+    explicit PartialFile(const QString& target);
+    // Reserves the name; false, with *reason, when the folder takes no file.
+    bool reserve(QString* reason);
+    // The name to write, for libraries that open the file themselves.
+    QByteArray encodedName() const { return QFile::encodeName(m_file.fileName()); }
+    // Gives the whole file the usual permissions and renames it over the target;
+    // false, with *reason, when it could not.
+    bool publish(QString* reason);
+
+private:
+    QString m_target;
+    QTemporaryFile m_file;
+};
 
 } // namespace velmora

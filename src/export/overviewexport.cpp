@@ -6,15 +6,12 @@
 #include "overview/overviewprint.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QPdfWriter>
 #include <QSaveFile>
-#include <QTemporaryFile>
 
 #include <xlsxwriter.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
@@ -151,13 +148,13 @@ ExportOutcome writeOverviewXlsx(const OverviewModel& model, const Legend& legend
 {
     ExportOutcome outcome;
     // Written under a temporary name beside the target and renamed over it when whole.
-    QTemporaryFile partial(QFileInfo(path).absolutePath() + u"/."_s + QFileInfo(path).fileName() + u".XXXXXX"_s);
-    if (!partial.open()) {
-        outcome.error = cannotWriteMessage(path, partial.errorString());
+    PartialFile partial(path);
+    QString reason;
+    if (!partial.reserve(&reason)) {
+        outcome.error = cannotWriteMessage(path, reason);
         return outcome;
     }
-    partial.close();
-    const QByteArray partialPath = QFile::encodeName(partial.fileName());
+    const QByteArray partialPath = partial.encodedName();
     // The whole table fits in memory (names × 40 cells); the notes go in comments,
     // which the streaming mode cannot write.
     lxw_workbook* workbook = workbook_new(partialPath.constData());
@@ -229,10 +226,8 @@ ExportOutcome writeOverviewXlsx(const OverviewModel& model, const Legend& legend
         outcome.error = cannotWriteMessage(path, QString::fromUtf8(lxw_strerror(closed)));
         return outcome;
     }
-    QFile::setPermissions(partial.fileName(),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    if (std::rename(partialPath.constData(), QFile::encodeName(path).constData()) != 0) {
-        outcome.error = cannotWriteMessage(path, QString::fromLocal8Bit(std::strerror(errno)));
+    if (!partial.publish(&reason)) {
+        outcome.error = cannotWriteMessage(path, reason);
         return outcome;
     }
     outcome.status = ExportOutcome::Written;

@@ -5,15 +5,12 @@
 #include "report/reportprint.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QPdfWriter>
 #include <QSaveFile>
-#include <QTemporaryFile>
 
 #include <xlsxwriter.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 using namespace Qt::StringLiterals;
@@ -171,12 +168,11 @@ void fillSheet(lxw_workbook* workbook, lxw_worksheet* sheet, const pay::PayState
 ExportOutcome writeXlsx(const pay::PayStatement& statement, const QString& path)
 {
     // Written under a temporary name beside the target and renamed over it when whole.
-    const QFileInfo target(path);
-    QTemporaryFile partial(target.absolutePath() + u"/."_s + target.fileName() + u".XXXXXX"_s);
-    if (!partial.open())
-        return failed(path, partial.errorString());
-    partial.close();
-    const QByteArray partialPath = QFile::encodeName(partial.fileName());
+    PartialFile partial(path);
+    QString reason;
+    if (!partial.reserve(&reason))
+        return failed(path, reason);
+    const QByteArray partialPath = partial.encodedName();
 
     lxw_workbook* workbook = workbook_new(partialPath.constData());
     if (!workbook)
@@ -187,10 +183,8 @@ ExportOutcome writeXlsx(const pay::PayStatement& statement, const QString& path)
     const lxw_error closed = workbook_close(workbook);
     if (closed != LXW_NO_ERROR)
         return failed(path, QString::fromUtf8(lxw_strerror(closed)));
-    QFile::setPermissions(partial.fileName(),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    if (std::rename(partialPath.constData(), QFile::encodeName(path).constData()) != 0)
-        return failed(path, QString::fromLocal8Bit(std::strerror(errno)));
+    if (!partial.publish(&reason))
+        return failed(path, reason);
     return written();
 }
 

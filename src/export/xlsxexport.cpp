@@ -8,13 +8,10 @@
 #include "store/database.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <xlsxwriter.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 using namespace Qt::StringLiterals;
@@ -81,13 +78,13 @@ ExportOutcome writeXlsxExport(Database& database, const Legend& legend, const QS
     ExportOutcome outcome;
     // The workbook is written under a temporary name beside the target and renamed
     // over it when whole.
-    QTemporaryFile partial(QFileInfo(path).absolutePath() + u"/."_s + QFileInfo(path).fileName() + u".XXXXXX"_s);
-    if (!partial.open()) {
-        outcome.error = cannotWriteMessage(path, partial.errorString());
+    PartialFile partial(path);
+    QString reason;
+    if (!partial.reserve(&reason)) {
+        outcome.error = cannotWriteMessage(path, reason);
         return outcome;
     }
-    partial.close();
-    const QByteArray partialPath = QFile::encodeName(partial.fileName());
+    const QByteArray partialPath = partial.encodedName();
 
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE; // rows go to disk as they are written
@@ -224,10 +221,8 @@ ExportOutcome writeXlsxExport(Database& database, const Legend& legend, const QS
         outcome.error = cannotWriteMessage(path, QString::fromUtf8(lxw_strerror(closed)));
         return outcome;
     }
-    QFile::setPermissions(partial.fileName(),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    if (std::rename(partialPath.constData(), QFile::encodeName(path).constData()) != 0) {
-        outcome.error = cannotWriteMessage(path, QString::fromLocal8Bit(std::strerror(errno)));
+    if (!partial.publish(&reason)) {
+        outcome.error = cannotWriteMessage(path, reason);
         return outcome;
     }
     if (progress)
