@@ -53,7 +53,7 @@ QString preparedCopyOf(const QString& label, const QString& generated)
     QString error;
     // The look-ups the program adds to an older file at its first start.
     if (!database.connect(prepared, optionItem(10), &error) ||
-        (database.lacksAddedIndexes() && !database.addMissingIndexes()))
+        (database.lacksSchemaSteps() && !database.applySchemaSteps()))
         return {};
     return prepared;
 }

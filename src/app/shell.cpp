@@ -65,16 +65,13 @@ bool Shell::start()
         m_dialogs.inform(error, QCoreApplication::translate("Shell", "数据库错误"));
         return true;
     }
-    if (m_database.lacksAddedIndexes()) {
+    if (m_database.lacksSchemaSteps()) {
         m_dialogs.whileBusy(
             QCoreApplication::translate("Shell", "正在为数据文件建立索引,以后打开日历和全员月表会更快。\n"
                                                  "这只在新版本第一次打开这个文件时进行;"
                                                  "人多、记录多的文件要一分钟左右,请稍候…"),
-            QCoreApplication::translate("Shell", "整理数据文件"), [this] { m_database.addMissingIndexes(); });
+            QCoreApplication::translate("Shell", "整理数据文件"), [this] { m_database.applySchemaSteps(); });
     }
-    // Files made before pay existed get its tables now; the attendance tables
-    // stay as they are. A file opened for reading only is left as it is.
-    pay::ensurePayTables(m_database);
     m_dailyBackup = std::make_unique<DailyBackup>(path, *key, backupFolderFor(*m_settings, path), m_clock, m_dialogs);
     m_path = path;
     m_key = *key;

@@ -5,7 +5,7 @@
 #include "legend/legend.h"
 #include "store/database.h"
 #include "store/recordset.h"
-#include "store/rowdelete.h"
+#include "store/dayrecords.h"
 #include "store/schema.h"
 #include "store/statements.h"
 
@@ -16,42 +16,22 @@ using namespace Qt::StringLiterals;
 namespace velmora {
 namespace {
 
-const QString kName = u"myname"_s;
 const QString kDate = u"mydate"_s;
 const QString kStatus = u"myinfo"_s;
 const QString kNote = u"beizhu"_s;
-const QString kTime = u"mytime"_s;
 
-// A new record of the day without status and without note.
-void addDayRecord(Recordset& records, const QString& name, const QString& dayKey)
+QString recordTimeText(const QString& dayKey)
 {
-    records.addNew();
-    records.writeText(kName, name);
-    records.writeText(kDate, dayKey);
-    records.writeDate(kTime, recordTimeOfKey(dayKey));
-    records.writeText(kStatus, u"0"_s);
-    records.writeText(kNote, QString());
+    return recordTimeOfKey(dayKey).toString(u"yyyy-MM-dd HH:mm:ss"_s);
 }
 
-// One day's mark on the open recordset of its look-up: the record rules of a
-// single mark. Returns whether the record was written.
-bool writeMark(Recordset& records, const QString& name, const QString& dayKey, const QColor& colour,
+// One day's mark: the status of the colour, and only white, the colour of
+// "清空颜色", empties the note.
+bool writeMark(Database& database, const QString& name, const QString& dayKey, const QColor& colour,
                const Legend& legend)
 {
-    if (records.recordCount() <= 0)
-        records.addNew();
-    records.writeText(kDate, dayKey);
-    records.writeText(kStatus, QString::number(legend.statusOfColour(colour)));
-    records.writeText(kName, name);
-    if (colour.rgb() == noStatusColour().rgb())
-        records.writeText(kNote, QString());
-    records.writeDate(kTime, recordTimeOfKey(dayKey));
-    return records.update();
-}
-
-Statement recordById(qint64 id)
-{
-    return {schema::who, u"SELECT * FROM who WHERE id = ?"_s, {id}};
+    return writeDayStatus(database, name, dayKey, QString::number(legend.statusOfColour(colour)),
+                          recordTimeText(dayKey), colour.rgb() == noStatusColour().rgb());
 }
 
 } // namespace
@@ -112,12 +92,7 @@ bool markDay(Database& database, const QString& name, const QString& dayKey, con
 {
     if (dayKey.isEmpty())
         return false;
-    Recordset records(database);
-    if (!records.open(dayMarkQuery(name, dayKey)))
-        return false;
-    const bool committed = writeMark(records, name, dayKey, colour, legend);
-    records.close();
-    return committed;
+    return writeMark(database, name, dayKey, colour, legend);
 }
 
 bool markDays(Database& database, const QString& name, const QStringList& dayKeys, const QColor& colour,
@@ -128,9 +103,8 @@ bool markDays(Database& database, const QString& name, const QStringList& dayKey
             return false;
     }
     return database.writeTransaction([&] {
-        Recordset records(database);
         for (const QString& key : dayKeys) {
-            if (!records.open(dayMarkQuery(name, key)) || !writeMark(records, name, key, colour, legend))
+            if (!writeMark(database, name, key, colour, legend))
                 return false; // the transaction rolls back every day marked so far
         }
         return true;
@@ -141,19 +115,17 @@ QList<DayRecord> readDayRecords(Database& database, const QString& name, const Q
 {
     QList<DayRecord> days;
     days.reserve(dayKeys.size());
-    Recordset records(database);
     for (const QString& key : dayKeys) {
         DayRecord day;
         day.dayKey = key;
-        if (records.open(dayMarkQuery(name, key)) && records.recordCount() > 0) {
-            day.id = records.readText(u"id"_s).toLongLong();
-            day.status = records.readText(kStatus);
-            day.note = records.readText(kNote);
-            day.time = records.readText(kTime);
+        if (const std::optional<StoredDay> stored = readStoredDay(database, name, key)) {
+            day.id = stored->id;
+            day.status = stored->status;
+            day.note = stored->note;
+            day.time = stored->time;
         }
         days.append(day);
     }
-    records.close();
     return days;
 }
 
@@ -164,31 +136,11 @@ bool restoreDayRecords(Database& database, const QString& name, QList<DayRecord>
         return false;
     QList<DayRecord> restored = wanted;
     const bool committed = database.writeTransaction([&] {
-        Recordset records(database);
-        for (qsizetype i = 0; i < restored.size(); ++i) {
-            DayRecord& want = restored[i];
-            const DayRecord& now = current.at(i);
-            if (!want.exists()) {
-                if (now.exists() && !deleteRow(database, schema::who, now.id))
-                    return false;
-                continue;
-            }
-            if (now.exists()) {
-                if (!records.open(recordById(now.id)) || records.recordCount() != 1)
-                    return false;
-            } else {
-                if (!records.open(dayMarkQuery(name, want.dayKey)))
-                    return false;
-                records.addNew();
-                records.writeText(kName, name);
-                records.writeText(kDate, want.dayKey);
-            }
-            records.writeText(kStatus, want.status);
-            records.writeText(kNote, want.note);
-            records.writeText(kTime, want.time);
-            if (!records.update())
+        for (DayRecord& want : restored) {
+            StoredDay day{want.id, want.status, want.note, want.time};
+            if (!putDay(database, name, want.dayKey, &day))
                 return false;
-            want.id = records.readText(u"id"_s).toLongLong();
+            want.id = day.id;
         }
         return true;
     });
@@ -202,33 +154,17 @@ QString loadDayNote(Database& database, const QString& name, const QString& dayK
 {
     if (dayKey.isEmpty())
         return {};
-    Recordset records(database);
-    records.open(dayNoteQuery(name, dayKey));
-    QString note;
-    if (records.recordCount() > 0) {
-        note = records.readText(kNote);
-    } else {
-        addDayRecord(records, name, dayKey);
-        records.update();
-    }
-    records.close();
-    return note;
+    if (const std::optional<StoredDay> stored = readStoredDay(database, name, dayKey))
+        return stored->note;
+    ensureDayRecord(database, name, dayKey, recordTimeText(dayKey));
+    return {};
 }
 
 bool storeDayNote(Database& database, const QString& name, const QString& dayKey, const QString& note)
 {
     if (dayKey.isEmpty() || note.isEmpty())
         return true;
-    Recordset records(database);
-    if (!records.open(dayNoteQuery(name, dayKey)))
-        return false;
-    // A day without a record gets it together with its note, in one commit.
-    if (records.recordCount() == 0)
-        addDayRecord(records, name, dayKey);
-    records.writeText(kNote, note);
-    const bool committed = records.update();
-    records.close();
-    return committed;
+    return writeDayNote(database, name, dayKey, note, recordTimeText(dayKey));
 }
 
 bool enterDayNote(Database& database, Dialogs& dialogs, const QString& name, const QString& dayKey)

@@ -14,8 +14,10 @@
 //   paywage (id, myname, mymonth "YYYY-MM", wagefen)
 //   payrule (status 1..8, dayshundredths, fixedfen)
 //   payset  (mykey, myvalue): "paydays" in hundredths of a day
-// Files made before pay existed get the tables on their first connection
-// (ensurePayTables); until then a reader sees the built-in rules and no wages.
+// Files made before pay existed get the tables with their schema steps at start;
+// until then a reader sees the built-in rules and no wages. Every write goes
+// through the store's one write path, so a read-only or replaced file refuses it
+// with a message.
 
 namespace velmora {
 

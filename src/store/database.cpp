@@ -34,6 +34,17 @@ bool execute(sqlite3* db, const QString& sql)
     return sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
+int fileSchemaVersion(sqlite3* db)
+{
+    sqlite3_stmt* stmt = nullptr;
+    int version = 0;
+    if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW)
+        version = sqlite3_column_int(stmt, 0);
+    sqlite3_finalize(stmt);
+    return version;
+}
+
 bool applyKey(sqlite3* db, const QString& key)
 {
     const QByteArray utf8 = key.toUtf8();
@@ -252,34 +263,61 @@ bool Database::sameFileAsOpened() const
     return quint64(now.st_dev) == m_device && quint64(now.st_ino) == m_inode;
 }
 
-bool Database::lacksAddedIndexes() const
+int Database::schemaVersion() const
+{
+    if (!m_db)
+        return 0;
+    return fileSchemaVersion(m_db);
+}
+
+bool Database::lacksSchemaSteps() const
+{
+    return m_db && schemaVersion() < schema::currentSchemaVersion();
+}
+
+bool Database::executeAll(const QStringList& statements)
 {
     if (!m_db)
         return false;
-    const QStringList names = schema::addedIndexNames();
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(m_db, "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?", -1, &statement,
-                           nullptr) != SQLITE_OK)
-        return false;
-    bool lacking = false;
-    for (const QString& name : names) {
-        const QByteArray utf8 = name.toUtf8();
-        sqlite3_bind_text(statement, 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-        lacking = lacking || (sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_int(statement, 0) == 0);
-        sqlite3_reset(statement);
+    for (const QString& statement : statements) {
+        if (!execute(m_db, statement))
+            return false;
     }
-    sqlite3_finalize(statement);
-    return lacking;
+    return true;
 }
 
-bool Database::addMissingIndexes()
+bool Database::hasTable(const QString& table)
+{
+    sqlite3_stmt* query = statement(u"SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"_s);
+    if (!query)
+        return false;
+    const QByteArray name = table.toUtf8();
+    sqlite3_bind_text(query, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+    const bool exists = sqlite3_step(query) == SQLITE_ROW;
+    releaseStatement(query);
+    return exists;
+}
+
+bool Database::applySchemaSteps()
 {
     if (!m_db || m_readOnly || !sameFileAsOpened())
         return false;
-    bool all = true;
-    for (const QString& statement : schema::addedIndexStatements())
-        all = execute(m_db, statement) && all;
-    return all;
+    for (const schema::SchemaStep& step : schema::schemaSteps()) {
+        if (step.version <= schemaVersion())
+            continue;
+        const bool done = writeTransaction([&] {
+            if (step.version <= schemaVersion())
+                return true; // another running copy was quicker
+            if (executeAll(step.statements) && execute(m_db, u"PRAGMA user_version = %1"_s.arg(step.version)))
+                return true;
+            reportError(QCoreApplication::translate("Database", "数据文件未能升级到新版本的格式(第 %1 步):%2")
+                            .arg(QString::number(step.version), engineErrorText(m_db)));
+            return false;
+        });
+        if (!done)
+            return false;
+    }
+    return true;
 }
 
 bool Database::checkWritable()
@@ -346,7 +384,11 @@ bool Database::createIfMissing(const QString& path, const QString& key, const QS
         sqlite3_open_v2(partialUtf8.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
     ok = ok && applyKey(db, key);
     ok = ok && execute(db, u"PRAGMA journal_mode = DELETE"_s) && execute(db, u"BEGIN"_s);
-    for (const QString& statement : schema::createStatements(adminPasswordHash)) {
+    QStringList statements = schema::createStatements(adminPasswordHash);
+    for (const schema::SchemaStep& step : schema::schemaSteps())
+        statements << step.statements;
+    statements << u"PRAGMA user_version = %1"_s.arg(schema::currentSchemaVersion());
+    for (const QString& statement : statements) {
         if (!ok)
             break;
         ok = execute(db, statement);
@@ -462,7 +504,12 @@ bool Database::connect(const QString& path, const QString& key, QString* error)
         return fail(problem);
     }
 
-    const bool writable = canWrite(path) && folderWritable && (!QFileInfo::exists(wal) || canWrite(wal));
+    // A file a newer version of the program has changed may hold what this one
+    // does not know how to keep right: it is shown, never written.
+    const int version = fileSchemaVersion(reader);
+    const bool fromNewerVersion = version > schema::currentSchemaVersion();
+    const bool writable = !fromNewerVersion && canWrite(path) && folderWritable &&
+                          (!QFileInfo::exists(wal) || canWrite(wal));
     sqlite3* db = reader;
     if (writable) {
         sqlite3_close_v2(reader);
@@ -492,7 +539,14 @@ bool Database::connect(const QString& path, const QString& key, QString* error)
     m_db = db;
     m_path = path;
     m_readOnly = !writable;
-    if (m_readOnly) {
+    if (fromNewerVersion) {
+        *error = QCoreApplication::translate(
+                     "Database",
+                     "数据库文件 %1 已被更新版本的 Velmora 使用过(文件格式 %2,这个版本只认识到 %3),"
+                     "这个版本不能安全地修改它。\n"
+                     "程序只能用来查看考勤记录;要保存修改,请安装新版本的 Velmora。")
+                     .arg(nativePath, QString::number(version), QString::number(schema::currentSchemaVersion()));
+    } else if (m_readOnly) {
         *error = QCoreApplication::translate(
                      "Database",
                      "数据库文件 %1 是只读的(文件、所在的文件夹或磁盘被写保护),修改不能保存。\n"

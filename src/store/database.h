@@ -50,14 +50,20 @@ public:
     bool connectReadOnly(const QString& path, const QString& key, QString* error);
     bool isConnected() const { return m_db != nullptr; }
 
-    // A file written by an earlier version lacks the look-ups added since. They
-    // are built once, by addMissingIndexes(), which takes seconds on a small file
-    // and most of a minute on one with a thousand people's years: the program
-    // says so while it runs, instead of connect() freezing the start in silence.
-    bool lacksAddedIndexes() const;
-    // Builds the missing ones. A file that cannot take them (a full disk) still
-    // works, its look-ups only take longer. Returns whether all are there now.
-    bool addMissingIndexes();
+    // The file's format version (PRAGMA user_version): 0 for a file of the first
+    // versions, schema::currentSchemaVersion() once it has had every step.
+    int schemaVersion() const;
+    // A file written by an earlier version lacks the steps added since (look-ups,
+    // the pay and holiday tables, one record per day). They are made once, by
+    // applySchemaSteps(), which takes seconds on a small file and most of a
+    // minute on one with a thousand people's years: the program says so while it
+    // runs, instead of connect() freezing the start in silence.
+    bool lacksSchemaSteps() const;
+    // Runs the missing steps in order, each in one transaction that also records
+    // its version. A file that cannot take one (a full disk) still works as it
+    // is: its look-ups only take longer, and the later steps wait for the next
+    // start. Returns whether the file has every step now.
+    bool applySchemaSteps();
     bool isReadOnly() const { return m_readOnly; }
     QString filePath() const { return m_path; }
     // Brings the "-wal" into the file and closes the connection.
@@ -73,6 +79,12 @@ public:
     // when it returns true, and none of them when it returns false or a commit
     // fails. Returns whether the changes were committed.
     bool writeTransaction(const std::function<bool()>& work);
+
+    // Runs statements without bound values (schema work), stopping at the first
+    // failure, which is left to the caller to report. For the store's own use.
+    bool executeAll(const QStringList& statements);
+    // Whether the file holds a table of this name.
+    bool hasTable(const QString& table);
 
     // Where engine errors go: a message box in the program, a list in tests.
     void setErrorSink(ErrorSink sink) { m_errorSink = std::move(sink); }

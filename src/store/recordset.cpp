@@ -146,6 +146,22 @@ bool readRowBytes(Database& database, const Statement& statement, const QStringL
     return true;
 }
 
+bool runStatement(Database& database, const Statement& statement, qint64* changedRows)
+{
+    if (!database.isConnected())
+        return false; // the failed connection was reported once, at start
+    PreparedStatement query(database, statement.sql);
+    if (!query.ok() || !query.bindAll(statement.params) || sqlite3_step(query.get()) != SQLITE_DONE) {
+        const QString error = engineErrorText(database.handle());
+        query.release();
+        database.reportError(QCoreApplication::translate("Database", "保存失败,这次修改没有写入数据库:%1").arg(error));
+        return false;
+    }
+    if (changedRows)
+        *changedRows = sqlite3_changes(database.handle());
+    return true;
+}
+
 bool readTexts(Database& database, const Statement& statement, const QStringList& columns,
                const std::function<void(const QStringList& texts)>& eachRow)
 {

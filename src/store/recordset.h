@@ -94,4 +94,9 @@ using RowBytes = QVarLengthArray<QByteArrayView, 8>;
 bool readRowBytes(Database& database, const Statement& statement, const QStringList& columns,
                   const std::function<bool(const RowBytes& row)>& eachRow);
 
+// Runs a statement that returns no rows (a change of the file) with its bound
+// values. A failure is reported; *changedRows, when asked, gets the number of
+// rows it changed. Part of the transaction running on the connection, if any.
+bool runStatement(Database& database, const Statement& statement, qint64* changedRows = nullptr);
+
 } // namespace velmora

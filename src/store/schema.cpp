@@ -56,9 +56,75 @@ QStringList addedIndexStatements()
             u"CREATE INDEX IF NOT EXISTS who_month_grid ON who (myname, mydate, myinfo, beizhu)"_s};
 }
 
-QStringList addedIndexNames()
+QStringList payTableStatements()
 {
-    return {u"who_date"_s, u"who_month_grid"_s};
+    // paywage (id, myname, mymonth "YYYY-MM", wagefen), payrule (status 1..8,
+    // dayshundredths, fixedfen), payset (mykey, myvalue): "paydays" in
+    // hundredths of a day. The rules are the built-in ones: 请假 and 缺勤 take a
+    // day's pay, 代班 adds one, 普通加班 two, 节日加班 three; 21.75 paid days.
+    return {
+        u"CREATE TABLE IF NOT EXISTS paywage (id INTEGER PRIMARY KEY AUTOINCREMENT, "
+        u"myname TEXT COLLATE NOCASE NOT NULL, mymonth TEXT NOT NULL, "
+        u"wagefen INTEGER NOT NULL, UNIQUE (myname, mymonth))"_s,
+        u"CREATE TABLE IF NOT EXISTS payrule (status INTEGER PRIMARY KEY, "
+        u"dayshundredths INTEGER NOT NULL DEFAULT 0, fixedfen INTEGER NOT NULL DEFAULT 0)"_s,
+        u"CREATE TABLE IF NOT EXISTS payset (mykey TEXT PRIMARY KEY, myvalue INTEGER)"_s,
+        u"INSERT OR IGNORE INTO payrule (status, dayshundredths, fixedfen) VALUES "
+        u"(1, 0, 0), (2, 0, 0), (3, -100, 0), (4, -100, 0), (5, 100, 0), (6, 200, 0), (7, 300, 0), (8, 0, 0)"_s,
+        u"INSERT OR IGNORE INTO payset (mykey, myvalue) VALUES ('paydays', 2175)"_s,
+    };
+}
+
+QStringList holidayTableStatements()
+{
+    // One row a date; kind 1 is a day off, 2 a make-up workday, 0 an ordinary day.
+    return {u"CREATE TABLE IF NOT EXISTS holidays (id INTEGER PRIMARY KEY AUTOINCREMENT, "
+            u"mydate TEXT NOT NULL UNIQUE, kind INTEGER NOT NULL DEFAULT 1 CHECK (kind BETWEEN 0 AND 2), "
+            u"name TEXT)"_s};
+}
+
+namespace {
+
+QStringList oneRecordPerDayStatements()
+{
+    // Earlier copies read a day and then inserted outside any transaction, so a
+    // second running copy (or a hand edit) could leave two records of one day.
+    // The newest is the one the grid has always shown; the older ones move whole
+    // to who_superseded, and the unique index then refuses a second record.
+    // Names and day keys compare without regard to letter case, as everywhere.
+    return {
+        u"CREATE TABLE IF NOT EXISTS who_superseded (id INTEGER PRIMARY KEY, myname TEXT COLLATE NOCASE, "
+        u"mydate TEXT COLLATE NOCASE, myinfo TEXT, beizhu TEXT, mytime TEXT)"_s,
+        u"INSERT OR REPLACE INTO who_superseded (id, myname, mydate, myinfo, beizhu, mytime) "
+        u"SELECT id, myname, mydate, myinfo, beizhu, mytime FROM who AS older WHERE EXISTS "
+        u"(SELECT 1 FROM who AS newer WHERE newer.myname = older.myname COLLATE NOCASE "
+        u"AND newer.mydate = older.mydate COLLATE NOCASE AND newer.id > older.id)"_s,
+        u"DELETE FROM who WHERE id IN (SELECT id FROM who_superseded)"_s,
+        // Every row has an id, so the index holds every row; but no look-up asks
+        // for "id IS NOT NULL", so the engine never reads through it and keeps
+        // reading a month from the covering who_month_grid, which it would
+        // otherwise leave for a unique index of the same two columns.
+        u"CREATE UNIQUE INDEX IF NOT EXISTS who_one_day ON who (myname COLLATE NOCASE, mydate COLLATE NOCASE) "
+        u"WHERE id IS NOT NULL"_s,
+    };
+}
+
+} // namespace
+
+const QList<SchemaStep>& schemaSteps()
+{
+    static const QList<SchemaStep> steps{
+        {1, addedIndexStatements()},
+        {2, payTableStatements()},
+        {3, holidayTableStatements()},
+        {4, oneRecordPerDayStatements()},
+    };
+    return steps;
+}
+
+int currentSchemaVersion()
+{
+    return schemaSteps().constLast().version;
 }
 
 QStringList createStatements(const QString& adminPasswordHash)
@@ -78,7 +144,6 @@ QStringList createStatements(const QString& adminPasswordHash)
         u"CREATE INDEX who_name_date ON who (myname, mydate)"_s,
         u"CREATE INDEX who_name_time ON who (myname, mytime)"_s,
     };
-    statements << addedIndexStatements();
     for (const BuiltinLegendRow& row : builtinLegendRows) {
         statements << u"INSERT INTO colorset (colors, biaoti) VALUES (%1, %2)"_s.arg(row.colour)
                           .arg(sqlLiteral(row.caption.toString()));

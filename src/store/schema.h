@@ -37,15 +37,37 @@ QStringList tableNames();
 QStringList columnsOf(const QString& table); // empty for an unknown table
 bool isTableName(const QString& name);
 
-// Statements that build the empty database with its built-in rows; the
-// administrator password row holds `adminPasswordHash`.
+// Statements that build the tables of the first version with the built-in
+// rows; the administrator password row holds `adminPasswordHash`. A new file
+// then gets every step below.
 QStringList createStatements(const QString& adminPasswordHash);
-// The indexes added after the first files were made, each "IF NOT EXISTS": they
-// bring an older file up to date (Database::addMissingIndexes). An index changes
-// no table, so an older program still reads and writes the file.
+// The tables and indexes added after the first files were made. A file records
+// in `PRAGMA user_version` the last step it has had; a file of the first
+// versions holds 0 and gets every step. Each step runs once, in one
+// transaction, and is written so that it also finishes a file that already has
+// part of it (every CREATE is "IF NOT EXISTS"). A new step goes at the end of
+// schemaSteps() with the next number; never change or reorder a step that has
+// shipped. New files get the base tables and then every step.
+struct SchemaStep {
+    int version; // the user_version a file holds once the step is done
+    QStringList statements;
+};
+const QList<SchemaStep>& schemaSteps();
+// The version of a file that has had every step.
+int currentSchemaVersion();
+
+// The statements of the pay tables' step, with the built-in rules.
+QStringList payTableStatements();
+// The statements of the holiday table's step.
+QStringList holidayTableStatements();
+
+// The indexes of the first step: the look-ups of the month grid and 全员月表.
 QStringList addedIndexStatements();
-// Their names, as sqlite_master lists them.
-QStringList addedIndexNames();
+// The unique index that keeps one record per person and day.
+inline const QString oneRecordPerDayIndex = QStringLiteral("who_one_day");
+// Where the step that made the index moved the older records of a day that had
+// more than one: the same columns, each row whole with its number.
+inline const QString whoSuperseded = QStringLiteral("who_superseded");
 QString builtinWelcomeText();
 
 } // namespace velmora::schema

@@ -139,7 +139,7 @@ private slots:
                 QVERIFY(earlier.exec("DROP INDEX who_date"));
                 QVERIFY(earlier.exec("DROP INDEX who_month_grid"));
             }
-            QCOMPARE(earlier.db.lacksAddedIndexes(), earlierFile);
+            QCOMPARE(earlier.db.lacksSchemaSteps(), earlierFile);
             earlier.db.close();
             QVERIFY(QFile::copy(earlier.folders.databasePath(), app.folders.databasePath()));
         }
@@ -152,7 +152,7 @@ private slots:
         QCOMPARE(busy.size(), earlierFile ? 1 : 0);
         if (earlierFile)
             QVERIFY2(busy.first().contains(u"建立索引"_s), qPrintable(busy.first()));
-        QVERIFY(!app.database().lacksAddedIndexes());
+        QVERIFY(!app.database().lacksSchemaSteps());
         QVERIFY2(app.dialogs.messages().isEmpty(), qPrintable(app.dialogs.messages().join(u'\n')));
     }
 

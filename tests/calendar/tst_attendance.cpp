@@ -124,6 +124,9 @@ private slots:
     void note_onTheLastCellOfALongMonth();
 
     void nameWithApostrophe_touchesThatPersonAlone();
+
+    void duplicateDay_changesTheRecordTheGridShows_data();
+    void duplicateDay_changesTheRecordTheGridShows();
 };
 
 void TestAttendance::dayKeyOfCell_data()
@@ -195,6 +198,8 @@ void TestAttendance::grid_placesEveryDay()
 void TestAttendance::grid_showsThePersonsRecords()
 {
     Store s;
+    // A file an earlier copy wrote two records of one day into.
+    exec(s.db, "DROP INDEX who_one_day");
     const QString zhang = u"小张"_s;
     QVERIFY(addTestRecord(s.db, zhang, u"2012/05/07"_s, u"3"_s, u"带孩子看病"_s));
     QVERIFY(addTestRecord(s.db, zhang, u"2012/05/08"_s, u"1"_s));
@@ -610,6 +615,57 @@ void TestAttendance::undo_thatCannotBeWrittenLeavesTheHistory()
     QCOMPARE(s.errors.size(), 1);
     QCOMPARE(stack.count(), 0);
     QVERIFY(!stack.canRedo());
+}
+
+void TestAttendance::duplicateDay_changesTheRecordTheGridShows_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("mark") << u"mark"_s;
+    QTest::newRow("range") << u"range"_s;
+    QTest::newRow("note") << u"note"_s;
+    QTest::newRow("undo") << u"undo"_s;
+}
+
+// A file an earlier copy of the program wrote two records of one day into (a
+// second running copy, marking outside a transaction): every change lands on the
+// record the grid shows, the newest.
+void TestAttendance::duplicateDay_changesTheRecordTheGridShows()
+{
+    QFETCH(QString, change);
+    Store s;
+    exec(s.db, "DROP INDEX who_one_day");
+    const QString name = u"小张"_s;
+    const QString day = u"2012/05/07"_s;
+    QVERIFY(addTestRecord(s.db, name, day, u"2"_s, u"旧的"_s));
+    QVERIFY(addTestRecord(s.db, u"XIAO"_s, day, u"3"_s));
+    QVERIFY(addTestRecord(s.db, name, day, u"4"_s, u"新的"_s));
+    QCOMPARE(monthGrid(s.db, name, 2012, 5, s.legend).cell(8).background, builtinColour(4));
+    QCOMPARE(readDayRecords(s.db, name, {day}).value(0).status, u"4"_s);
+
+    if (change == u"mark"_s) {
+        QVERIFY(markDay(s.db, name, day, builtinColour(6), s.legend));
+    } else if (change == u"range"_s) {
+        QVERIFY(markDays(s.db, name, {day, u"2012/05/08"_s}, builtinColour(6), s.legend));
+    } else if (change == u"note"_s) {
+        QVERIFY(storeDayNote(s.db, name, day, u"改过"_s));
+    } else {
+        const QList<DayRecord> before = readDayRecords(s.db, name, {day});
+        QVERIFY(markDay(s.db, name, day, builtinColour(6), s.legend));
+        QUndoStack stack;
+        stack.push(new DayChangeCommand(s.db, name, before, readDayRecords(s.db, name, {day}), u"x"_s));
+        stack.undo();
+        stack.redo();
+    }
+    const DayCellState shown = monthGrid(s.db, name, 2012, 5, s.legend).cell(8);
+    if (change == u"note"_s) {
+        QCOMPARE(shown.background, builtinColour(4));
+        QCOMPARE(shown.note, u"改过"_s);
+    } else {
+        QCOMPARE(shown.background, builtinColour(6));
+        QCOMPARE(shown.note, u"新的"_s);
+    }
+    QCOMPARE(monthGrid(s.db, u"xiao"_s, 2012, 5, s.legend).cell(8).background, builtinColour(3));
+    QVERIFY(s.errors.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestAttendance)

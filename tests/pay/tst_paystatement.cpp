@@ -4,6 +4,7 @@
 #include "testdatabase.h"
 #include "testdatabasekey.h"
 
+#include <QFile>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -306,13 +307,47 @@ private slots:
         QVERIFY2(fixture.errors.isEmpty(), qPrintable(fixture.errors.join(u'\n')));
     }
 
+    // Pay writes take the same way to the file as every other change: a file a
+    // sync tool deleted or replaced while the program had it open is not written,
+    // and the user is told so instead of seeing a change that went nowhere.
+    void payWritesRefuseAFileNoLongerThere_data()
+    {
+        QTest::addColumn<QString>("write");
+        QTest::newRow("wage") << u"wage"_s;
+        QTest::newRow("pay days") << u"pay days"_s;
+        QTest::newRow("rules") << u"rules"_s;
+        QTest::newRow("remove wage") << u"remove wage"_s;
+    }
+    void payWritesRefuseAFileNoLongerThere()
+    {
+        QFETCH(QString, write);
+        TestDatabase fixture;
+        QVERIFY(writeWage(fixture.db, u"小张"_s, {QDate(2026, 1, 1), 400000}));
+        const QString path = fixture.folders.databasePath();
+        for (const QString& file : QStringList{path, path + u"-wal"_s, path + u"-shm"_s})
+            QFile::remove(file);
+        bool written = true;
+        if (write == u"wage"_s)
+            written = writeWage(fixture.db, u"小张"_s, {QDate(2026, 6, 1), 500000});
+        else if (write == u"pay days"_s)
+            written = writePayDays(fixture.db, 2600);
+        else if (write == u"rules"_s)
+            written = writePayRules(fixture.db, builtinPayRules());
+        else
+            written = removeWage(fixture.db, u"小张"_s, QDate(2026, 1, 1));
+        QVERIFY(!written);
+        QCOMPARE(fixture.errors.size(), 1);
+        QVERIFY2(fixture.errors.constFirst().contains(u"已被删除或换成了另一个文件"_s),
+                 qPrintable(fixture.errors.constFirst()));
+    }
+
     // The month's records come from the file as the report fetches them: every
-    // day of the month and no other, several records of a day each counting.
+    // day of the month and no other; the file keeps one record of a day.
     void countsTheRecordsOfTheMonth_data()
     {
         QTest::addColumn<QDate>("month");
         QTest::addColumn<QList<int>>("counts"); // of the eight statuses
-        QTest::newRow("28-day february") << QDate(2026, 2, 1) << QList<int>{0, 0, 1, 0, 0, 0, 0, 2};
+        QTest::newRow("28-day february") << QDate(2026, 2, 1) << QList<int>{0, 0, 1, 0, 0, 0, 0, 1};
         QTest::newRow("29-day february") << QDate(2024, 2, 1) << QList<int>{0, 0, 0, 0, 1, 0, 0, 0};
         QTest::newRow("31-day january") << QDate(2026, 1, 1) << QList<int>{1, 0, 0, 0, 0, 0, 1, 0};
         QTest::newRow("march") << QDate(2026, 3, 1) << QList<int>{0, 1, 0, 0, 0, 0, 0, 0};
@@ -326,7 +361,7 @@ private slots:
         QVERIFY(addTestRecord(fixture.db, u"小张"_s, u"2026/01/31"_s, u"7"_s));
         QVERIFY(addTestRecord(fixture.db, u"小张"_s, u"2026/02/01"_s, u"3"_s));
         QVERIFY(addTestRecord(fixture.db, u"小张"_s, u"2026/02/28"_s, u"8"_s));
-        QVERIFY(addTestRecord(fixture.db, u"小张"_s, u"2026/02/28"_s, u"8"_s)); // a second row of the same day
+        QVERIFY(!addTestRecord(fixture.db, u"小张"_s, u"2026/02/28"_s, u"8"_s)); // a second row of the same day
         QVERIFY(addTestRecord(fixture.db, u"小张"_s, u"2026/03/01"_s, u"2"_s));
         QVERIFY(addTestRecord(fixture.db, u"小张"_s, u"2024/02/29"_s, u"5"_s));
         QVERIFY(addTestRecord(fixture.db, u"老李"_s, u"2026/02/10"_s, u"3"_s));

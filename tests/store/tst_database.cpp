@@ -66,7 +66,8 @@ private slots:
         TestDatabase t;
         QCOMPARE(rawColumn(t.db, u"SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%' "
                                  u"ORDER BY name"_s),
-                 (QVariantList{u"colorset"_s, u"namess"_s, u"otherss"_s, u"passset"_s, u"who"_s}));
+                 (QVariantList{u"colorset"_s, u"holidays"_s, u"namess"_s, u"otherss"_s, u"passset"_s, u"payrule"_s,
+                               u"payset"_s, u"paywage"_s, u"who"_s, u"who_superseded"_s}));
         QCOMPARE(rawColumn(t.db, u"SELECT colors || ':' || biaoti FROM colorset ORDER BY id"_s),
                  (QVariantList{u"255:正常上班"_s, u"8454143:休假"_s, u"8421631:请假"_s, u"12632256:缺勤"_s,
                                u"40704:代班"_s, u"16746496:普通加班"_s, u"12615935:节日加班"_s, u"12582847:迟到"_s}));
@@ -234,9 +235,10 @@ private slots:
     {
         TestDatabase t;
         QVERIFY(addTestRecord(t.db, u"小张"_s, u"2012/05/07"_s, u"3"_s, u"备注"_s));
-        QVERIFY(!t.db.lacksAddedIndexes());
+        QVERIFY(!t.db.lacksSchemaSteps());
         QVERIFY(t.exec("DROP INDEX who_date"));
         QVERIFY(t.exec("DROP INDEX who_month_grid"));
+        QVERIFY(t.exec("PRAGMA user_version = 0"));
         const QString indexes = u"SELECT name FROM sqlite_master WHERE type = 'index' AND name IN "
                                 u"('who_date', 'who_month_grid') ORDER BY name"_s;
         QCOMPARE(rawColumn(t.db, indexes), QVariantList{});
@@ -245,17 +247,117 @@ private slots:
         {
             Database reader;
             QVERIFY2(reader.connectReadOnly(t.folders.databasePath(), kTestDatabaseKey, &error), qPrintable(error));
-            QVERIFY(reader.lacksAddedIndexes());
-            QVERIFY(!reader.addMissingIndexes());
+            QVERIFY(reader.lacksSchemaSteps());
+            QVERIFY(!reader.applySchemaSteps());
         }
         QVERIFY2(t.db.connect(t.folders.databasePath(), kTestDatabaseKey, &error), qPrintable(error));
         QCOMPARE(rawColumn(t.db, indexes), QVariantList{});
-        QVERIFY(t.db.lacksAddedIndexes());
-        QVERIFY(t.db.addMissingIndexes());
-        QVERIFY(!t.db.lacksAddedIndexes());
+        QVERIFY(t.db.lacksSchemaSteps());
+        QVERIFY(t.db.applySchemaSteps());
+        QVERIFY(!t.db.lacksSchemaSteps());
         QCOMPARE(rawColumn(t.db, indexes), (QVariantList{u"who_date"_s, u"who_month_grid"_s}));
         QCOMPARE(gridDays(t.db, u"小张"_s, {u"2012/05/07"_s}), QStringList{u"2012/05/07 3 备注"_s});
         QVERIFY(t.errors.isEmpty());
+    }
+
+    // A file that an earlier copy left with several records of one day: the
+    // schema step keeps the newest, the one the grid showed, moves the others
+    // whole to who_superseded and makes the engine refuse a second record.
+    void duplicateDaysBecomeOneRecordOnce()
+    {
+        TestDatabase t;
+        QVERIFY(t.exec("DROP INDEX who_one_day"));
+        QVERIFY(t.exec("PRAGMA user_version = 3"));
+        QVERIFY(addTestRecord(t.db, u"小张"_s, u"2012/05/07"_s, u"2"_s, u"最早"_s));
+        QVERIFY(addTestRecord(t.db, u"XIAO"_s, u"2012/05/07"_s, u"3"_s, u"大写"_s));
+        QVERIFY(addTestRecord(t.db, u"小张"_s, u"2012/05/08"_s, u"1"_s));
+        QVERIFY(addTestRecord(t.db, u"小张"_s, u"2012/05/07"_s, u"4"_s, u"中间"_s));
+        QVERIFY(addTestRecord(t.db, u"xiao"_s, u"2012/05/07"_s, u"5"_s, u"小写"_s));
+        QVERIFY(addTestRecord(t.db, u"小张"_s, u"2012/05/07"_s, u"6"_s, u"最新"_s));
+        const QString path = t.folders.databasePath();
+        t.db.close();
+        {
+            // Read only, the file is shown as it is: the grid's newest record.
+            Database reader;
+            QString error;
+            QVERIFY2(reader.connectReadOnly(path, kTestDatabaseKey, &error), qPrintable(error));
+            QVERIFY(reader.lacksSchemaSteps());
+            QVERIFY(!reader.applySchemaSteps());
+            QCOMPARE(gridDays(reader, u"小张"_s, {u"2012/05/07"_s}).constLast(), u"2012/05/07 6 最新"_s);
+        }
+        QString error;
+        QVERIFY2(t.db.connect(path, kTestDatabaseKey, &error), qPrintable(error));
+        QVERIFY(t.db.lacksSchemaSteps());
+        QVERIFY(t.db.applySchemaSteps());
+        QVERIFY(!t.db.lacksSchemaSteps());
+        QCOMPARE(t.db.schemaVersion(), schema::currentSchemaVersion());
+        QCOMPARE(rawColumn(t.db, u"SELECT myname || ' ' || mydate || ' ' || myinfo || ' ' || ifnull(beizhu, '') FROM who ORDER BY id"_s),
+                 (QVariantList{u"小张 2012/05/08 1 "_s, u"xiao 2012/05/07 5 小写"_s, u"小张 2012/05/07 6 最新"_s}));
+        QCOMPARE(rawColumn(t.db, u"SELECT myname || ' ' || mydate || ' ' || myinfo || ' ' || beizhu || ' ' || mytime "
+                                 u"FROM who_superseded ORDER BY id"_s),
+                 (QVariantList{u"小张 2012/05/07 2 最早 2012-05-07 00:00:00"_s,
+                               u"XIAO 2012/05/07 3 大写 2012-05-07 00:00:00"_s,
+                               u"小张 2012/05/07 4 中间 2012-05-07 00:00:00"_s}));
+        QCOMPARE(gridDays(t.db, u"小张"_s, {u"2012/05/07"_s}), QStringList{u"2012/05/07 6 最新"_s});
+        // The engine itself refuses a second record of a day, whatever the letter case.
+        QVERIFY(!addTestRecord(t.db, u"XIAO"_s, u"2012/05/07"_s, u"1"_s));
+        QVERIFY(addTestRecord(t.db, u"XIAO"_s, u"2012/05/09"_s, u"1"_s));
+        // The step runs once: a second start finds nothing to do.
+        t.db.close();
+        QVERIFY2(t.db.connect(path, kTestDatabaseKey, &error), qPrintable(error));
+        QVERIFY(!t.db.lacksSchemaSteps());
+        QCOMPARE(rawColumn(t.db, u"SELECT count(*) FROM who_superseded"_s), QVariantList{u"3"_s});
+    }
+
+    // A file of the first versions (user_version 0, without any added table or
+    // index) gets every step, and a new file has them all from the start.
+    void firstVersionFileGetsEveryStep()
+    {
+        TestDatabase t;
+        QCOMPARE(t.db.schemaVersion(), schema::currentSchemaVersion());
+        QVERIFY(!t.db.lacksSchemaSteps());
+        for (const char* sql : {"DROP INDEX who_date", "DROP INDEX who_month_grid", "DROP INDEX who_one_day",
+                                "DROP TABLE who_superseded", "DROP TABLE paywage", "DROP TABLE payrule",
+                                "DROP TABLE payset", "DROP TABLE holidays", "PRAGMA user_version = 0"})
+            QVERIFY(t.exec(sql));
+        QVERIFY(addTestRecord(t.db, u"小张"_s, u"2012/05/07"_s, u"2"_s));
+        QVERIFY(addTestRecord(t.db, u"小张"_s, u"2012/05/07"_s, u"3"_s));
+        QVERIFY(t.db.lacksSchemaSteps());
+        QVERIFY(t.db.applySchemaSteps());
+        QCOMPARE(t.db.schemaVersion(), schema::currentSchemaVersion());
+        const QString objects = u"SELECT name FROM sqlite_master WHERE name IN ('who_date', 'who_month_grid', "
+                                u"'who_one_day', 'who_superseded', 'paywage', 'payrule', 'payset', 'holidays') "
+                                u"ORDER BY name"_s;
+        QCOMPARE(rawColumn(t.db, objects).size(), 8);
+        QCOMPARE(rawColumn(t.db, u"SELECT count(*) FROM payrule"_s), QVariantList{u"8"_s});
+        QCOMPARE(rawColumn(t.db, u"SELECT myinfo FROM who"_s), QVariantList{u"3"_s});
+        QVERIFY(t.errors.isEmpty());
+    }
+
+    // A file a newer version has changed is opened for reading only, with word
+    // of it, and nothing is written to it.
+    void fileOfANewerVersionIsOnlyRead()
+    {
+        TestDatabase t;
+        QVERIFY(addTestRecord(t.db, u"小张"_s, u"2012/05/07"_s, u"2"_s));
+        QVERIFY(t.exec(u"PRAGMA user_version = %1"_s.arg(schema::currentSchemaVersion() + 1)));
+        const QString path = t.folders.databasePath();
+        t.db.close();
+        const QByteArray before = [&] {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }();
+        QString message;
+        QVERIFY(t.db.connect(path, kTestDatabaseKey, &message));
+        QVERIFY(t.db.isReadOnly());
+        QVERIFY2(message.contains(u"更新版本"_s), qPrintable(message));
+        QVERIFY(!t.db.lacksSchemaSteps());
+        QCOMPARE(gridDays(t.db, u"小张"_s, {u"2012/05/07"_s}), QStringList{u"2012/05/07 2 "_s});
+        QVERIFY(!addTestRecord(t.db, u"小张"_s, u"2012/05/08"_s, u"2"_s));
+        t.db.close();
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
     }
 
     void monthGridIsReadFromTheIndexAlone()
