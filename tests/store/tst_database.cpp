@@ -374,7 +374,9 @@ private slots:
         sqlite3_finalize(plan);
         QVERIFY2(detail.contains(u"USING COVERING INDEX who_month_grid"_s), qPrintable(detail));
 
-        // The same rows as before, the later record of a day after the earlier one.
+        // The same rows as before, the later record of a day after the earlier one
+        // (in a file an earlier copy left with two records of a day).
+        QVERIFY(t.exec("DROP INDEX who_one_day"));
         QVERIFY(addTestRecord(t.db, u"小张"_s, u"2012/05/08"_s, u"2"_s, u"早"_s));
         QVERIFY(addTestRecord(t.db, u"小李"_s, u"2012/05/08"_s, u"4"_s, QString()));
         QVERIFY(addTestRecord(t.db, u"小张"_s, u"2012/05/08"_s, u"5"_s, QString()));
