@@ -313,9 +313,15 @@ void MainWindow::openBackupWindow()
         bringToFront(m_backupWindow);
         return;
     }
-    const QString key = m_context.settings.databasePassword();
+    // The key as the start read it: one the settings file would change is refused.
+    QString problem;
+    const std::optional<QString> key = m_context.settings.databaseKey(&problem);
+    if (!key) {
+        m_context.dialogs.inform(problem, tr("数据库错误"));
+        return;
+    }
     m_backupWindow =
-        new BackupWindow(m_context.database, key, backupFolderFor(m_context.settings, m_context.database.filePath()),
+        new BackupWindow(m_context.database, *key, backupFolderFor(m_context.settings, m_context.database.filePath()),
                          m_context.clock, m_context.dialogs, this);
     m_backupWindow->setWindowFlag(Qt::Window);
     connect(m_backupWindow, &BackupWindow::restored, this, &MainWindow::reloadAfterRestore);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backup/backupfiles.h"
+#include "store/filecopy.h"
 
 #include <QDateTime>
 #include <QString>
@@ -8,47 +9,16 @@
 #include <functional>
 #include <optional>
 
-struct sqlite3;
 
 namespace velmora {
 
 class Clock;
 class Database;
 
-// A consistent copy of an open attendance file, keyed with the same key, made by
-// the engine's online backup: the copy holds the file as one moment saw it, also
-// while another connection writes. It is written under a temporary name in the
-// target's folder, flushed to the disk, and only then renamed to `targetPath`, so
-// a failure (a full disk, a folder that cannot be written) leaves no file under
-// the target's name and no partial file at all. On failure *error says why, in
-// Chinese.
-// When `source` is a file on the disk open for writing, with no transaction of
-// its own, its bytes are copied as they lie (the same key): the write lock is held
-// for the copy only. Otherwise, and when the copy does not open with `key`, the
-// engine's backup copies it page by page. *method says which was used.
-enum class CopyMethod { FileBytes, EngineBackup };
-bool copyDatabase(sqlite3* source, const QString& key, const QString& targetPath, QString* error,
-                  CopyMethod* method = nullptr);
-// The same from a connection of its own to the file at `databasePath`, opened
-// for reading only: for a copy taken beside the program's own connection.
-bool copyDatabaseFile(const QString& databasePath, const QString& key, const QString& targetPath, QString* error);
-
 // A new backup of the open database into `folder` named by the clock's moment
 // ("Velmora-YYYYMMDD-HHMMSS.dat"), then the old ones the keeping rule drops are
 // removed. Returns the new file's path, or empty with *error.
-QString takeBackup(sqlite3* source, const QString& key, const QString& folder, const Clock& clock, QString* error);
-
-// Whether the file opens with the key as a Velmora database and passes the
-// engine's integrity check (`quick` : the quicker check that skips the indexes'
-// contents). Reads only; *problem says what is wrong.
-bool verifyDatabaseFile(const QString& path, const QString& key, bool quick, QString* problem);
-
-// The same check for a thread that must give up at once when asked: the engine
-// polls `stopRequested` while it reads, and a check it stops ends as Stopped.
-enum class CheckResult { Passed, Failed, Stopped };
-using StopRequested = std::function<bool()>;
-CheckResult checkDatabaseFile(const QString& path, const QString& key, bool quick, const StopRequested& stopRequested,
-                              QString* problem);
+QString takeBackup(Database& source, const QString& key, const QString& folder, const Clock& clock, QString* error);
 
 // The newest backup in the folder that opens with the key and passes the quick
 // check; nothing when none does (or when stopped).

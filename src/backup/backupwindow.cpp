@@ -140,7 +140,7 @@ void BackupWindow::showCount(int generation, int row, int people, qint64 records
 void BackupWindow::backupNow()
 {
     QString error;
-    if (takeBackup(m_database.handle(), m_key, m_folder, m_clock, &error).isEmpty()) {
+    if (takeBackup(m_database, m_key, m_folder, m_clock, &error).isEmpty()) {
         m_dialogs.inform(error, tr("备份失败"));
         return;
     }

@@ -51,6 +51,9 @@ int runBackupCommand(const QStringList& arguments, CommandContext& context)
         return code;
     const QString path = databasePathFor(parser, context);
     const Settings settings = settingsBeside(path);
+    const std::optional<QString> key = databaseKeyBeside(path, console, &code);
+    if (!key)
+        return code;
     QString error;
     QString written;
     if (parser.isSet(u"output"_s)) {
@@ -60,12 +63,11 @@ int runBackupCommand(const QStringList& arguments, CommandContext& context)
             return fail(console, ExitFailure,
                         QCoreApplication::translate("velmora::CommandLine", "文件 %1 已经存在,没有覆盖它")
                             .arg(native(written)));
-        if (!copyDatabase(database.handle(), settings.databasePassword(), written, &error))
+        if (!copyDatabase(database, *key, written, &error))
             return fail(console, ExitFailure, error);
     } else {
         const SystemClock clock;
-        written =
-            takeBackup(database.handle(), settings.databasePassword(), backupFolderFor(settings, path), clock, &error);
+        written = takeBackup(database, *key, backupFolderFor(settings, path), clock, &error);
         if (written.isEmpty())
             return fail(console, ExitFailure, error);
     }
@@ -88,7 +90,11 @@ int runRestoreCommand(const QStringList& arguments, CommandContext& context)
     const QString backup = QFileInfo(parser.positionalArguments().first()).absoluteFilePath();
     const QString path = databasePathFor(parser, context);
     const Settings settings = settingsBeside(path);
-    const QString key = settings.databasePassword();
+    int code = ExitSuccess;
+    const std::optional<QString> readKey = databaseKeyBeside(path, console, &code);
+    if (!readKey)
+        return code;
+    const QString key = *readKey;
 
     QString problem;
     if (!verifyDatabaseFile(backup, key, false, &problem))
@@ -104,7 +110,6 @@ int runRestoreCommand(const QStringList& arguments, CommandContext& context)
     const bool opens = QFileInfo::exists(path) && probe.connect(path, key, &error) && !probe.isReadOnly();
     probe.close();
     if (opens) {
-        int code = ExitSuccess;
         if (!openDatabase(parser, context, DatabaseAccess::ReadWrite, database, &code))
             return code;
     }
@@ -134,8 +139,12 @@ int runCheckCommand(const QStringList& arguments, CommandContext& context)
                     QCoreApplication::translate("velmora::CommandLine", "check 不接受参数 %1")
                         .arg(parser.positionalArguments().first()));
     const QString path = databasePathFor(parser, context);
+    int code = ExitSuccess;
+    const std::optional<QString> key = databaseKeyBeside(path, console, &code);
+    if (!key)
+        return code;
     QString problem;
-    if (!verifyDatabaseFile(path, settingsBeside(path).databasePassword(), false, &problem))
+    if (!verifyDatabaseFile(path, *key, false, &problem))
         return fail(console, ExitFailure, problem);
     console.out << QCoreApplication::translate("velmora::CommandLine", "数据库 %1 完好:能用密码打开,完整性检查通过")
                        .arg(native(path))

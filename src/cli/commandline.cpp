@@ -105,25 +105,35 @@ QString databasePathFor(const QCommandLineParser& parser, const CommandContext& 
     return databaseFilePath(context.folders);
 }
 
+std::optional<QString> databaseKeyBeside(const QString& databasePath, Console& console, int* exitCode)
+{
+    // Read without writing the settings file: a command never changes what it
+    // was not asked to change.
+    const Settings settings(QFileInfo(databasePath).absolutePath() + u"/Velmora.ini"_s);
+    QString problem;
+    std::optional<QString> key = settings.databaseKey(&problem);
+    if (!key)
+        *exitCode = fail(console, ExitFailure, problem);
+    return key;
+}
+
 bool openDatabase(const QCommandLineParser& parser, CommandContext& context, DatabaseAccess access, Database& database,
                   int* exitCode)
 {
     Console& console = context.console;
     const QString path = databasePathFor(parser, context);
-    const QString iniPath = QFileInfo(path).absolutePath() + u"/Velmora.ini"_s;
     if (!QFileInfo::exists(path)) {
         *exitCode = fail(console, ExitFailure,
                          QCoreApplication::translate("velmora::CommandLine", "找不到数据库文件 %1")
                              .arg(QDir::toNativeSeparators(path)));
         return false;
     }
-    // Read the key without writing the settings file: a command never changes
-    // what it was not asked to change.
-    const Settings settings(iniPath);
+    const std::optional<QString> key = databaseKeyBeside(path, console, exitCode);
+    if (!key)
+        return false;
     QString error;
-    const bool connected = access == DatabaseAccess::ReadOnly
-                               ? database.connectReadOnly(path, settings.databasePassword(), &error)
-                               : database.connect(path, settings.databasePassword(), &error);
+    const bool connected = access == DatabaseAccess::ReadOnly ? database.connectReadOnly(path, *key, &error)
+                                                              : database.connect(path, *key, &error);
     if (!connected) {
         *exitCode = fail(console, ExitFailure, error.replace(u'\n', u' '));
         return false;

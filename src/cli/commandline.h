@@ -79,6 +79,12 @@ enum class DatabaseAccess { ReadOnly, ReadWrite };
 bool openDatabase(const QCommandLineParser& parser, CommandContext& context, DatabaseAccess access, Database& database,
                   int* exitCode);
 
+// The database key in the "Velmora.ini" beside the file, read as the windows
+// read it: a key that the INI format would change is refused here too, so no
+// command opens a file with another key than the one the user wrote. Nothing,
+// with the message on the error stream and the exit code in *exitCode, then.
+std::optional<QString> databaseKeyBeside(const QString& databasePath, Console& console, int* exitCode);
+
 // The database file the command would use.
 QString databasePathFor(const QCommandLineParser& parser, const CommandContext& context);
 

@@ -9,7 +9,7 @@
 #include "roster/namelist.h"
 #include "store/database.h"
 #include "store/recordset.h"
-#include "store/schema.h"
+#include "store/statements.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -38,17 +38,12 @@ constexpr qint64 kProgressStep = 4096;
 constexpr qsizetype kWriteChunk = 256 * 1024;
 const QList<qsizetype> kNobody;
 
-// A person's records of the period in ascending date order. The index on
-// (myname, mydate) yields them in this order without sorting.
+// A person's records of the period in ascending date order.
 Statement periodQuery(const QString& name, const ExportPeriod& period)
 {
-    if (period.coversAll()) {
-        return {schema::who, u"SELECT mydate, myinfo, beizhu FROM who WHERE myname = ? ORDER BY mydate, id"_s, {name}};
-    }
-    return {schema::who,
-            u"SELECT mydate, myinfo, beizhu FROM who WHERE myname = ? AND mydate BETWEEN ? AND ? "
-            u"ORDER BY mydate, id"_s,
-            {name, dayKeyOf(period.from), dayKeyOf(period.to)}};
+    if (period.coversAll())
+        return personRecordsInDayOrder(name);
+    return personRecordsInDayOrder(name, dayKeyOf(period.from), dayKeyOf(period.to));
 }
 
 // A day key "YYYY/MM/DD" read without building any text.
@@ -290,11 +285,8 @@ bool streamByScan(Database& database, const QStringList& names, const ExportPeri
     // The whole file is read in the table's own order, the order records were
     // written, which keeps a person's records of one day in that order; an index
     // that holds these columns would hand them out sorted by their texts.
-    const Statement query =
-        period.coversAll() ? Statement{schema::who, u"SELECT myname, mydate, myinfo, beizhu FROM who NOT INDEXED"_s, {}}
-                           : Statement{schema::who,
-                                       u"SELECT myname, mydate, myinfo, beizhu FROM who WHERE mydate BETWEEN ? AND ?"_s,
-                                       {dayKeyOf(period.from), dayKeyOf(period.to)}};
+    const Statement query = period.coversAll() ? everyonesRecords()
+                                               : everyonesRecords(dayKeyOf(period.from), dayKeyOf(period.to));
     // The rows of one name come one after the other only by chance: the people of
     // each name are found by its exact bytes, without building a text per row.
     // Each name seen, with the name that followed it last time: rows written day
@@ -441,9 +433,9 @@ qint64 countRecords(Database& database, const QStringList& names, const ExportPe
 {
     qint64 count = 0;
     for (const QString& name : names) {
-        Statement query = periodQuery(name, period);
-        query.sql.replace(u"SELECT mydate, myinfo, beizhu"_s, u"SELECT count(*) AS n"_s);
-        query.sql.remove(u" ORDER BY mydate, id"_s);
+        const Statement query = period.coversAll()
+                                    ? personRecordCount(name)
+                                    : personRecordCount(name, dayKeyOf(period.from), dayKeyOf(period.to));
         readRowBytes(database, query, {u"n"_s}, [&count](const RowBytes& row) {
             count += row[0].toByteArray().toLongLong();
             return true;
@@ -534,7 +526,7 @@ ExportOutcome writeCsvExport(Database& database, const Legend& legend, const QSt
     if (!read) {
         file.cancelWriting();
         outcome.error = QCoreApplication::translate("AttendanceExport", "无法读取考勤记录:%1")
-                            .arg(engineErrorText(database.handle()));
+                            .arg(database.lastErrorText());
         return outcome;
     }
     if (writeFailed || file.write(chunk.data(), qint64(chunk.size())) != qint64(chunk.size()) || !file.commit()) {

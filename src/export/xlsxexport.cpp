@@ -214,7 +214,7 @@ ExportOutcome writeXlsxExport(Database& database, const Legend& legend, const QS
     }
     if (!read) {
         outcome.error = QCoreApplication::translate("AttendanceExport", "无法读取考勤记录:%1")
-                            .arg(engineErrorText(database.handle()));
+                            .arg(database.lastErrorText());
         return outcome;
     }
     if (closed != LXW_NO_ERROR) {

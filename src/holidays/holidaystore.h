@@ -37,7 +37,6 @@ public:
 
 private:
     bool tableExists() const;
-    bool exec(const QString& sql);
     bool insert(const HolidayEntry& entry);
     bool deleteDate(const QDate& date);
 

@@ -4,60 +4,48 @@
 #include "legend/legend.h"
 #include "roster/namelist.h"
 #include "store/database.h"
+#include "store/dayrecordstream.h"
 
 #include <QHash>
 
 #include <cstring>
 
-#include <sqlcipher/sqlite3.h>
 
 using namespace Qt::StringLiterals;
 
 namespace velmora {
 namespace {
 
-// A column's stored bytes, valid while the row is current: no copy.
-struct StoredText {
-    const char* data = nullptr;
-    qsizetype size = 0;
-
-    bool equals(const QByteArray& bytes) const
-    {
-        return bytes.size() == size && (size == 0 || std::memcmp(bytes.constData(), data, size_t(size)) == 0);
-    }
-};
-
-StoredText columnText(sqlite3_stmt* statement, int column)
+bool sameBytes(QByteArrayView stored, const QByteArray& bytes)
 {
-    // The text first, then its length, as the engine asks.
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-    return {text, text ? qsizetype(sqlite3_column_bytes(statement, column)) : 0};
+    return bytes.size() == stored.size() &&
+           (stored.isEmpty() || std::memcmp(bytes.constData(), stored.data(), size_t(stored.size())) == 0);
 }
 
-int shownStatus(StoredText statusText)
+int shownStatus(QByteArrayView statusText)
 {
     // The program writes a single digit; anything else is read as the legend reads it.
     int status = 0;
-    if (statusText.size == 1 && statusText.data[0] >= '0' && statusText.data[0] <= '9')
-        status = statusText.data[0] - '0';
+    if (statusText.size() == 1 && statusText[0] >= '0' && statusText[0] <= '9')
+        status = statusText[0] - '0';
     else
-        status = statusNumberOf(QString::fromUtf8(statusText.data, statusText.size));
+        status = statusNumberOf(QString::fromUtf8(statusText));
     return status >= 1 && status <= kOverviewStatusCount ? status : 0;
 }
 
 // The day of the month a stored day key names, when it is exactly one of the
 // month's keys ("2012/05/07" → 7); 0 otherwise.
-int dayOfStoredKey(StoredText stored, const QByteArray& monthPrefix, const QList<QByteArray>& keys)
+int dayOfStoredKey(QByteArrayView stored, const QByteArray& monthPrefix, const QList<QByteArray>& keys)
 {
     const qsizetype prefix = monthPrefix.size();
-    if (stored.size != prefix + 2 || std::memcmp(stored.data, monthPrefix.constData(), size_t(prefix)) != 0)
+    if (stored.size() != prefix + 2 || std::memcmp(stored.data(), monthPrefix.constData(), size_t(prefix)) != 0)
         return 0;
-    const char tens = stored.data[prefix];
-    const char ones = stored.data[prefix + 1];
+    const char tens = stored[prefix];
+    const char ones = stored[prefix + 1];
     if (tens < '0' || tens > '9' || ones < '0' || ones > '9')
         return 0;
     const int day = (tens - '0') * 10 + (ones - '0');
-    return day >= 1 && day <= keys.size() && stored.equals(keys.at(day - 1)) ? day : 0;
+    return day >= 1 && day <= keys.size() && sameBytes(stored, keys.at(day - 1)) ? day : 0;
 }
 
 // A name as the file stores it, and the roster rows it belongs to (none when it
@@ -81,10 +69,7 @@ QString nameFoldKey(const QString& name)
 
 QString monthOverviewSql(int dayCount)
 {
-    // Served by the index on the day key: the month's rows are read in place,
-    // never the whole table.
-    return u"SELECT id, myname, mydate, myinfo, beizhu FROM who WHERE mydate IN (%1)"_s.arg(
-        dayCount > 0 ? QStringList(dayCount, u"?"_s).join(u',') : u"NULL"_s);
+    return recordsOfDaysSql(dayCount);
 }
 
 MonthOverview monthOverview(Database& database, const QStringList& names, int year, int month)
@@ -112,7 +97,7 @@ MonthOverview monthOverview(Database& database, const QStringList& names, int ye
 
     // The id of the record each cell shows, so that the later record wins
     // whatever order the rows come in.
-    std::vector<sqlite3_int64> shownId(overview.rows.size() * size_t(overview.dayCount), 0);
+    std::vector<qint64> shownId(overview.rows.size() * size_t(overview.dayCount), 0);
     // Each distinct stored name is folded and hashed once. The day index hands out
     // a day's records in the order they were written, which is mostly the same
     // order of names every day, so the name after the last one found is tried
@@ -123,27 +108,18 @@ MonthOverview monthOverview(Database& database, const QStringList& names, int ye
     storedNameIndex.reserve(names.size());
     size_t predicted = 0;
 
-    sqlite3_stmt* statement = database.statement(monthOverviewSql(overview.dayCount));
-    if (!statement) {
-        database.reportError(engineErrorText(database.handle()));
-        return overview;
-    }
-    for (int i = 0; i < keys.size(); ++i)
-        sqlite3_bind_text(statement, i + 1, keys.at(i).constData(), int(keys.at(i).size()), SQLITE_STATIC);
-    int result = SQLITE_ROW;
-    while ((result = sqlite3_step(statement)) == SQLITE_ROW) {
-        const int day = dayOfStoredKey(columnText(statement, 2), monthPrefix, keys);
+    readRecordsOfDays(database, keys, [&](const RecordBytes& record) {
+        const int day = dayOfStoredKey(record.dayKey, monthPrefix, keys);
         if (day == 0)
-            continue;
-        const StoredText storedName = columnText(statement, 1);
+            return;
         size_t nameIndex = predicted;
-        if (nameIndex >= storedNames.size() || !storedName.equals(storedNames[nameIndex].bytes)) {
-            QByteArray bytes(storedName.data, storedName.size);
+        if (nameIndex >= storedNames.size() || !sameBytes(record.name, storedNames[nameIndex].bytes)) {
+            QByteArray bytes = record.name.toByteArray();
             const auto found = storedNameIndex.constFind(bytes);
             if (found != storedNameIndex.cend()) {
                 nameIndex = found.value();
             } else {
-                const auto rows = rowsOfKey.constFind(nameFoldKey(QString::fromUtf8(storedName.data, storedName.size)));
+                const auto rows = rowsOfKey.constFind(nameFoldKey(QString::fromUtf8(record.name)));
                 nameIndex = storedNames.size();
                 storedNameIndex.insert(bytes, nameIndex);
                 storedNames.push_back({std::move(bytes), rows == rowsOfKey.cend() ? nullptr : &rows.value()});
@@ -152,21 +128,19 @@ MonthOverview monthOverview(Database& database, const QStringList& names, int ye
         predicted = nameIndex + 1;
         const std::vector<int>* rows = storedNames[nameIndex].rows;
         if (!rows)
-            continue;
-        const sqlite3_int64 id = sqlite3_column_int64(statement, 0);
+            return;
         bool textsRead = false;
         int status = 0;
         QByteArray note;
         for (const int rowIndex : *rows) {
-            sqlite3_int64& shown = shownId[size_t(rowIndex) * size_t(overview.dayCount) + size_t(day - 1)];
-            if (shown > id)
+            qint64& shown = shownId[size_t(rowIndex) * size_t(overview.dayCount) + size_t(day - 1)];
+            if (shown > record.id)
                 continue;
-            shown = id;
+            shown = record.id;
             if (!textsRead) {
-                status = shownStatus(columnText(statement, 3));
-                const StoredText stored = columnText(statement, 4);
-                if (stored.size > 0)
-                    note = QByteArray(stored.data, stored.size);
+                status = shownStatus(record.status);
+                if (!record.note.isEmpty())
+                    note = record.note.toByteArray();
                 textsRead = true;
             }
             OverviewDay& cell = overview.rows[size_t(rowIndex)].days[size_t(day - 1)];
@@ -176,10 +150,7 @@ MonthOverview monthOverview(Database& database, const QStringList& names, int ye
             if (!note.isEmpty() || !cell.noteUtf8.isEmpty())
                 cell.noteUtf8 = note;
         }
-    }
-    if (result != SQLITE_DONE)
-        database.reportError(engineErrorText(database.handle()));
-    database.releaseStatement(statement);
+    });
 
     for (OverviewRow& row : overview.rows) {
         for (const OverviewDay& cell : row.days) {

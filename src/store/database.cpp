@@ -170,6 +170,11 @@ QString engineErrorText(sqlite3* db)
     return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QCoreApplication::translate("Database", "数据库未连接");
 }
 
+QString Database::lastErrorText() const
+{
+    return engineErrorText(m_db);
+}
+
 Database::Database() = default;
 
 Database::~Database()

@@ -90,6 +90,10 @@ public:
     void setErrorSink(ErrorSink sink) { m_errorSink = std::move(sink); }
     void reportError(const QString& message) const;
 
+    // The engine's text for the last error on the connection.
+    QString lastErrorText() const;
+
+    // The engine's own connection, for the store's code (and tests) only.
     sqlite3* handle() const { return m_db; }
 
     // The statement of this text, prepared once and kept ready for the next time

@@ -83,10 +83,6 @@ std::optional<QString> Settings::databaseKey(QString* problem) const
     return *literal;
 }
 
-QString Settings::databasePassword() const
-{
-    return databaseKey(nullptr).value_or(optionItem(kDatabaseKeyItem));
-}
 QString Settings::helpPageUrl() const
 {
     return value(kHelpPage, kDefaultHelpPage);

@@ -19,8 +19,6 @@ public:
     // on reading (a comma, backslash, quote, semicolon...): *problem then says so,
     // and no file may be opened or made with any other key.
     std::optional<QString> databaseKey(QString* problem) const;
-    // The key databaseKey() gives, or the built-in key when it gives nothing.
-    QString databasePassword() const;
     // Whether the INI format holds this key as one literal string.
     static bool isStorableKey(const QString& key);
     QString helpPageUrl() const;

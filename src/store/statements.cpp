@@ -70,4 +70,29 @@ Statement allRecordsQuery(const QString& name)
     return {schema::who, u"SELECT * FROM who WHERE myname = ? ORDER BY mydate DESC, id DESC"_s, {name}};
 }
 
+Statement personRecordsInDayOrder(const QString& name, const QString& fromKey, const QString& toKey)
+{
+    if (fromKey.isEmpty())
+        return {schema::who, u"SELECT mydate, myinfo, beizhu FROM who WHERE myname = ? ORDER BY mydate, id"_s, {name}};
+    return {schema::who,
+            u"SELECT mydate, myinfo, beizhu FROM who WHERE myname = ? AND mydate BETWEEN ? AND ? ORDER BY mydate, id"_s,
+            {name, fromKey, toKey}};
+}
+
+Statement personRecordCount(const QString& name, const QString& fromKey, const QString& toKey)
+{
+    if (fromKey.isEmpty())
+        return {schema::who, u"SELECT count(*) AS n FROM who WHERE myname = ?"_s, {name}};
+    return {schema::who, u"SELECT count(*) AS n FROM who WHERE myname = ? AND mydate BETWEEN ? AND ?"_s,
+            {name, fromKey, toKey}};
+}
+
+Statement everyonesRecords(const QString& fromKey, const QString& toKey)
+{
+    if (fromKey.isEmpty())
+        return {schema::who, u"SELECT myname, mydate, myinfo, beizhu FROM who NOT INDEXED"_s, {}};
+    return {schema::who, u"SELECT myname, mydate, myinfo, beizhu FROM who WHERE mydate BETWEEN ? AND ?"_s,
+            {fromKey, toKey}};
+}
+
 } // namespace velmora

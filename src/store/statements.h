@@ -23,4 +23,17 @@ Statement dayListQuery(const QString& name, const QStringList& dayKeys);
 // All of the person's records, newest first.
 Statement allRecordsQuery(const QString& name);
 
+// For exports, which read the columns mydate, myinfo, beizhu (and myname): an
+// empty `fromKey` means every day, else the days from one key to another, both
+// included.
+// The person's records in ascending day order, the order of the index on
+// (myname, mydate), so nothing is sorted.
+Statement personRecordsInDayOrder(const QString& name, const QString& fromKey = {}, const QString& toKey = {});
+// How many records personRecordsInDayOrder() reads: one row, column "n".
+Statement personRecordCount(const QString& name, const QString& fromKey = {}, const QString& toKey = {});
+// Everyone's records: all of them in the table's own order, the order they were
+// written (never through an index that would sort them by their texts), or
+// those of the days between two keys.
+Statement everyonesRecords(const QString& fromKey = {}, const QString& toKey = {});
+
 } // namespace velmora

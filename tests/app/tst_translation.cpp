@@ -443,7 +443,7 @@ void TestTranslation::backupTextsFollowLanguage()
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     QString error;
-    QVERIFY(!restoreBackup(context.database, context.database.filePath(), context.settings.databasePassword(),
+    QVERIFY(!restoreBackup(context.database, context.database.filePath(), context.settings.databaseKey(nullptr).value_or(QString()),
                            folder.filePath(u"missing.dat"_s), folder.path(), context.clock, &error));
     QVERIFY2(error.startsWith(refusal), qPrintable(error));
     QVERIFY(context.database.isConnected());

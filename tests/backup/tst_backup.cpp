@@ -133,7 +133,7 @@ void TestBackup::copyHoldsTheSameRows()
     QVERIFY(addRecordsInOneTransaction(test.db, u"小张"_s, 500));
     const QString target = test.folders.root() + u"copies/one.dat"_s;
     QString error;
-    QVERIFY2(copyDatabase(test.db.handle(), kTestDatabaseKey, target, &error), qPrintable(error));
+    QVERIFY2(copyDatabase(test.db, kTestDatabaseKey, target, &error), qPrintable(error));
     QCOMPARE(fileNamesIn(test.folders.root() + u"copies"_s), QStringList{u"one.dat"_s});
 
     QString problem;
@@ -193,7 +193,7 @@ void TestBackup::copyWhileAnotherConnectionWrites()
     const bool opened = readOnly ? source.connectReadOnly(test.folders.databasePath(), kTestDatabaseKey, &error)
                                  : source.connect(test.folders.databasePath(), kTestDatabaseKey, &error);
     CopyMethod used = readOnly ? CopyMethod::FileBytes : CopyMethod::EngineBackup;
-    const bool copied = opened && copyDatabase(source.handle(), kTestDatabaseKey, target, &error, &used);
+    const bool copied = opened && copyDatabase(source, kTestDatabaseKey, target, &error, &used);
     const int pairsAtEnd = pairs;
     stop = true;
     writer.join();
@@ -250,7 +250,7 @@ void TestBackup::copyMethods()
         QVERIFY(sqlite3_exec(from.handle(), "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK);
     const QString target = test.folders.root() + u"copies/one.dat"_s;
     CopyMethod used = method == CopyMethod::FileBytes ? CopyMethod::EngineBackup : CopyMethod::FileBytes;
-    QVERIFY2(copyDatabase(from.handle(), copyKey, target, &error, &used), qPrintable(error));
+    QVERIFY2(copyDatabase(from, copyKey, target, &error, &used), qPrintable(error));
     QCOMPARE(used, method);
     QCOMPARE(fileNamesIn(test.folders.root() + u"copies"_s), QStringList{u"one.dat"_s});
     QString problem;
@@ -284,7 +284,7 @@ void TestBackup::verifyTellsGoodFromBad()
     const QString key = kind == u"another key"_s ? u"other-key"_s : kTestDatabaseKey;
     {
         // The copy is keyed with the test's key; "another key" then opens it with another.
-        QVERIFY2(copyDatabase(test.db.handle(), kTestDatabaseKey, path, &error), qPrintable(error));
+        QVERIFY2(copyDatabase(test.db, kTestDatabaseKey, path, &error), qPrintable(error));
     }
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadWrite));
@@ -352,7 +352,7 @@ void TestBackup::closingBackupShowsItIsBusy()
     // The last backup: before the last change, or after it.
     FixedClock clock(situation == u"unchanged"_s ? changed.addSecs(3600) : changed.addDays(-2));
     QString error;
-    QVERIFY2(!takeBackup(test.db.handle(), kTestDatabaseKey, folder, clock, &error).isEmpty(), qPrintable(error));
+    QVERIFY2(!takeBackup(test.db, kTestDatabaseKey, folder, clock, &error).isEmpty(), qPrintable(error));
     clock.set(changed.addSecs(7200));
     if (situation == u"blocked"_s) {
         folder = test.folders.root() + u"blocker/backups"_s;
@@ -386,7 +386,7 @@ void TestBackup::restoreRoundTrip()
     const QString folder = defaultBackupFolder(test.folders.databasePath());
     FixedClock clock(QDateTime(QDate(2024, 5, 1), QTime(8, 0)));
     QString error;
-    const QString backup = takeBackup(test.db.handle(), kTestDatabaseKey, folder, clock, &error);
+    const QString backup = takeBackup(test.db, kTestDatabaseKey, folder, clock, &error);
     QVERIFY2(!backup.isEmpty(), qPrintable(error));
     QCOMPARE(QFileInfo(backup).fileName(), u"Velmora-20240501-080000.dat"_s);
 
@@ -418,7 +418,7 @@ void TestBackup::restoreRefusesADamagedBackup()
     const QString folder = defaultBackupFolder(test.folders.databasePath());
     FixedClock clock(QDateTime(QDate(2024, 5, 1), QTime(8, 0)));
     QString error;
-    const QString backup = takeBackup(test.db.handle(), kTestDatabaseKey, folder, clock, &error);
+    const QString backup = takeBackup(test.db, kTestDatabaseKey, folder, clock, &error);
     QVERIFY2(!backup.isEmpty(), qPrintable(error));
     QFile file(backup);
     QVERIFY(file.open(QIODevice::ReadWrite));
@@ -446,7 +446,7 @@ void TestBackup::failedRestorePutsTheFileBack()
     const QString folder = defaultBackupFolder(path);
     FixedClock clock(QDateTime(QDate(2024, 5, 1), QTime(8, 0)));
     QString error;
-    const QString backup = takeBackup(test.db.handle(), kTestDatabaseKey, folder, clock, &error);
+    const QString backup = takeBackup(test.db, kTestDatabaseKey, folder, clock, &error);
     QVERIFY2(!backup.isEmpty(), qPrintable(error));
     test.db.close();
     QVERIFY(damageMiddlePage(path));
@@ -471,7 +471,7 @@ void TestBackup::fullDiskLeavesNoPartialFile()
         QSKIP("mounting a small tmpfs needs root");
     FixedClock clock(QDateTime(QDate(2024, 5, 1), QTime(8, 0)));
     QString error;
-    const QString backup = takeBackup(test.db.handle(), kTestDatabaseKey, small + u"/backups"_s, clock, &error);
+    const QString backup = takeBackup(test.db, kTestDatabaseKey, small + u"/backups"_s, clock, &error);
     const QStringList left = fileNamesIn(small + u"/backups"_s);
     QProcess::execute(u"umount"_s, {small});
     QVERIFY(backup.isEmpty());
@@ -489,7 +489,7 @@ void TestBackup::unwritableFolderIsTold()
     QVERIFY(writeWholeFile(blocker, "not a folder"));
     FixedClock clock(QDateTime(QDate(2024, 5, 1), QTime(8, 0)));
     QString error;
-    QVERIFY(takeBackup(test.db.handle(), kTestDatabaseKey, blocker + u"/backups"_s, clock, &error).isEmpty());
+    QVERIFY(takeBackup(test.db, kTestDatabaseKey, blocker + u"/backups"_s, clock, &error).isEmpty());
     QVERIFY2(error.contains(u"不能写入备份文件夹"_s), qPrintable(error));
 }
 

@@ -77,13 +77,13 @@ void TestBackupWindow::listShowsEachBackupWithItsCounts()
     QVERIFY(writeNameList(app.database(), u"甲\r\n乙\r\n丙\r\n"_s));
     QVERIFY(addRecords(app.database(), u"甲"_s, 12));
     QString error;
-    QVERIFY2(!takeBackup(app.database().handle(), app.context().settings.databasePassword(), folder, app.clock, &error)
+    QVERIFY2(!takeBackup(app.database(), app.context().settings.databaseKey(nullptr).value_or(QString()), folder, app.clock, &error)
                   .isEmpty(),
              qPrintable(error));
     app.clock.addDays(1);
     QVERIFY(writeNameList(app.database(), u"甲\r\n"_s));
     QVERIFY(addRecords(app.database(), u"乙"_s, 5));
-    QVERIFY2(!takeBackup(app.database().handle(), app.context().settings.databasePassword(), folder, app.clock, &error)
+    QVERIFY2(!takeBackup(app.database(), app.context().settings.databaseKey(nullptr).value_or(QString()), folder, app.clock, &error)
                   .isEmpty(),
              qPrintable(error));
 

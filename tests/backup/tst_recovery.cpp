@@ -56,12 +56,12 @@ private slots:
             QVERIFY(addRecordsInOneTransaction(shell.database(), u"小张"_s, 3000));
             QString error;
             // An older good backup, then the newest good one, then a newer damaged one.
-            QVERIFY(!takeBackup(shell.database().handle(), kTestDatabaseKey, backupFolder, clock, &error).isEmpty());
+            QVERIFY(!takeBackup(shell.database(), kTestDatabaseKey, backupFolder, clock, &error).isEmpty());
             QVERIFY(addRecordsInOneTransaction(shell.database(), u"小张"_s, 10));
             clock.set(QDateTime(QDate(2024, 3, 11), QTime(18, 45)));
-            QVERIFY(!takeBackup(shell.database().handle(), kTestDatabaseKey, backupFolder, clock, &error).isEmpty());
+            QVERIFY(!takeBackup(shell.database(), kTestDatabaseKey, backupFolder, clock, &error).isEmpty());
             clock.set(QDateTime(QDate(2024, 3, 12), QTime(8, 0)));
-            const QString broken = takeBackup(shell.database().handle(), kTestDatabaseKey, backupFolder, clock, &error);
+            const QString broken = takeBackup(shell.database(), kTestDatabaseKey, backupFolder, clock, &error);
             QVERIFY(!broken.isEmpty());
             QVERIFY(damageMiddle(broken));
         }

@@ -59,7 +59,7 @@ QByteArray prepareFile(AppTestFixture& app, bool damage)
             !addRecordsInOneTransaction(first.database(), u"小张"_s, 3000))
             return {};
         QString error;
-        if (takeBackup(first.database().handle(), kTestDatabaseKey, defaultBackupFolder(app.folders.databasePath()),
+        if (takeBackup(first.database(), kTestDatabaseKey, defaultBackupFolder(app.folders.databasePath()),
                        clock, &error)
                 .isEmpty())
             return {};

@@ -97,7 +97,7 @@ private slots:
         if (kind == u"another key"_s) {
             QVERIFY(makeSqliteFile(candidate, u"not-the-key"_s, {u"CREATE TABLE who (id INTEGER)"_s}));
         } else if (kind == u"damaged"_s) {
-            QVERIFY(copyDatabase(test.db.handle(), kTestDatabaseKey, candidate, &error));
+            QVERIFY(copyDatabase(test.db, kTestDatabaseKey, candidate, &error));
             QVERIFY(damageMiddle(candidate));
         }
         const QByteArray before = fileBytes(test.folders.databasePath());
@@ -114,7 +114,7 @@ private slots:
         QVERIFY(addRecordsInOneTransaction(test.db, u"小张"_s, 12));
         const QString copy = test.folders.root() + u"copy.dat"_s;
         QString error;
-        QVERIFY(copyDatabase(test.db.handle(), kTestDatabaseKey, copy, &error));
+        QVERIFY(copyDatabase(test.db, kTestDatabaseKey, copy, &error));
         QVERIFY(addRecordsInOneTransaction(test.db, u"小张"_s, 30));
         test.db.close();
         TestConsole console;
@@ -132,7 +132,7 @@ private slots:
         QVERIFY(addRecordsInOneTransaction(test.db, u"小张"_s, 12));
         const QString copy = test.folders.root() + u"copy.dat"_s;
         QString error;
-        QVERIFY(copyDatabase(test.db.handle(), kTestDatabaseKey, copy, &error));
+        QVERIFY(copyDatabase(test.db, kTestDatabaseKey, copy, &error));
         test.db.close();
         QVERIFY(makeDamagedFile(u"random bytes"_s, test.folders.databasePath()));
         const QByteArray damaged = fileBytes(test.folders.databasePath());

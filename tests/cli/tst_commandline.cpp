@@ -7,6 +7,7 @@
 #include "testconsole.h"
 #include "testdatabase.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -134,6 +135,44 @@ private slots:
         console.err.flush();
         QCOMPARE(console.errText.count(u'\n'), 1);
         QVERIFY(!reader.isConnected());
+    }
+
+    // A key that the settings file's format would change (a comma makes a list)
+    // is refused by every command, as the windows refuse it, instead of the
+    // command opening the file with the built-in key.
+    void aKeyTheSettingsFileWouldChangeIsRefused_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("check") << QStringList{u"check"_s};
+        QTest::newRow("backup") << QStringList{u"backup"_s};
+        QTest::newRow("restore") << QStringList{u"restore"_s, u"backup.dat"_s};
+        QTest::newRow("open for a command") << QStringList{};
+    }
+    void aKeyTheSettingsFileWouldChangeIsRefused()
+    {
+        QFETCH(QStringList, arguments);
+        TestDatabase fixture;
+        const QString path = fixture.folders.databasePath();
+        QVERIFY(QFile::copy(path, fixture.folders.root() + u"program/backup.dat"_s));
+        QFile ini(fixture.folders.root() + u"program/Velmora.ini"_s);
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[database]\npassword=a,b\n");
+        ini.close();
+        TestConsole console;
+        int code = ExitSuccess;
+        if (arguments.isEmpty()) {
+            Database reader;
+            code = openAs(fixture, console, {}, DatabaseAccess::ReadOnly, reader);
+            QVERIFY(!reader.isConnected());
+        } else {
+            QDir::setCurrent(fixture.folders.root() + u"program"_s);
+            CommandContext context{console.console, fixture.folders.folders()};
+            code = runCommandLine(arguments, context);
+        }
+        QCOMPARE(code, int(ExitFailure));
+        console.err.flush();
+        QVERIFY2(console.errText.contains(u"数据库密码含有逗号"_s), qPrintable(console.errText));
+        QVERIFY2(console.outText.isEmpty(), qPrintable(console.outText));
     }
 
     void aSetAdministratorPasswordIsAskedFor_data()

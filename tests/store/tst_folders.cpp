@@ -127,7 +127,7 @@ private slots:
         const QString ini = test.root() + u"Velmora.ini"_s;
         {
             Settings settings(ini);
-            QCOMPARE(settings.databasePassword(), kTestDatabaseKey);
+            QCOMPARE(settings.databaseKey(nullptr).value_or(QString()), kTestDatabaseKey);
             QVERIFY(settings.writeDefaults());
         }
         QFile file(ini);
@@ -135,7 +135,7 @@ private slots:
         QVERIFY(file.readAll().contains(QByteArray("password=" + kTestDatabaseKey.toLatin1())));
         Settings settings(ini);
         settings.setDatabasePassword(u"another"_s);
-        QCOMPARE(Settings(ini).databasePassword(), u"another"_s);
+        QCOMPARE(Settings(ini).databaseKey(nullptr).value_or(QString()), u"another"_s);
     }
 
     void gbkLengthCountsTwoForNonAscii_data()
