@@ -191,6 +191,16 @@ The program can only show the attendance records; to save changes, make the file
         <source>没有数据表 %1</source>
         <translation>There is no table %1</translation>
     </message>
+    <message>
+        <source>数据文件未能升级到新版本的格式(第 %1 步):%2</source>
+        <translation>The data file could not be brought up to this version&apos;s format (step %1): %2</translation>
+    </message>
+    <message>
+        <source>数据库文件 %1 已被更新版本的 Velmora 使用过(文件格式 %2,这个版本只认识到 %3),这个版本不能安全地修改它。
+程序只能用来查看考勤记录;要保存修改,请安装新版本的 Velmora。</source>
+        <translation>The database file %1 has been used by a newer version of Velmora (file format %2; this version knows up to %3), and this version cannot change it safely.
+The program can only be used to view attendance records; to save changes, install the newer version of Velmora.</translation>
+    </message>
 </context>
 <context>
     <name>Files</name>
@@ -1504,6 +1514,10 @@ Exit codes: 0 success; 1 the database cannot be opened or a file cannot be writt
     <message>
         <source>工资设置 (Ctrl+G)</source>
         <translation>Pay settings (Ctrl+G)</translation>
+    </message>
+    <message>
+        <source>数据库错误</source>
+        <translation>Database error</translation>
     </message>
 </context>
 <context>
