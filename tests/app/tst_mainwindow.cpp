@@ -138,6 +138,7 @@ private slots:
             if (earlierFile) {
                 QVERIFY(earlier.exec("DROP INDEX who_date"));
                 QVERIFY(earlier.exec("DROP INDEX who_month_grid"));
+                QVERIFY(earlier.exec("PRAGMA user_version = 0"));
             }
             QCOMPARE(earlier.db.lacksSchemaSteps(), earlierFile);
             earlier.db.close();

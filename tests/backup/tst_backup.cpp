@@ -176,8 +176,8 @@ void TestBackup::copyWhileAnotherConnectionWrites()
         while (!stop) {
             const int day = pairs;
             const QByteArray sql =
-                u"BEGIN; INSERT INTO who (myname, mydate, myinfo) VALUES ('对', '%1', '1');"
-                u"INSERT INTO who (myname, mydate, myinfo) VALUES ('对', '%1', '2'); COMMIT;"_s.arg(day)
+                u"BEGIN; INSERT INTO who (myname, mydate, myinfo) VALUES ('对', '%1-a', '1');"
+                u"INSERT INTO who (myname, mydate, myinfo) VALUES ('对', '%1-b', '2'); COMMIT;"_s.arg(day)
                     .toUtf8();
             if (sqlite3_exec(other.handle(), sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK)
                 ++pairs;
@@ -210,7 +210,7 @@ void TestBackup::copyWhileAnotherConnectionWrites()
     QCOMPARE(written % 2, qint64(0));
     QVERIFY(written <= 2 * qint64(pairsAtEnd));
     // Pairs 0 .. n-1, each whole: no later pair without the ones before it.
-    QCOMPARE(countRows(copy, "SELECT count(DISTINCT mydate) FROM who WHERE myname = '对'"), written / 2);
+    QCOMPARE(countRows(copy, "SELECT count(DISTINCT CAST(mydate AS INTEGER)) FROM who WHERE myname = '对'"), written / 2);
     QCOMPARE(countRows(copy, "SELECT max(CAST(mydate AS INTEGER)) + 1 FROM who WHERE myname = '对'"), written / 2);
     // The copy is a plain file: no log is needed beside it.
     QVERIFY(!QFileInfo::exists(target + u"-wal"_s));

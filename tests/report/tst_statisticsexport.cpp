@@ -165,9 +165,10 @@ private slots:
     {
         AppTestFixture app;
         app.start();
-        // Enough rows in the shown period for the progress dialog to be asked.
+        // Enough rows in the shown period for the progress dialog to be asked: a
+        // file an earlier copy filled with records of one day.
         QCOMPARE(sqlite3_exec(app.database().handle(),
-                              "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 9999) "
+                              "DROP INDEX who_one_day; WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 9999) "
                               "INSERT INTO who (myname, mydate, myinfo) "
                               "SELECT '小张', '2012/05/01', '1' FROM n",
                               nullptr, nullptr, nullptr),
