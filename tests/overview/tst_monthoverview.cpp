@@ -132,6 +132,9 @@ void TestMonthOverview::rowsMatchTheRecords()
     QFETCH(QStringList, expected);
 
     TestDatabase store;
+    // As a file an earlier copy may have left with two records of a day, which
+    // a read-only file still shows.
+    QVERIFY(store.exec("DROP INDEX who_one_day"));
     for (const Record& r : records)
         QVERIFY(addTestRecord(store.db, r.name, r.dayKey, r.status, r.note));
     const MonthOverview overview = monthOverview(store.db, names, year, month);
