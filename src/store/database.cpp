@@ -350,8 +350,10 @@ bool Database::writeTransaction(const std::function<bool()>& work)
 {
     if (!checkWritable())
         return false;
-    if (m_inTransaction)
-        return work(); // a part of the transaction already running
+    // A part of the transaction already running: one of writeTransaction's own,
+    // or one a tool (the benchmarks' file writer) began on the connection.
+    if (m_inTransaction || !sqlite3_get_autocommit(m_db))
+        return work();
     if (!execute(m_db, u"BEGIN IMMEDIATE"_s)) {
         reportError(
             QCoreApplication::translate("Database", "保存失败,这次修改没有写入数据库:%1").arg(engineErrorText(m_db)));
