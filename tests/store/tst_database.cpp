@@ -1,6 +1,7 @@
 #include "access/passwordhash.h"
 #include "damagedfiles.h"
 #include "store/database.h"
+#include "store/dayrecords.h"
 #include "store/recordset.h"
 #include "store/schema.h"
 #include "store/statements.h"
@@ -332,6 +333,23 @@ private slots:
         QCOMPARE(rawColumn(t.db, u"SELECT count(*) FROM payrule"_s), QVariantList{u"8"_s});
         QCOMPARE(rawColumn(t.db, u"SELECT myinfo FROM who"_s), QVariantList{u"3"_s});
         QVERIFY(t.errors.isEmpty());
+    }
+
+    // A day's write inside a transaction a tool began on the connection (the
+    // benchmarks' file writer commits a month at a time) joins it.
+    void aWriteJoinsATransactionAlreadyOpen()
+    {
+        TestDatabase t;
+        QVERIFY(t.exec("BEGIN"));
+        QVERIFY(writeDayStatus(t.db, u"小张"_s, u"2012/05/07"_s, u"3"_s, u"2012-05-07 00:00:00"_s, false));
+        QVERIFY(writeDayStatus(t.db, u"小张"_s, u"2012/05/07"_s, u"4"_s, u"2012-05-07 00:00:00"_s, false));
+        QVERIFY(t.exec("ROLLBACK"));
+        QCOMPARE(rawColumn(t.db, u"SELECT count(*) FROM who"_s), QVariantList{u"0"_s});
+        QVERIFY(t.exec("BEGIN"));
+        QVERIFY(writeDayStatus(t.db, u"小张"_s, u"2012/05/07"_s, u"3"_s, u"2012-05-07 00:00:00"_s, false));
+        QVERIFY(t.exec("COMMIT"));
+        QCOMPARE(rawColumn(t.db, u"SELECT myinfo FROM who"_s), QVariantList{u"3"_s});
+        QVERIFY2(t.errors.isEmpty(), qPrintable(t.errors.join(u'\n')));
     }
 
     // A file a newer version has changed is opened for reading only, with word
