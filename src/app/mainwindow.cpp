@@ -7,6 +7,7 @@
 #include "backup/backupfiles.h"
 #include "backup/backupwindow.h"
 #include "base/appcontext.h"
+#include "base/dialogs.h"
 #include "calendar/calendarview.h"
 #include "calendar/daykeys.h"
 #include "legend/legend.h"
