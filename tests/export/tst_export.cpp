@@ -218,6 +218,8 @@ private slots:
         QFETCH(QDate, from);
         QFETCH(QDate, to);
         ExportFixture f;
+        // A file an earlier copy left with two records of a day.
+        QVERIFY(f.fixture.exec("DROP INDEX who_one_day"));
         QVERIFY(
             addTestRecord(f.fixture.db, u"o'brien, ANNA"_s, u"2012/05/09"_s, u"3"_s, u"second record of the day"_s));
         QVERIFY(
@@ -348,7 +350,7 @@ private slots:
         QFETCH(int, format);
         ExportFixture f;
         QVERIFY(f.fixture.exec("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 4999) "
-                               "INSERT INTO who (myname, mydate, myinfo) "
+                               "INSERT OR IGNORE INTO who (myname, mydate, myinfo) "
                                "SELECT '小张', strftime('%Y/%m/%d', '2000-01-01', '+' || i || ' days'), '1' FROM n"));
         const QString path = f.path(u"older.file"_s);
         QFile older(path);

@@ -168,7 +168,11 @@ private slots:
     void tableIsAddedOnlyWhenNeededAndExistingTablesStayAsTheyWere()
     {
         TestDatabase t;
-        const QStringList builtIn{u"colorset"_s, u"namess"_s, u"otherss"_s, u"passset"_s, u"who"_s};
+        // A file from before the holiday table: its schema steps stopped short of it.
+        QVERIFY(t.exec("DROP TABLE holidays"));
+        QVERIFY(t.exec("PRAGMA user_version = 2"));
+        const QStringList builtIn = userTables(t.db);
+        QVERIFY(!builtIn.contains(u"holidays"_s));
         // Reading a file that has no holiday table yet reads nothing and changes nothing.
         QCOMPARE(HolidayStore(t.db).entries(), QList<HolidayEntry>{});
         QCOMPARE(HolidayCalendar(t.db).dayOf(QDate(2024, 2, 10)).name, u"春节"_s);
@@ -176,8 +180,9 @@ private slots:
 
         QVERIFY(HolidayStore(t.db).ensureTable());
         QVERIFY(HolidayStore(t.db).ensureTable()); // a second time is harmless
-        QCOMPARE(userTables(t.db),
-                 (QStringList{u"colorset"_s, u"holidays"_s, u"namess"_s, u"otherss"_s, u"passset"_s, u"who"_s}));
+        QStringList withHolidays = builtIn + QStringList{u"holidays"_s};
+        withHolidays.sort();
+        QCOMPARE(userTables(t.db), withHolidays);
 
         // The file still opens as an attendance file, with the user's day kept.
         QVERIFY(HolidayStore(t.db).put({QDate(2027, 5, 1), HolidayKind::Holiday, u"劳动节"_s}));

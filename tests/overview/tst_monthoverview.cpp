@@ -167,6 +167,7 @@ void TestMonthOverview::rowsMatchTheRecords()
 void TestMonthOverview::talliesAndDayTotals()
 {
     TestDatabase store;
+    QVERIFY(store.exec("DROP INDEX who_one_day")); // a file with two records of a day
     const QStringList names{u"A"_s, u"B"_s, u"C"_s};
     const Records records{
         {u"A"_s, u"2012/05/01"_s, u"1"_s, {}}, {u"A"_s, u"2012/05/02"_s, u"1"_s, {}},
