@@ -73,11 +73,14 @@ qint64 countRows(Database& db, const char* sql)
 
 bool addRecordsInOneTransaction(Database& db, const QString& name, int count)
 {
+    // The person's days so far were added here, one a day from the first: the
+    // new ones follow them, as the file keeps one record a day.
+    const qint64 already = countRows(db, u"SELECT count(*) FROM who WHERE myname = '%1'"_s.arg(name).toUtf8().constData());
     QByteArray sql = "BEGIN;";
     for (int i = 0; i < count; ++i)
         sql +=
             u"INSERT INTO who (myname, mydate, mytime, myinfo, beizhu) VALUES ('%1', '%2', '%2 00:00:00', '1', '');"_s
-                .arg(name, QDate(2020, 1, 1).addDays(i).toString(u"yyyy-MM-dd"_s))
+                .arg(name, QDate(2020, 1, 1).addDays(already + i).toString(u"yyyy-MM-dd"_s))
                 .toUtf8();
     sql += "COMMIT;";
     return sqlite3_exec(db.handle(), sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;

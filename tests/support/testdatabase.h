@@ -37,8 +37,9 @@ struct TestDatabase {
 // it does not run.
 qint64 countRows(Database& db, const char* sql);
 
-// Adds `count` records of `name`, one a day from 2020-01-01, in one transaction
-// directly on the file: a quick way to give a file some size.
+// Adds `count` records of `name`, one a day from 2020-01-01 (after the days an
+// earlier call added), in one transaction directly on the file: a quick way to
+// give a file some size.
 [[nodiscard]] bool addRecordsInOneTransaction(Database& db, const QString& name, int count);
 
 // Stores the caption and colour of legend row `status` (1..8) directly. False
