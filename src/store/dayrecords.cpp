@@ -23,15 +23,41 @@ bool insertDay(Database& database, const QString& name, const QString& dayKey, c
                          {textValue(name), textValue(dayKey), textValue(status), textValue(note), textValue(time)}});
 }
 
-// Runs the update of the day's record(s), and adds the record with `insert` when
-// the day had none.
-bool updateElseInsert(Database& database, const Statement& update, const std::function<bool()>& insert)
+// The number of the day's record (the newest, should the file hold more than
+// one); 0 when the day has none.
+qint64 dayRecordId(Database& database, const QString& name, const QString& dayKey)
+{
+    qint64 id = 0;
+    readTexts(database,
+              {schema::who, u"SELECT id FROM who WHERE mydate = ? AND myname = ? ORDER BY id DESC LIMIT 1"_s,
+               {dayKey, name}},
+              {u"id"_s}, [&](const QStringList& texts) { id = texts.at(0).toLongLong(); });
+    return id;
+}
+
+// Writes into the record only the values that differ from what it holds, byte
+// for byte (a name in another letter case is written as given): writing a value
+// anew would rewrite its index entries for nothing.
+bool writeChangedValues(Database& database, qint64 id, const QList<std::pair<QString, QVariant>>& values)
+{
+    for (const auto& [column, value] : values) {
+        if (!runStatement(database, {schema::who,
+                                     u"UPDATE who SET %1 = ? WHERE id = ? AND %1 IS NOT ? COLLATE BINARY"_s.arg(column),
+                                     {value, id, value}}))
+            return false;
+    }
+    return true;
+}
+
+// Updates the day's record with `values`, or adds the record with `insert` when
+// the day has none, in one write transaction: the write lock is held from the
+// look-up on, so no second running copy can add the day in between.
+bool updateElseInsert(Database& database, const QString& name, const QString& dayKey,
+                      const QList<std::pair<QString, QVariant>>& values, const std::function<bool()>& insert)
 {
     return database.writeTransaction([&] {
-        qint64 changed = 0;
-        if (!runStatement(database, update, &changed))
-            return false;
-        return changed > 0 || insert();
+        const qint64 id = dayRecordId(database, name, dayKey);
+        return id ? writeChangedValues(database, id, values) : insert();
     });
 }
 
@@ -53,10 +79,13 @@ std::optional<StoredDay> readStoredDay(Database& database, const QString& name, 
 bool writeDayStatus(Database& database, const QString& name, const QString& dayKey, const QString& status,
                     const QString& time, bool clearNote)
 {
-    const QString sql = clearNote ? u"UPDATE who SET myinfo = ?, mytime = ?, beizhu = NULL "
-                                    u"WHERE mydate = ? AND myname = ?"_s
-                                  : u"UPDATE who SET myinfo = ?, mytime = ? WHERE mydate = ? AND myname = ?"_s;
-    return updateElseInsert(database, {schema::who, sql, {textValue(status), textValue(time), dayKey, name}},
+    QList<std::pair<QString, QVariant>> values{{u"myname"_s, textValue(name)},
+                                               {u"mydate"_s, textValue(dayKey)},
+                                               {u"myinfo"_s, textValue(status)},
+                                               {u"mytime"_s, textValue(time)}};
+    if (clearNote)
+        values.append({u"beizhu"_s, QVariant()});
+    return updateElseInsert(database, name, dayKey, values,
                             [&] { return insertDay(database, name, dayKey, status, QString(), time); });
 }
 
@@ -74,9 +103,8 @@ bool ensureDayRecord(Database& database, const QString& name, const QString& day
 bool writeDayNote(Database& database, const QString& name, const QString& dayKey, const QString& note,
                   const QString& time)
 {
-    return updateElseInsert(
-        database, {schema::who, u"UPDATE who SET beizhu = ? WHERE mydate = ? AND myname = ?"_s, {textValue(note), dayKey, name}},
-        [&] { return insertDay(database, name, dayKey, u"0"_s, note, time); });
+    return updateElseInsert(database, name, dayKey, {{u"beizhu"_s, textValue(note)}},
+                            [&] { return insertDay(database, name, dayKey, u"0"_s, note, time); });
 }
 
 bool putDay(Database& database, const QString& name, const QString& dayKey, StoredDay* day)
@@ -87,15 +115,11 @@ bool putDay(Database& database, const QString& name, const QString& dayKey, Stor
                                 {schema::who, u"DELETE FROM who WHERE mydate = ? AND myname = ?"_s, {dayKey, name}});
         }
         const bool written = updateElseInsert(
-            database,
-            {schema::who, u"UPDATE who SET myinfo = ?, beizhu = ?, mytime = ? WHERE mydate = ? AND myname = ?"_s,
-             {textValue(day->status), textValue(day->note), textValue(day->time), dayKey, name}},
+            database, name, dayKey,
+            {{u"myinfo"_s, textValue(day->status)}, {u"beizhu"_s, textValue(day->note)}, {u"mytime"_s, textValue(day->time)}},
             [&] { return insertDay(database, name, dayKey, day->status, day->note, day->time); });
-        if (!written)
-            return false;
-        const std::optional<StoredDay> stored = readStoredDay(database, name, dayKey);
-        day->id = stored ? stored->id : 0;
-        return stored.has_value();
+        day->id = written ? dayRecordId(database, name, dayKey) : 0;
+        return written && day->id != 0;
     });
 }
 
