@@ -1,6 +1,7 @@
 #include "holidays/holidaystore.h"
 
 #include "store/database.h"
+#include "store/holidayimportstore.h"
 
 #include <sqlcipher/sqlite3.h>
 
@@ -54,11 +55,12 @@ bool HolidayStore::ensureTable()
     if (!m_database.isConnected())
         return false;
     if (tableExists())
-        return true;
+        return createHolidayImportTables(m_database);
     // One row a date; kind 1 is a day off, 2 a make-up workday, 0 an ordinary day.
     return exec(u"CREATE TABLE IF NOT EXISTS holidays (id INTEGER PRIMARY KEY AUTOINCREMENT, "
                 u"mydate TEXT NOT NULL UNIQUE, kind INTEGER NOT NULL DEFAULT 1 CHECK (kind BETWEEN 0 AND 2), "
-                u"name TEXT)"_s);
+                u"name TEXT)"_s) &&
+           createHolidayImportTables(m_database);
 }
 
 QList<HolidayEntry> HolidayStore::entries() const
@@ -131,10 +133,25 @@ bool HolidayStore::put(const HolidayEntry& entry)
 
 bool HolidayStore::putAll(const QList<HolidayEntry>& entries)
 {
+    return write(entries, nullptr);
+}
+
+bool HolidayStore::putImported(const QList<HolidayEntry>& entries, const QString& source, const QDateTime& importedAt)
+{
+    const ImportSource from{source, importedAt};
+    return write(entries, &from);
+}
+
+bool HolidayStore::write(const QList<HolidayEntry>& entries, const ImportSource* source)
+{
     for (const HolidayEntry& entry : entries) {
         if (!isStorable(entry))
             return false;
     }
+    QList<QDate> dates;
+    dates.reserve(entries.size());
+    for (const HolidayEntry& entry : entries)
+        dates.append(entry.date);
     return m_database.writeTransaction([&] {
         if (!ensureTable())
             return false;
@@ -142,7 +159,9 @@ bool HolidayStore::putAll(const QList<HolidayEntry>& entries)
             if (!insert(entry))
                 return false;
         }
-        return true;
+        // A day set by hand no longer belongs to the import that brought it.
+        HolidayImportStore imports(m_database);
+        return source ? imports.record(source->name, source->at, dates) != 0 : imports.forget(dates);
     });
 }
 
@@ -150,14 +169,18 @@ bool HolidayStore::change(const QDate& oldDate, const HolidayEntry& entry)
 {
     if (!isStorable(entry))
         return false;
-    return m_database.writeTransaction([&] { return ensureTable() && deleteDate(oldDate) && insert(entry); });
+    return m_database.writeTransaction([&] {
+        return ensureTable() && deleteDate(oldDate) && insert(entry) &&
+               HolidayImportStore(m_database).forget({oldDate, entry.date});
+    });
 }
 
 bool HolidayStore::remove(const QDate& date)
 {
     if (!m_database.isConnected() || !tableExists())
         return false;
-    return m_database.writeTransaction([&] { return deleteDate(date); });
+    return m_database.writeTransaction(
+        [&] { return deleteDate(date) && HolidayImportStore(m_database).forget({date}); });
 }
 
 } // namespace velmora
