@@ -289,8 +289,9 @@ void HolidaySettingsWindow::removeImport()
 {
     if (m_importBox->currentIndex() < 0)
         return;
-    if (!m_context.dialogs.ask(tr("是否删除这次导入的全部日期?\n%1\n删除后这些天按内置安排显示。").arg(m_importBox->currentText()),
-                               tr("询问")))
+    if (!m_context.dialogs.ask(
+            tr("是否删除这次导入的全部日期?\n%1\n删除后这些天按内置安排显示。").arg(m_importBox->currentText()),
+            tr("询问")))
         return;
     if (HolidayImportStore(m_context.database).removeImport(m_importBox->currentData().toLongLong()) > 0)
         emit holidaysChanged();

@@ -33,11 +33,6 @@ constexpr int kMaxOccurrences = 200;
 // rule whose every occurrence an EXDATE removes would otherwise run to 2099.
 constexpr int kMaxOccurrencesExamined = 2000;
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("HolidayImport", text);
-}
-
 struct ComponentDeleter {
     void operator()(icalcomponent* component) const { icalcomponent_free(component); }
 };
@@ -105,7 +100,7 @@ std::optional<QList<QDate>> occurrenceStarts(icalcomponent* event, const icaltim
     const icalrecurrencetype rule = icalproperty_get_rrule(ruleProperty);
     if (rule.freq == ICAL_SECONDLY_RECURRENCE || rule.freq == ICAL_MINUTELY_RECURRENCE ||
         rule.freq == ICAL_HOURLY_RECURRENCE) {
-        *why = tr("每小时、每分钟或每秒重复,不是节假日");
+        *why = QCoreApplication::translate("HolidayImport", "每小时、每分钟或每秒重复,不是节假日");
         return std::nullopt;
     }
     QSet<QDate> excluded;
@@ -115,7 +110,7 @@ std::optional<QList<QDate>> occurrenceStarts(icalcomponent* event, const icaltim
 
     const std::unique_ptr<icalrecur_iterator, RecurIteratorDeleter> iterator(icalrecur_iterator_new(rule, start));
     if (!iterator) {
-        *why = tr("重复规则(RRULE)无法使用");
+        *why = QCoreApplication::translate("HolidayImport", "重复规则(RRULE)无法使用");
         return std::nullopt;
     }
     QList<QDate> starts;
@@ -124,7 +119,7 @@ std::optional<QList<QDate>> occurrenceStarts(icalcomponent* event, const icaltim
          next = icalrecur_iterator_next(iterator.get())) {
         ++*examined;
         if (++looked > kMaxOccurrencesExamined || starts.size() == kMaxOccurrences) {
-            *why = tr("重复超过 %1 次,不是节假日").arg(kMaxOccurrences);
+            *why = QCoreApplication::translate("HolidayImport", "重复超过 %1 次,不是节假日").arg(kMaxOccurrences);
             return std::nullopt;
         }
         if ((looked & 0xff) == 0 && isCancelled(control))
@@ -185,27 +180,32 @@ QString skippedEventsText(const QList<IcsSkippedEvent>& skipped)
     }
     QStringList reasons;
     for (const QString& reason : order)
-        reasons.append(tr("%1(%2 个)").arg(reason).arg(byReason.value(reason)));
-    return tr("跳过 %1 个事件:%2").arg(skipped.size()).arg(reasons.join(tr(";")));
+        reasons.append(
+            QCoreApplication::translate("HolidayImport", "%1(%2 个)").arg(reason).arg(byReason.value(reason)));
+    return QCoreApplication::translate("HolidayImport", "跳过 %1 个事件:%2")
+        .arg(skipped.size())
+        .arg(reasons.join(QCoreApplication::translate("HolidayImport", ";")));
 }
 
 IcsReadResult readHolidayIcs(const QByteArray& content, const IcsReadControl& control)
 {
     if (content.trimmed().isEmpty())
-        return refused(tr("文件是空的"));
+        return refused(QCoreApplication::translate("HolidayImport", "文件是空的"));
     QStringDecoder utf8(QStringDecoder::Utf8);
     const QString text = utf8.decode(content);
     if (utf8.hasError() || text.contains(QChar(0)))
-        return refused(tr("文件不是 UTF-8 编码的文本"));
+        return refused(QCoreApplication::translate("HolidayImport", "文件不是 UTF-8 编码的文本"));
     if (!text.trimmed().startsWith(u"BEGIN:VCALENDAR"_s, Qt::CaseInsensitive))
-        return refused(tr("文件不是以 BEGIN:VCALENDAR 开头的 iCalendar 日历"));
+        return refused(
+            QCoreApplication::translate("HolidayImport", "文件不是以 BEGIN:VCALENDAR 开头的 iCalendar 日历"));
     if (!text.trimmed().endsWith(u"END:VCALENDAR"_s, Qt::CaseInsensitive))
-        return refused(tr("日历没有以 END:VCALENDAR 结束,文件可能不完整"));
+        return refused(QCoreApplication::translate("HolidayImport", "日历没有以 END:VCALENDAR 结束,文件可能不完整"));
 
     const QByteArray used = usedLinesOnly(content);
     const Component root(icalparser_parse_string(used.constData()));
     if (!root || icalcomponent_isa(root.get()) != ICAL_VCALENDAR_COMPONENT)
-        return refused(tr("文件不是完整的 iCalendar 日历(缺少 BEGIN:VCALENDAR 或 END:VCALENDAR)"));
+        return refused(QCoreApplication::translate(
+            "HolidayImport", "文件不是完整的 iCalendar 日历(缺少 BEGIN:VCALENDAR 或 END:VCALENDAR)"));
 
     const int eventCount = icalcomponent_count_components(root.get(), ICAL_VEVENT_COMPONENT);
     IcsReadResult result;
@@ -216,7 +216,7 @@ IcsReadResult readHolidayIcs(const QByteArray& content, const IcsReadControl& co
         ++number;
         if (isCancelled(control)) {
             result.cancelled = true;
-            result.error = tr("已取消");
+            result.error = QCoreApplication::translate("HolidayImport", "已取消");
             return result;
         }
         if (control.progress)
@@ -227,12 +227,12 @@ IcsReadResult readHolidayIcs(const QByteArray& content, const IcsReadControl& co
 
         const icaltimetype start = icalcomponent_get_dtstart(event);
         if (icaltime_is_null_time(start) || !dateOf(start).isValid()) {
-            skip(tr("没有有效的开始日期(DTSTART)"));
+            skip(QCoreApplication::translate("HolidayImport", "没有有效的开始日期(DTSTART)"));
             continue;
         }
         const std::optional<HolidayKind> namedKind = holidayKindOfSummary(summary);
         if (!start.is_date && !namedKind) {
-            skip(tr("有具体时间、没有写明休或班"));
+            skip(QCoreApplication::translate("HolidayImport", "有具体时间、没有写明休或班"));
             continue;
         }
         const QDate first = dateOf(start);
@@ -244,7 +244,7 @@ IcsReadResult readHolidayIcs(const QByteArray& content, const IcsReadControl& co
                 last = dateOf(end).addDays(-1);
         }
         if (first.daysTo(last) >= kMaxEventDays) {
-            skip(tr("长达 %1 天,不是节假日").arg(first.daysTo(last) + 1));
+            skip(QCoreApplication::translate("HolidayImport", "长达 %1 天,不是节假日").arg(first.daysTo(last) + 1));
             continue;
         }
         QString why;
@@ -268,15 +268,15 @@ IcsReadResult readHolidayIcs(const QByteArray& content, const IcsReadControl& co
     }
     if (isCancelled(control)) {
         result.cancelled = true;
-        result.error = tr("已取消");
+        result.error = QCoreApplication::translate("HolidayImport", "已取消");
         return result;
     }
     if (control.progress)
         control.progress(100);
     if (days.isEmpty()) {
-        result.error = tr("日历中没有可以导入的节假日或调休上班日");
+        result.error = QCoreApplication::translate("HolidayImport", "日历中没有可以导入的节假日或调休上班日");
         if (!result.skipped.isEmpty())
-            result.error += tr("(%1)").arg(skippedEventsText(result.skipped));
+            result.error += QCoreApplication::translate("HolidayImport", "(%1)").arg(skippedEventsText(result.skipped));
         return result;
     }
     result.entries = days.values();
@@ -288,16 +288,17 @@ IcsReadResult readHolidayIcsFile(const QString& path, const IcsReadControl& cont
 {
     const QString shownPath = QDir::toNativeSeparators(path);
     const auto fail = [&](const QString& why) {
-        return refused(tr("无法导入日历文件:\n%1\n\n%2。没有导入任何日期。").arg(shownPath, why));
+        return refused(QCoreApplication::translate("HolidayImport", "无法导入日历文件:\n%1\n\n%2。没有导入任何日期。")
+                           .arg(shownPath, why));
     };
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return fail(tr("文件无法打开(%1)").arg(file.errorString()));
+        return fail(QCoreApplication::translate("HolidayImport", "文件无法打开(%1)").arg(file.errorString()));
     if (file.size() > kMaxFileSize)
-        return fail(tr("文件太大,不是节假日日历"));
+        return fail(QCoreApplication::translate("HolidayImport", "文件太大,不是节假日日历"));
     const QByteArray content = file.read(kMaxFileSize + 1);
     if (file.error() != QFileDevice::NoError)
-        return fail(tr("文件读取失败(%1)").arg(file.errorString()));
+        return fail(QCoreApplication::translate("HolidayImport", "文件读取失败(%1)").arg(file.errorString()));
     IcsReadResult read = readHolidayIcs(content, control);
     if (!read.ok && !read.cancelled)
         read.error = fail(read.error).error;
@@ -343,8 +344,9 @@ int importHolidayIcs(Database& database, const QString& path, QString* error)
     const int stored = storeImportedHolidays(database, read.entries, QFileInfo(path).fileName(),
                                              QDateTime::currentDateTime(), ImportChoice::Replace);
     if (stored < 0 && error)
-        *error = tr("无法导入日历文件:\n%1\n\n%2。没有导入任何日期。")
-                     .arg(QDir::toNativeSeparators(path), tr("日期无法保存到数据库"));
+        *error = QCoreApplication::translate("HolidayImport", "无法导入日历文件:\n%1\n\n%2。没有导入任何日期。")
+                     .arg(QDir::toNativeSeparators(path),
+                          QCoreApplication::translate("HolidayImport", "日期无法保存到数据库"));
     return stored;
 }
 

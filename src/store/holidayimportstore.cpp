@@ -107,7 +107,7 @@ qint64 HolidayImportStore::record(const QString& source, const QDateTime& import
     m_database.releaseStatement(claim);
     // Imports whose every day has since been taken by a later one are gone too.
     return ok && exec("DELETE FROM holiday_imports WHERE id NOT IN (SELECT import_id FROM holiday_import_days)") ? id
-                                                                                                                  : 0;
+                                                                                                                 : 0;
 }
 
 bool HolidayImportStore::forget(const QList<QDate>& dates)
@@ -138,16 +138,17 @@ QList<HolidayImport> HolidayImportStore::imports() const
     QList<HolidayImport> list;
     if (!tablesExist())
         return list;
-    sqlite3_stmt* stmt = m_database.statement(
-        u"SELECT i.id, i.source, i.imported_at, count(d.mydate) FROM holiday_imports i "
-        u"JOIN holiday_import_days d ON d.import_id = i.id GROUP BY i.id ORDER BY i.id DESC"_s);
+    sqlite3_stmt* stmt =
+        m_database.statement(u"SELECT i.id, i.source, i.imported_at, count(d.mydate) FROM holiday_imports i "
+                             u"JOIN holiday_import_days d ON d.import_id = i.id GROUP BY i.id ORDER BY i.id DESC"_s);
     if (!stmt) {
         m_database.reportError(engineErrorText(m_database.handle()));
         return list;
     }
     while (sqlite3_step(stmt) == SQLITE_ROW)
         list.append({sqlite3_column_int64(stmt, 0), columnText(stmt, 1),
-                     QDateTime::fromString(columnText(stmt, 2), u"yyyy-MM-dd HH:mm:ss"_s), sqlite3_column_int(stmt, 3)});
+                     QDateTime::fromString(columnText(stmt, 2), u"yyyy-MM-dd HH:mm:ss"_s),
+                     sqlite3_column_int(stmt, 3)});
     m_database.releaseStatement(stmt);
     return list;
 }
