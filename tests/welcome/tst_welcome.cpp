@@ -426,8 +426,8 @@ private slots:
         QTest::newRow("text frame") << u"外形框1"_s << QRect(18, 47, 472, 160);
         QTest::newRow("links picture") << u"图片框2"_s << QRect(18, 225, 29, 18);
         QTest::newRow("links heading") << u"透明标签2"_s << QRect(53, 227, 136, 16);
-        QTest::newRow("help box") << u"选择框1"_s << QRect(19, 253, 88, 19);
-        QTest::newRow("home box") << u"选择框2"_s << QRect(136, 254, 88, 19);
+        QTest::newRow("help box") << u"选择框1"_s << QRect(19, 253, 112, 19);
+        QTest::newRow("home box") << u"选择框2"_s << QRect(136, 254, 112, 19);
         QTest::newRow("more box") << u"选择框3"_s << QRect(256, 256, 112, 16);
         QTest::newRow("rule") << u"进度条1"_s << QRect(1, 285, 520, 2);
         QTest::newRow("save") << u"按钮1"_s << QRect(287, 300, 96, 24);
