@@ -14,6 +14,16 @@ import re
 import sys
 
 
+# Days off of the published notices that the package leaves out: weekend days
+# inside a break. Checked by tst_holidaycalendar.
+CORRECTIONS = {
+    "2011-06-05": ("holiday", "端午"),
+    "2012-06-23": ("holiday", "端午"),
+    "2015-06-21": ("holiday", "端午"),
+    "2015-09-05": ("holiday", "中国人民抗日战争暨世界反法西斯战争胜利70周年纪念日"),
+}
+
+
 def chinese_name(value):
     # "National Day,国庆节,3": English name, Chinese name, number of days off.
     parts = value.split(",")
@@ -41,6 +51,11 @@ def main():
     if missing:
         raise ValueError(f"in-lieu days that are no holidays: {missing}")
 
+    for date, entry in CORRECTIONS.items():
+        if days.get(date, entry) != entry:
+            raise ValueError(f"{date}: the package now says {days[date]}; check the correction")
+        days[date] = entry
+
     out.mkdir(parents=True, exist_ok=True)
     with open(out / "holidays-cn.tsv", "w", encoding="utf-8", newline="\n") as table:
         table.write(f"# chinese-days {meta['version']} (MIT), made by scripts/update-holidays.sh\n")
@@ -55,6 +70,7 @@ def main():
         f"of mainland China for {years[0]}–{years[-1]}, converted by `scripts/update-holidays.sh` from\n"
         f"`dist/chinese-days.json` of the npm package chinese-days, version {meta['version']}\n"
         f"({meta.get('homepage', 'https://www.npmjs.com/package/chinese-days')}).\n"
+        "The script adds a few days off that the package leaves out (its `CORRECTIONS`).\n"
         "Run the script again to take a newer version; nothing else needs npm.\n\n"
         "The package's licence:\n\n```\n" + licence + "\n```\n",
         encoding="utf-8")

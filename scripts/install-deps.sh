@@ -16,6 +16,7 @@ if [[ "${1:-}" == "--test" ]]; then
     xvfb xauth sqlcipher poppler-utils imagemagick xdotool
     clang libclang-rt-14-dev
     libbenchmark-dev python3 python3-openpyxl
+    python3-workalendar  # scripts/holidays-second-source.py, the holiday check's fixture
     desktop-file-utils appstream
     e2fsprogs mount
   )

@@ -235,6 +235,30 @@ The program can only be used to view attendance records; to save changes, instal
 <context>
     <name>HolidayImport</name>
     <message>
+        <source>每小时、每分钟或每秒重复,不是节假日</source>
+        <translation>repeats every hour, minute or second, so it is not a holiday</translation>
+    </message>
+    <message>
+        <source>重复规则(RRULE)无法使用</source>
+        <translation>its repeat rule (RRULE) cannot be followed</translation>
+    </message>
+    <message>
+        <source>重复超过 %1 次,不是节假日</source>
+        <translation>repeats more than %1 times, so it is not a holiday</translation>
+    </message>
+    <message>
+        <source>%1(%2 个)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>跳过 %1 个事件:%2</source>
+        <translation>%1 events skipped: %2</translation>
+    </message>
+    <message>
+        <source>;</source>
+        <translation>; </translation>
+    </message>
+    <message>
         <source>文件是空的</source>
         <translation>the file is empty</translation>
     </message>
@@ -247,28 +271,36 @@ The program can only be used to view attendance records; to save changes, instal
         <translation>the file is not an iCalendar file starting with BEGIN:VCALENDAR</translation>
     </message>
     <message>
-        <source>文件不是完整的 iCalendar 日历(缺少 BEGIN:VCALENDAR 或 END:VCALENDAR)</source>
-        <translation>the file is not a complete iCalendar file (BEGIN:VCALENDAR or END:VCALENDAR is missing)</translation>
-    </message>
-    <message>
         <source>日历没有以 END:VCALENDAR 结束,文件可能不完整</source>
         <translation>the calendar does not end with END:VCALENDAR; the file may be incomplete</translation>
     </message>
     <message>
-        <source>日历格式有误:</source>
-        <translation>the calendar is malformed: </translation>
+        <source>文件不是完整的 iCalendar 日历(缺少 BEGIN:VCALENDAR 或 END:VCALENDAR)</source>
+        <translation>the file is not a complete iCalendar file (BEGIN:VCALENDAR or END:VCALENDAR is missing)</translation>
     </message>
     <message>
-        <source>第 %1 个事件没有有效的开始日期(DTSTART)</source>
-        <translation>event %1 has no valid start date (DTSTART)</translation>
+        <source>已取消</source>
+        <translation>Cancelled</translation>
     </message>
     <message>
-        <source>第 %1 个事件长达 %2 天,不是节假日</source>
-        <translation>event %1 lasts %2 days and is not a holiday</translation>
+        <source>没有有效的开始日期(DTSTART)</source>
+        <translation>no valid start date (DTSTART)</translation>
     </message>
     <message>
-        <source>日历中没有全天事件,没有可以导入的节假日</source>
-        <translation>the calendar has no all-day events, so there are no holidays to import</translation>
+        <source>有具体时间、没有写明休或班</source>
+        <translation>a time of day, and neither 休 (day off) nor 班 (make-up workday) in its summary</translation>
+    </message>
+    <message>
+        <source>长达 %1 天,不是节假日</source>
+        <translation>%1 days long, so it is not a holiday</translation>
+    </message>
+    <message>
+        <source>日历中没有可以导入的节假日或调休上班日</source>
+        <translation>the calendar holds no day off or make-up workday to import</translation>
+    </message>
+    <message>
+        <source>(%1)</source>
+        <translation> (%1)</translation>
     </message>
     <message>
         <source>无法导入日历文件:
@@ -296,18 +328,6 @@ The program can only be used to view attendance records; to save changes, instal
         <source>日期无法保存到数据库</source>
         <translation>the dates could not be saved to the database</translation>
     </message>
-    <message>
-        <source>重复规则(RRULE)无法使用</source>
-        <translation> has a repeat rule (RRULE) that cannot be followed</translation>
-    </message>
-    <message>
-        <source>重复超过 %1 次,不是节假日</source>
-        <translation> repeats more than %1 times, so it is not a holiday</translation>
-    </message>
-    <message>
-        <source>第 %1 个事件%2</source>
-        <translation>event %1%2</translation>
-    </message>
 </context>
 <context>
     <name>Holidays</name>
@@ -317,7 +337,7 @@ The program can only be used to view attendance records; to save changes, instal
     </message>
     <message>
         <source>调休上班</source>
-        <translation>Working day</translation>
+        <translation>Make-up workday</translation>
     </message>
     <message>
         <source>休</source>
@@ -329,7 +349,7 @@ The program can only be used to view attendance records; to save changes, instal
     </message>
     <message>
         <source> 调休上班</source>
-        <translation> (working day)</translation>
+        <translation> (make-up workday)</translation>
     </message>
     <message>
         <source>节假日</source>
@@ -469,7 +489,7 @@ The program can only be used to view attendance records; to save changes, instal
     </message>
     <message>
         <source>%1 在 %2 没有设置工资,无法计算本月工资。请在“工资设置”中设置从该月或更早月份起的月工资。</source>
-        <translation>%1 has no wage set for %2, so this month&apos;s pay cannot be worked out. Set a monthly wage from this month or earlier in “Pay settings”.</translation>
+        <translation>%1 has no wage set for %2, so this month&apos;s pay cannot be worked out. Set a monthly wage from this month or earlier in &quot;Pay settings&quot;.</translation>
     </message>
     <message>
         <source>工资单 %1 %2
@@ -733,7 +753,7 @@ The damaged file is not deleted; it is kept as %3.</translation>
 备份文件夹中没有通过检查的备份。请尽快把 %2 复制一份保存,并在“备份与恢复”中立即备份。</source>
         <translation>A check found the database file damaged: %1
 
-No backup in the backup folder passes the check. Please copy %2 somewhere safe soon, and take a backup now under “Backup and restore”.</translation>
+No backup in the backup folder passes the check. Please copy %2 somewhere safe soon, and take a backup now under &quot;Backup and restore&quot;.</translation>
     </message>
     <message>
         <source>检查发现数据库文件已损坏:%1
@@ -1202,6 +1222,78 @@ Exit codes: 0 success; 1 the database cannot be opened or a file cannot be writt
         <source>已把工资单写入 %1</source>
         <translation>Wrote the pay statement to %1</translation>
     </message>
+    <message>
+        <source>导入节假日日历或列出节假日</source>
+        <translation>Import a holiday calendar or list the holidays</translation>
+    </message>
+    <message>
+        <source>用法: velmora holidays import 文件.ics [--dry-run] [--keep] 或 velmora holidays list [--year YYYY]</source>
+        <translation>Usage: velmora holidays import FILE.ics [--dry-run] [--keep] or velmora holidays list [--year YYYY]</translation>
+    </message>
+    <message>
+        <source>holidays import 需要一个日历文件,见 velmora holidays --help</source>
+        <translation>holidays import needs a calendar file, see velmora holidays --help</translation>
+    </message>
+    <message>
+        <source>日期无法保存到数据库,没有导入任何日期</source>
+        <translation>The dates could not be saved to the database; no dates were imported</translation>
+    </message>
+    <message>
+        <source>可导入 %1 天(试运行,没有写入)</source>
+        <translation>%1 days can be imported (dry run, nothing written)</translation>
+    </message>
+    <message>
+        <source>已导入 %1 天</source>
+        <translation>%1 days imported</translation>
+    </message>
+    <message>
+        <source>保留了您已设置的 %1 天</source>
+        <translation>Kept %1 days you had set</translation>
+    </message>
+    <message>
+        <source>替换了您已设置的 %1 天</source>
+        <translation>Replaced %1 days you had set</translation>
+    </message>
+    <message>
+        <source>  第 %1 个事件 %2:%3</source>
+        <translation>  event %1 %2: %3</translation>
+    </message>
+    <message>
+        <source>--year 应是四位数的年份,例如 2026</source>
+        <translation>--year must be a four-digit year, for example 2026</translation>
+    </message>
+    <message>
+        <source>普通日</source>
+        <translation>Ordinary day</translation>
+    </message>
+    <message>
+        <source>自设</source>
+        <translation>yours</translation>
+    </message>
+    <message>
+        <source>内置</source>
+        <translation>built-in</translation>
+    </message>
+    <message>
+        <source>import 导入日历文件;list 列出节假日</source>
+        <translation>import: import a calendar file; list: list the holidays</translation>
+    </message>
+    <message>
+        <source>要导入的 iCalendar 日历文件(.ics)</source>
+        <translation>The iCalendar file (.ics) to import</translation>
+    </message>
+    <message>
+        <source>只读取并报告,不写入数据库</source>
+        <translation>Only read and report; write nothing to the database</translation>
+    </message>
+    <message>
+        <source>导入时保留您已设置的日期(默认用日历替换)</source>
+        <translation>Keep the dates you have set (by default the calendar replaces them)</translation>
+    </message>
+    <message>
+        <source>list 只列出这一年(YYYY)</source>
+        <translation>list only this year (YYYY)</translation>
+    </message>
 </context>
 <context>
     <name>velmora::DailyBackup</name>
@@ -1288,7 +1380,7 @@ Exit codes: 0 success; 1 the database cannot be opened or a file cannot be writt
     </message>
     <message>
         <source>内置 2004–2026 年国务院公布的放假和调休安排。尚未公布的年份或本地习惯,可在这里添加;这里的设置优先于内置安排。</source>
-        <translation>The official holidays and swapped working days for 2004–2026 are built in. Add years not yet announced or local customs here; these settings take precedence.</translation>
+        <translation>The official holidays and make-up workdays for 2004–2026 are built in. Add years not yet announced or local customs here; these settings take precedence.</translation>
     </message>
     <message>
         <source>日期</source>
@@ -1370,6 +1462,50 @@ Exit codes: 0 success; 1 the database cannot be opened or a file cannot be writt
         <source>导入完成</source>
         <translation>Import finished</translation>
     </message>
+    <message>
+        <source>删除这次导入的日期(&amp;R)</source>
+        <translation>&amp;Remove this import&apos;s days</translation>
+    </message>
+    <message>
+        <source>导入记录</source>
+        <translation>Imports</translation>
+    </message>
+    <message>
+        <source>%1(%2 导入,%3 天)</source>
+        <translation>%1 (imported %2, %3 days)</translation>
+    </message>
+    <message>
+        <source>正在读取日历文件…</source>
+        <translation>Reading the calendar file…</translation>
+    </message>
+    <message>
+        <source>日历中有 %1 天(如 %2)您已经设置过。
+
+选“是”用日历的设置替换它们,选“否”保留您的设置、只导入其他日期。</source>
+        <translation>You have already set %1 days of the calendar (such as %2).
+
+Choose Yes to replace them with the calendar&apos;s, No to keep yours and import only the other dates.</translation>
+    </message>
+    <message>
+        <source>日期无法保存到数据库,没有导入任何日期。</source>
+        <translation>The dates could not be saved to the database; no dates were imported.</translation>
+    </message>
+    <message>
+        <source>保留了您已设置的 %1 天。</source>
+        <translation>Kept %1 days you had set.</translation>
+    </message>
+    <message>
+        <source>。</source>
+        <translation>.</translation>
+    </message>
+    <message>
+        <source>是否删除这次导入的全部日期?
+%1
+删除后这些天按内置安排显示。</source>
+        <translation>Remove all the days of this import?
+%1
+Those days then follow the built-in schedule.</translation>
+    </message>
 </context>
 <context>
     <name>velmora::LegendEditor</name>
@@ -1422,7 +1558,7 @@ Exit codes: 0 success; 1 the database cannot be opened or a file cannot be writt
     </message>
     <message>
         <source>密码</source>
-        <translation>Pass</translation>
+        <translation>Password</translation>
     </message>
     <message>
         <source>提示:如果密码设置为864250,则软件打开时不需要登陆</source>
@@ -1745,7 +1881,7 @@ Exit codes: 0 success; 1 the database cannot be opened or a file cannot be writt
     </message>
     <message>
         <source>“%1”的规则不对:天数和金额应为数字,可带正负号,最多两位小数(例如 -1、1.5、-20)</source>
-        <translation>The rule of “%1” is wrong: days and amounts are numbers, signed or not, with at most two decimals (e.g. -1, 1.5, -20).</translation>
+        <translation>The rule of &quot;%1&quot; is wrong: days and amounts are numbers, signed or not, with at most two decimals (e.g. -1, 1.5, -20).</translation>
     </message>
     <message>
         <source>每月计薪天数应在 1 到 31 之间,最多两位小数,例如 21.75 或 26</source>
@@ -1789,6 +1925,13 @@ Exit codes: 0 success; 1 the database cannot be opened or a file cannot be writt
     <message>
         <source>提示</source>
         <translation>Notice</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::QtDialogs</name>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>

@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace velmora {
@@ -39,7 +41,17 @@ LoginWindow::LoginWindow(AppContext& context, std::function<void()> unlock, QWid
     formLabel(this, u"透明标签1"_s, tr("帐号"), QRect(88, 30, 39, 24));
     formLabel(this, u"透明标签3"_s, u"Admin"_s, QRect(136, 29, 48, 24));
     formLabel(this, u"透明标签4"_s, tr("(初始密码为864250)"), QRect(190, 30, 128, 24));
-    formLabel(this, u"透明标签2"_s, tr("密码"), QRect(88, 67, 39, 24));
+    QLabel* passwordLabel = formLabel(this, u"透明标签2"_s, tr("密码"), QRect(88, 67, 39, 24));
+    // A translated caption longer than the form's 39 pixels ("Password") takes
+    // the free gap before the edit box and then a little to the left, never over
+    // the picture; the Chinese caption keeps the form's place.
+    if (const int needed = passwordLabel->sizeHint().width(); needed > passwordLabel->width()) {
+        constexpr int kEditLeft = 136;
+        constexpr int kPictureRight = 80;
+        const int right = kEditLeft - 2;
+        const int left = std::max(kPictureRight + 2, right - needed + 1);
+        passwordLabel->setGeometry(QRect(QPoint(left, 67), QPoint(right, 67 + 24 - 1)));
+    }
 
     m_passwordEdit = new QLineEdit(this);
     m_passwordEdit->setObjectName(u"编辑框2"_s);

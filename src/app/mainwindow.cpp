@@ -8,7 +8,9 @@
 #include "backup/backupwindow.h"
 #include "base/appcontext.h"
 #include "base/dialogs.h"
+#include "calendar/attendance.h"
 #include "calendar/calendarview.h"
+#include "calendar/daycell.h"
 #include "calendar/daykeys.h"
 #include "legend/legend.h"
 #include "legend/legendbar.h"
@@ -164,6 +166,13 @@ void MainWindow::setUpCalendar()
 {
     m_calendar = new CalendarView(this, m_monthSelector, m_monthSpinner, m_noteTimer, m_context, *m_legend);
     m_calendar->fillMonthSelector();
+    // Tab goes from the roster straight to the day grid; of its cells only the
+    // focused day takes Tab, the others are skipped.
+    QWidget* previous = m_rosterList;
+    for (int k = 1; k <= kDayCellCount; ++k) {
+        setTabOrder(previous, m_calendar->cell(k));
+        previous = m_calendar->cell(k);
+    }
     connect(this, &MainWindow::selectedNameChanged, m_calendar, &CalendarView::showPerson);
     connect(m_noteTimer, &QTimer::timeout, m_calendar, &CalendarView::enterNote);
     // An open 全员月表 follows the calendar's marks, notes, undo and redo.

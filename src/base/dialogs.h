@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <optional>
 
@@ -16,6 +17,8 @@ public:
 
     // Information icon and OK.
     virtual void inform(const QString& text, const QString& title) = 0;
+    // Warning icon and OK: something the user asked for failed.
+    virtual void warn(const QString& text, const QString& title) { inform(text, title); }
     // Information icon, Yes and No. Returns false only when the answer is No;
     // callers act unless the answer is No.
     virtual bool ask(const QString& text, const QString& title) = 0;
@@ -43,6 +46,19 @@ public:
         Q_UNUSED(text);
         Q_UNUSED(title);
         work();
+    }
+    // Like whileBusy, for work that may be stopped halfway because it writes
+    // nothing (reading a file): the user sees its progress (0..100, reported from
+    // the working thread) and a Cancel button, which sets `cancel`; `work` looks at
+    // it often. Returns false when the user cancelled.
+    using CancellableWork = std::function<void(const std::atomic_bool& cancel, const std::function<void(int)>& progress)>;
+    virtual bool whileBusyCancellable(const QString& text, const QString& title, const CancellableWork& work)
+    {
+        Q_UNUSED(text);
+        Q_UNUSED(title);
+        const std::atomic_bool notCancelled{false};
+        work(notCancelled, [](int) {});
+        return true;
     }
 };
 

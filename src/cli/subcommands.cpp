@@ -1,6 +1,7 @@
 #include "cli/backupcommands.h"
 #include "cli/commandline.h"
 #include "cli/exportcommand.h"
+#include "cli/holidaycommands.h"
 #include "cli/paycommands.h"
 
 #include <QCoreApplication>
@@ -23,6 +24,7 @@ const QList<Subcommand>& subcommands()
          QString::fromUtf8(QT_TRANSLATE_NOOP("velmora::CommandLine", "用一份备份恢复数据库")), runRestoreCommand},
         {QStringLiteral("check"),
          QString::fromUtf8(QT_TRANSLATE_NOOP("velmora::CommandLine", "检查数据库能否打开、是否完好")), runCheckCommand},
+        holidaysSubcommand(),
     };
     return table;
 }

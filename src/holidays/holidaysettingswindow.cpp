@@ -5,10 +5,12 @@
 #include "base/dialogs.h"
 #include "holidays/holidaystore.h"
 #include "holidays/icsimport.h"
+#include "store/holidayimportstore.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -100,10 +102,22 @@ HolidaySettingsWindow::HolidaySettingsWindow(AppContext& context, QWidget* paren
     buttons->addStretch();
     buttons->addWidget(closeButton);
 
+    // The imports whose days are still in the list, to take back one at a time.
+    m_importBox = new QComboBox(this);
+    m_importBox->setObjectName(u"importList"_s);
+    QPushButton* removeImportButton = button(this, u"removeImportButton"_s, tr("删除这次导入的日期(&R)"));
+    m_importRow = new QWidget(this);
+    auto* importRow = new QHBoxLayout(m_importRow);
+    importRow->setContentsMargins(0, 0, 0, 0);
+    importRow->addWidget(new QLabel(tr("导入记录"), m_importRow));
+    importRow->addWidget(m_importBox, 1);
+    importRow->addWidget(removeImportButton);
+
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(note);
     layout->addWidget(m_list, 1);
     layout->addLayout(form);
+    layout->addWidget(m_importRow);
     layout->addLayout(buttons);
     resize(460, 400);
 
@@ -112,6 +126,7 @@ HolidaySettingsWindow::HolidaySettingsWindow(AppContext& context, QWidget* paren
     connect(changeButton, &QPushButton::clicked, this, &HolidaySettingsWindow::changeEntry);
     connect(removeButton, &QPushButton::clicked, this, &HolidaySettingsWindow::removeEntry);
     connect(importButton, &QPushButton::clicked, this, &HolidaySettingsWindow::importFile);
+    connect(removeImportButton, &QPushButton::clicked, this, &HolidaySettingsWindow::removeImport);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
 
     reload();
@@ -143,6 +158,13 @@ void HolidaySettingsWindow::reload(const QDate& selectDate)
         m_list->selectRow(row);
         m_list->scrollToItem(m_list->item(row, 0));
     }
+    m_importBox->clear();
+    for (const HolidayImport& each : HolidayImportStore(m_context.database).imports())
+        m_importBox->addItem(tr("%1(%2 导入,%3 天)")
+                                 .arg(each.source, each.importedAt.toString(u"yyyy-MM-dd HH:mm"_s))
+                                 .arg(each.dayCount),
+                             each.id);
+    m_importRow->setVisible(m_importBox->count() > 0);
 }
 
 QDate HolidaySettingsWindow::selectedDate() const
@@ -223,15 +245,57 @@ void HolidaySettingsWindow::importFile()
         m_context.dialogs.openFileName(tr("导入节假日日历"), QString(), tr("iCalendar 日历 (*.ics);;所有文件 (*)"));
     if (!path)
         return;
-    QString error;
-    const int count = importHolidayIcs(m_context.database, *path, &error);
+    // Read on another thread: a large or odd file must not freeze the window,
+    // and reading writes nothing, so it may be cancelled.
+    IcsReadResult read;
+    const bool finished = m_context.dialogs.whileBusyCancellable(
+        tr("正在读取日历文件…"), tr("导入节假日日历"),
+        [&](const std::atomic_bool& cancel, const std::function<void(int)>& progress) {
+            read = readHolidayIcsFile(*path, {&cancel, progress});
+        });
+    if (!finished || read.cancelled)
+        return;
+    if (!read.ok) {
+        m_context.dialogs.warn(read.error, tr("导入失败"));
+        return;
+    }
+    ImportChoice choice = ImportChoice::Replace;
+    const QList<HolidayEntry> over = entriesOverUsersDays(m_context.database, read.entries);
+    if (!over.isEmpty()) {
+        const bool replace = m_context.dialogs.ask(
+            tr("日历中有 %1 天(如 %2)您已经设置过。\n\n选“是”用日历的设置替换它们,选“否”保留您的设置、只导入其他日期。")
+                .arg(over.size())
+                .arg(over.constFirst().date.toString(u"yyyy-MM-dd"_s)),
+            tr("询问"));
+        choice = replace ? ImportChoice::Replace : ImportChoice::KeepUsersDays;
+    }
+    const int count = storeImportedHolidays(m_context.database, read.entries, QFileInfo(*path).fileName(),
+                                            m_context.clock.now(), choice);
     if (count < 0) {
-        m_context.dialogs.inform(error, tr("导入失败"));
+        m_context.dialogs.warn(tr("日期无法保存到数据库,没有导入任何日期。"), tr("导入失败"));
         return;
     }
     emit holidaysChanged();
     reload();
-    m_context.dialogs.inform(tr("已导入 %1 天的节假日设置。").arg(count), tr("导入完成"));
+    QString text = tr("已导入 %1 天的节假日设置。").arg(count);
+    if (choice == ImportChoice::KeepUsersDays)
+        text += u'\n' + tr("保留了您已设置的 %1 天。").arg(read.entries.size() - count);
+    if (!read.skipped.isEmpty())
+        text += u'\n' + skippedEventsText(read.skipped) + tr("。");
+    m_context.dialogs.inform(text, tr("导入完成"));
+}
+
+void HolidaySettingsWindow::removeImport()
+{
+    if (m_importBox->currentIndex() < 0)
+        return;
+    if (!m_context.dialogs.ask(
+            tr("是否删除这次导入的全部日期?\n%1\n删除后这些天按内置安排显示。").arg(m_importBox->currentText()),
+            tr("询问")))
+        return;
+    if (HolidayImportStore(m_context.database).removeImport(m_importBox->currentData().toLongLong()) > 0)
+        emit holidaysChanged();
+    reload();
 }
 
 } // namespace velmora

@@ -33,6 +33,9 @@ public:
     void changeEntry();
     void removeEntry();
     void importFile();
+    // Removes every day the import chosen in the import list brought.
+    void removeImport();
+    QComboBox* importList() const { return m_importBox; }
 
 signals:
     // The user's days changed; windows that show them refill.
@@ -51,6 +54,8 @@ private:
     QDateEdit* m_dateEdit = nullptr;
     QComboBox* m_kindBox = nullptr;
     QLineEdit* m_nameEdit = nullptr;
+    QComboBox* m_importBox = nullptr;
+    QWidget* m_importRow = nullptr;
 };
 
 } // namespace velmora

@@ -2,6 +2,7 @@
 
 #include "store/database.h"
 #include "store/holidaytable.h"
+#include "store/holidayimportstore.h"
 
 using namespace Qt::StringLiterals;
 
@@ -32,7 +33,7 @@ bool HolidayStore::tableExists() const
 
 bool HolidayStore::ensureTable()
 {
-    return createHolidayTable(m_database);
+    return createHolidayTable(m_database) && createHolidayImportTables(m_database);
 }
 
 QList<HolidayEntry> HolidayStore::entries() const
@@ -64,10 +65,25 @@ bool HolidayStore::put(const HolidayEntry& entry)
 
 bool HolidayStore::putAll(const QList<HolidayEntry>& entries)
 {
+    return write(entries, nullptr);
+}
+
+bool HolidayStore::putImported(const QList<HolidayEntry>& entries, const QString& source, const QDateTime& importedAt)
+{
+    const ImportSource from{source, importedAt};
+    return write(entries, &from);
+}
+
+bool HolidayStore::write(const QList<HolidayEntry>& entries, const ImportSource* source)
+{
     for (const HolidayEntry& entry : entries) {
         if (!isStorable(entry))
             return false;
     }
+    QList<QDate> dates;
+    dates.reserve(entries.size());
+    for (const HolidayEntry& entry : entries)
+        dates.append(entry.date);
     return m_database.writeTransaction([&] {
         if (!ensureTable())
             return false;
@@ -75,7 +91,9 @@ bool HolidayStore::putAll(const QList<HolidayEntry>& entries)
             if (!insert(entry))
                 return false;
         }
-        return true;
+        // A day set by hand no longer belongs to the import that brought it.
+        HolidayImportStore imports(m_database);
+        return source ? imports.record(source->name, source->at, dates) != 0 : imports.forget(dates);
     });
 }
 
@@ -83,14 +101,18 @@ bool HolidayStore::change(const QDate& oldDate, const HolidayEntry& entry)
 {
     if (!isStorable(entry))
         return false;
-    return m_database.writeTransaction([&] { return ensureTable() && deleteDate(oldDate) && insert(entry); });
+    return m_database.writeTransaction([&] {
+        return ensureTable() && deleteDate(oldDate) && insert(entry) &&
+               HolidayImportStore(m_database).forget({oldDate, entry.date});
+    });
 }
 
 bool HolidayStore::remove(const QDate& date)
 {
     if (!m_database.isConnected() || !tableExists())
         return false;
-    return m_database.writeTransaction([&] { return deleteDate(date); });
+    return m_database.writeTransaction(
+        [&] { return deleteDate(date) && HolidayImportStore(m_database).forget({date}); });
 }
 
 } // namespace velmora

@@ -2,6 +2,7 @@
 
 #include "holidays/holidaycalendar.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -30,12 +31,20 @@ public:
     bool put(const HolidayEntry& entry);
     // Stores every entry in one transaction: all of them or, on a failure, none.
     bool putAll(const QList<HolidayEntry>& entries);
+    // The same for the days an import of calendar file `source` brought: they are
+    // remembered as that import's, so that they can be removed together.
+    bool putImported(const QList<HolidayEntry>& entries, const QString& source, const QDateTime& importedAt);
     // Replaces the entry of `oldDate` by `entry` (whose date may differ), in one
     // transaction.
     bool change(const QDate& oldDate, const HolidayEntry& entry);
     bool remove(const QDate& date);
 
 private:
+    struct ImportSource {
+        QString name;
+        QDateTime at;
+    };
+    bool write(const QList<HolidayEntry>& entries, const ImportSource* source);
     bool tableExists() const;
     bool insert(const HolidayEntry& entry);
     bool deleteDate(const QDate& date);

@@ -3,6 +3,7 @@
 #include "roster/namelist.h"
 
 #include <QIcon>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
 
@@ -65,6 +66,17 @@ bool ListKeyWatcher::eventFilter(QObject* watched, QEvent* event)
     if (watched != m_list)
         return false;
     if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Down || key == Qt::Key_Up) && selectedRow(m_list) < 0 && m_list->count() > 0 &&
+            m_list->isEnabled()) {
+            // Nobody chosen yet: the list's current row is its first, and an arrow
+            // would step past it. The first press chooses the first name.
+            m_inKey = true;
+            m_rowAtKey = -1;
+            m_list->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
+            m_inKey = false;
+            return true;
+        }
         // The list moves its selection while it handles the press, after this filter.
         m_inKey = true;
         m_rowAtKey = selectedRow(m_list);

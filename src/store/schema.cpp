@@ -83,6 +83,16 @@ QStringList holidayTableStatements()
             u"name TEXT)"_s};
 }
 
+QStringList holidayImportTableStatements()
+{
+    // One row an import, and one row a day it brought (a day belongs to one import).
+    return {u"CREATE TABLE IF NOT EXISTS holiday_imports (id INTEGER PRIMARY KEY AUTOINCREMENT, "
+            u"source TEXT NOT NULL, imported_at TEXT NOT NULL)"_s,
+            u"CREATE TABLE IF NOT EXISTS holiday_import_days (mydate TEXT PRIMARY KEY, "
+            u"import_id INTEGER NOT NULL REFERENCES holiday_imports(id) ON DELETE CASCADE)"_s,
+            u"CREATE INDEX IF NOT EXISTS holiday_import_days_by_import ON holiday_import_days (import_id)"_s};
+}
+
 namespace {
 
 QStringList oneRecordPerDayStatements()
@@ -118,6 +128,7 @@ const QList<SchemaStep>& schemaSteps()
         {2, payTableStatements()},
         {3, holidayTableStatements()},
         {4, oneRecordPerDayStatements()},
+        {5, holidayImportTableStatements()},
     };
     return steps;
 }

@@ -60,6 +60,8 @@ int currentSchemaVersion();
 QStringList payTableStatements();
 // The statements of the holiday table's step.
 QStringList holidayTableStatements();
+// Which calendar import brought each of the user's holiday days.
+QStringList holidayImportTableStatements();
 
 // The indexes of the first step: the look-ups of the month grid and 全员月表.
 QStringList addedIndexStatements();

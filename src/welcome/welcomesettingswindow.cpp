@@ -51,6 +51,7 @@ WelcomeSettingsWindow::WelcomeSettingsWindow(AppContext& context, WelcomePanel* 
     formPicture(this, u"图片框2"_s, u":/images/settings-links.png"_s, QRect(18, 225, 29, 18));
     formLabel(this, u"透明标签2"_s, tr("欢迎界面其他信息"), QRect(53, 227, 136, 16));
     // Wider than the form's boxes, whose captions would be cut off in this font.
+    // 112 wide rather than the form's 88: at 88 the last character of each caption is cut off.
     m_helpBox = placeOnForm(new QCheckBox(tr("软件使用帮助"), this), u"选择框1"_s, QRect(19, 253, 112, 19));
     m_homeBox = placeOnForm(new QCheckBox(tr("访问软件主页"), this), u"选择框2"_s, QRect(136, 254, 112, 19));
     m_moreBox = placeOnForm(new QCheckBox(tr("查看更多软件"), this), u"选择框3"_s, QRect(256, 256, 112, 16));

@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QThread>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -36,6 +37,11 @@ std::optional<QString> QtDialogs::confirmedText(const QString& initialText, cons
 void QtDialogs::inform(const QString& text, const QString& title)
 {
     messageBox(m_parent, QMessageBox::Information, title, text, QMessageBox::Ok)->exec();
+}
+
+void QtDialogs::warn(const QString& text, const QString& title)
+{
+    messageBox(m_parent, QMessageBox::Warning, title, text, QMessageBox::Ok)->exec();
 }
 
 bool QtDialogs::ask(const QString& text, const QString& title)
@@ -107,6 +113,34 @@ void QtDialogs::whileBusy(const QString& text, const QString& title, const std::
     thread->start();
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     thread->wait();
+}
+
+bool QtDialogs::whileBusyCancellable(const QString& text, const QString& title, const CancellableWork& work)
+{
+    constexpr int kMomentMs = 400;
+    QProgressDialog progress(text, QCoreApplication::translate("velmora::QtDialogs", "取消"), 0, 100,
+                             m_parent && m_parent->isVisible() ? m_parent : nullptr);
+    progress.setWindowTitle(title);
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setMinimumDuration(kMomentMs);
+    progress.setAutoReset(false);
+    progress.setAutoClose(false);
+    progress.setValue(0);
+    std::atomic_bool cancel{false};
+    std::atomic_int percent{0};
+    QEventLoop loop;
+    std::unique_ptr<QThread> thread(
+        QThread::create([&] { work(cancel, [&](int value) { percent.store(value, std::memory_order_relaxed); }); }));
+    QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&progress, &QProgressDialog::canceled, &loop, [&] { cancel = true; });
+    // The bar follows the worker's count; the worker never touches the window.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &progress, [&] { progress.setValue(percent.load()); });
+    poll.start(50);
+    thread->start();
+    loop.exec();
+    thread->wait();
+    return !cancel;
 }
 
 } // namespace velmora

@@ -16,6 +16,7 @@ public:
     void setParentWindow(QWidget* parent) { m_parent = parent; }
 
     void inform(const QString& text, const QString& title) override;
+    void warn(const QString& text, const QString& title) override;
     bool ask(const QString& text, const QString& title) override;
     void engineError(const QString& text) override;
     std::optional<QString> input(const QString& title, const QString& initialText) override;
@@ -27,6 +28,7 @@ public:
     // `work` runs on a thread of its own; a progress dialog without a cancel
     // button shows after a moment and keeps the windows from input meanwhile.
     void whileBusy(const QString& text, const QString& title, const std::function<void()>& work) override;
+    bool whileBusyCancellable(const QString& text, const QString& title, const CancellableWork& work) override;
 
     // A message box as the program shows it: the text is shown as plain text, so
     // a name with markup in it reads as typed.

@@ -4,7 +4,11 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include <QFile>
+#include <QSet>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 using namespace velmora;
@@ -85,6 +89,92 @@ private slots:
             QVERIFY(!day->name.isEmpty());
         }
         QVERIFY(workdays > 0);
+    }
+
+    // Days the published notices give off that the source of the bundled table
+    // left out: weekend days inside a break.
+    void bundledScheduleHasEveryDayOfABreak_data()
+    {
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("2011 端午") << QDate(2011, 6, 5) << u"端午"_s;
+        QTest::newRow("2012 端午") << QDate(2012, 6, 23) << u"端午"_s;
+        QTest::newRow("2015 端午") << QDate(2015, 6, 21) << u"端午"_s;
+        QTest::newRow("2015 纪念日") << QDate(2015, 9, 5) << u"中国人民抗日战争暨世界反法西斯战争胜利70周年纪念日"_s;
+    }
+    void bundledScheduleHasEveryDayOfABreak()
+    {
+        QFETCH(QDate, date);
+        QFETCH(QString, name);
+        QCOMPARE(HolidayCalendar().dayOf(date), (HolidayDay{HolidayKind::Holiday, name}));
+    }
+
+    // A break is unbroken: no ordinary day lies between two days off of the same
+    // festival a few days apart.
+    void noBreakHasAHole()
+    {
+        QList<QDate> holidays;
+        for (auto it = bundledHolidays().cbegin(); it != bundledHolidays().cend(); ++it) {
+            if (it->kind == HolidayKind::Holiday)
+                holidays.append(it.key());
+        }
+        std::sort(holidays.begin(), holidays.end());
+        QStringList holes;
+        for (qsizetype i = 1; i < holidays.size(); ++i) {
+            const QDate before = holidays[i - 1];
+            const QDate after = holidays[i];
+            if (before.daysTo(after) < 2 || before.daysTo(after) > 3 ||
+                bundledHolidays().value(before).name != bundledHolidays().value(after).name)
+                continue;
+            for (QDate day = before.addDays(1); day < after; day = day.addDays(1)) {
+                if (bundledHolidays().value(day).kind != HolidayKind::Workday)
+                    holes.append(day.toString(Qt::ISODate));
+            }
+        }
+        QCOMPARE(holes, QStringList{});
+    }
+
+    // The bundled table against a second, independent public source (Debian's
+    // python3-workalendar, the years it knows; tests/holidays/data/workalendar-cn.tsv,
+    // made by scripts/holidays-second-source.py).
+    void bundledScheduleAgreesWithASecondSource()
+    {
+        QFile file(QStringLiteral(VELMORA_HOLIDAY_DATA) + u"/workalendar-cn.tsv"_s);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QHash<QDate, HolidayKind> other;
+        QSet<int> years;
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            if (line.isEmpty() || line.startsWith('#'))
+                continue;
+            const QList<QByteArray> fields = line.split('\t');
+            QCOMPARE(fields.size(), 2);
+            const QDate date = QDate::fromString(QString::fromLatin1(fields[0]), Qt::ISODate);
+            QVERIFY(date.isValid());
+            other.insert(date, fields[1] == "workday" ? HolidayKind::Workday : HolidayKind::Holiday);
+            years.insert(date.year());
+        }
+        QVERIFY(years.size() >= 6);
+        // Intended differences: the State Council extended the 2020 Spring
+        // Festival to 2 February (notice of 27 January 2020), which the second
+        // source predates; and the second source leaves out some weekend days
+        // inside a break, which the notices give off.
+        const QSet<QDate> extended2020{QDate(2020, 1, 31), QDate(2020, 2, 1), QDate(2020, 2, 2)};
+        QStringList differences;
+        for (const int year : years) {
+            for (QDate day(year, 1, 1); day.year() == year; day = day.addDays(1)) {
+                const HolidayKind ours = bundledHolidays().value(day).kind;
+                const HolidayKind theirs = other.value(day, HolidayKind::None);
+                if (ours == theirs || extended2020.contains(day))
+                    continue;
+                const bool weekendInABreak = ours == HolidayKind::Holiday && theirs == HolidayKind::None &&
+                                             day.dayOfWeek() >= 6 &&
+                                             (bundledHolidays().value(day.addDays(-1)).kind == HolidayKind::Holiday ||
+                                              bundledHolidays().value(day.addDays(1)).kind == HolidayKind::Holiday);
+                if (!weekendInABreak)
+                    differences.append(u"%1 %2/%3"_s.arg(day.toString(Qt::ISODate)).arg(int(ours)).arg(int(theirs)));
+            }
+        }
+        QCOMPARE(differences, QStringList{});
     }
 
     void tableTextReadsAndSkipsBadLines()
@@ -180,7 +270,7 @@ private slots:
 
         QVERIFY(HolidayStore(t.db).ensureTable());
         QVERIFY(HolidayStore(t.db).ensureTable()); // a second time is harmless
-        QStringList withHolidays = builtIn + QStringList{u"holidays"_s};
+        QStringList withHolidays = builtIn + QStringList{u"holiday_import_days"_s, u"holiday_imports"_s, u"holidays"_s};
         withHolidays.sort();
         QCOMPARE(userTables(t.db), withHolidays);
 

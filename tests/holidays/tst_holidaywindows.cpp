@@ -277,24 +277,27 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QStringList>("rows");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("kind"); // the message box: a failure warns
         QTest::newRow("good file")
             << QByteArray("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//T//T//CN\r\n"
                           "BEGIN:VEVENT\r\nUID:1\r\nDTSTAMP:20260101T000000Z\r\nDTSTART;VALUE=DATE:20270501\r\n"
                           "DTEND;VALUE=DATE:20270503\r\nSUMMARY:劳动节(休)\r\nEND:VEVENT\r\n"
                           "BEGIN:VEVENT\r\nUID:2\r\nDTSTAMP:20260101T000000Z\r\nDTSTART;VALUE=DATE:20270425\r\n"
                           "SUMMARY:劳动节补班\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n")
-            << QStringList{u"2027-04-25|调休上班|劳动节补班"_s, u"2027-05-01|法定节假日|劳动节"_s,
+            << QStringList{u"2027-04-25|调休上班|劳动节"_s, u"2027-05-01|法定节假日|劳动节"_s,
                            u"2027-05-02|法定节假日|劳动节"_s, u"2027-06-01|法定节假日|儿童节"_s}
-            << u"已导入 3 天的节假日设置。"_s;
+            << u"已导入 3 天的节假日设置。"_s << u"inform"_s;
         QTest::newRow("malformed file") << QByteArray(
                                                "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nDTSTART;VALUE=DATE:20270501\r\n")
-                                        << QStringList{u"2027-06-01|法定节假日|儿童节"_s} << u"没有导入任何日期"_s;
+                                        << QStringList{u"2027-06-01|法定节假日|儿童节"_s} << u"没有导入任何日期"_s
+                                        << u"warn"_s;
     }
     void editorImportsIcsThroughTheFileDialog()
     {
         QFETCH(QByteArray, content);
         QFETCH(QStringList, rows);
         QFETCH(QString, message);
+        QFETCH(QString, kind);
         AppTestFixture app(QDateTime(QDate(2026, 10, 15), QTime(9, 0)));
         app.start();
         QVERIFY(HolidayStore(app.database()).put({QDate(2027, 6, 1), HolidayKind::Holiday, u"儿童节"_s}));
@@ -316,6 +319,51 @@ private slots:
         QVERIFY2(app.dialogs.messages().constFirst().contains(message), qPrintable(app.dialogs.messages().join(u'\n')));
         QCOMPARE(app.dialogs.shown().constFirst().kind, u"open"_s);
         QVERIFY(app.dialogs.shown().constFirst().title.contains(u"*.ics"_s));
+        QCOMPARE(app.dialogs.shown().constLast().kind, kind);
+    }
+
+    // Over a day the user set, the import asks: No keeps the user's day. The days
+    // of the import can then be removed in one step; the user's own stay.
+    void editorKeepsUsersDaysAndRemovesAnImport()
+    {
+        AppTestFixture app(QDateTime(QDate(2026, 10, 15), QTime(9, 0)));
+        app.start();
+        QVERIFY(HolidayStore(app.database()).put({QDate(2027, 5, 1), HolidayKind::Holiday, u"我家的"_s}));
+        const QString path = app.folders.root() + u"五一.ics"_s;
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nDTSTART;VALUE=DATE:20270501\r\n"
+                   "DTEND;VALUE=DATE:20270504\r\nSUMMARY:劳动节 休\r\nEND:VEVENT\r\n"
+                   "BEGIN:VEVENT\r\nDTSTART:20270425T090000\r\nSUMMARY:补班\r\nEND:VEVENT\r\n"
+                   "BEGIN:VEVENT\r\nDTSTART:20270426T090000\r\nSUMMARY:看牙\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+        file.close();
+
+        HolidaySettingsWindow* editor = openEditor(app);
+        QVERIFY(editor);
+        QVERIFY(editor->importList()->parentWidget()->isHidden()); // nothing imported yet
+        app.dialogs.queueCancel(); // the read is cancelled: nothing happens
+        app.dialogs.queueFileName(path);
+        click(editor, u"importButton"_s);
+        QCOMPARE(listRows(editor), QStringList{u"2027-05-01|法定节假日|我家的"_s});
+        QVERIFY(app.dialogs.messages().isEmpty());
+
+        app.dialogs.queueFileName(path);
+        app.dialogs.queueAnswer(false); // keep the user's day
+        click(editor, u"importButton"_s);
+        QCOMPARE(listRows(editor), (QStringList{u"2027-04-25|调休上班|"_s, u"2027-05-01|法定节假日|我家的"_s,
+                                                u"2027-05-02|法定节假日|劳动节"_s, u"2027-05-03|法定节假日|劳动节"_s}));
+        const QStringList messages = app.dialogs.messages();
+        QCOMPARE(messages.size(), 2);
+        QVERIFY2(messages[0].contains(u"1 天(如 2027-05-01)"_s), qPrintable(messages[0]));
+        QCOMPARE(messages[1], u"已导入 3 天的节假日设置。\n保留了您已设置的 1 天。\n"
+                              u"跳过 1 个事件:有具体时间、没有写明休或班(1 个)。"_s);
+
+        QCOMPARE(editor->importList()->count(), 1);
+        QVERIFY(editor->importList()->currentText().startsWith(u"五一.ics(2026-10-15 09:00 导入,3 天)"_s));
+        app.dialogs.queueAnswer(true);
+        click(editor, u"removeImportButton"_s);
+        QCOMPARE(listRows(editor), QStringList{u"2027-05-01|法定节假日|我家的"_s});
+        QCOMPARE(editor->importList()->count(), 0);
     }
 
     // The report page names the festival after the weekday, escaped; other rows

@@ -1,3 +1,4 @@
+#include "calendar/daycell.h"
 #include "apptestfixture.h"
 #include "base/version.h"
 #include "roster/namelist.h"
@@ -229,6 +230,44 @@ private slots:
         // A key that does not move the selection chooses nobody again.
         QTest::keyClick(roster, Qt::Key_End);
         QCOMPARE(chosen.size(), 3);
+    }
+
+    // With nobody chosen, the first Down or Up chooses the first name, not the
+    // one after the list's current row.
+    void firstArrowChoosesTheFirstName_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("down") << int(Qt::Key_Down);
+        QTest::newRow("up") << int(Qt::Key_Up);
+    }
+    void firstArrowChoosesTheFirstName()
+    {
+        QFETCH(int, key);
+        AppTestFixture app;
+        QVERIFY(startWithRoster(app, kThreeNames));
+        auto* roster = app.find<QListWidget>(u"超级列表框1"_s);
+        QVERIFY(roster->selectedItems().isEmpty());
+        roster->setFocus();
+        QTest::keyClick(roster, Qt::Key(key));
+        QCOMPARE(app.window->selectedName(), roster->item(0)->text());
+        QTest::keyClick(roster, Qt::Key_Down);
+        QCOMPARE(app.window->selectedName(), roster->item(1)->text());
+    }
+
+    // Tab from the roster goes straight to the day grid, at its focused day.
+    void tabFromTheRosterReachesTheDayGrid()
+    {
+        AppTestFixture app;
+        QVERIFY(startWithRoster(app, kThreeNames));
+        auto* roster = app.find<QListWidget>(u"超级列表框1"_s);
+        app.window->show();
+        QVERIFY(QTest::qWaitForWindowActive(app.window.get()));
+        QVERIFY(clickList(roster, 0));
+        roster->setFocus();
+        QTRY_VERIFY(roster->hasFocus());
+        QTest::keyClick(roster, Qt::Key_Tab);
+        QWidget* focused = QApplication::focusWidget();
+        QVERIFY2(qobject_cast<DayCell*>(focused), focused ? focused->metaObject()->className() : "nothing");
     }
 
     // --- the name list editor ---

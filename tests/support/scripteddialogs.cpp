@@ -8,7 +8,7 @@ QStringList ScriptedDialogs::messages() const
 {
     QStringList texts;
     for (const Shown& entry : m_shown) {
-        if (entry.kind == u"inform"_s || entry.kind == u"ask"_s || entry.kind == u"error"_s)
+        if (entry.kind == u"inform"_s || entry.kind == u"warn"_s || entry.kind == u"ask"_s || entry.kind == u"error"_s)
             texts << entry.text;
     }
     return texts;
@@ -17,6 +17,11 @@ QStringList ScriptedDialogs::messages() const
 void ScriptedDialogs::inform(const QString& text, const QString& title)
 {
     m_shown.append({u"inform"_s, text, title, {}});
+}
+
+void ScriptedDialogs::warn(const QString& text, const QString& title)
+{
+    m_shown.append({u"warn"_s, text, title, {}});
 }
 
 bool ScriptedDialogs::ask(const QString& text, const QString& title)
@@ -65,6 +70,14 @@ void ScriptedDialogs::whileBusy(const QString& text, const QString& title, const
 {
     m_shown.append({u"busy"_s, text, title, {}});
     work();
+}
+
+bool ScriptedDialogs::whileBusyCancellable(const QString& text, const QString& title, const CancellableWork& work)
+{
+    m_shown.append({u"busy"_s, text, title, {}});
+    const std::atomic_bool cancel{!m_cancels.isEmpty() && m_cancels.dequeue()};
+    work(cancel, [](int) {});
+    return !cancel;
 }
 
 } // namespace velmora
