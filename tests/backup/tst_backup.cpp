@@ -40,6 +40,10 @@ private slots:
     void namesTellTheMoment();
     void keepingRuleOverDays_data();
     void keepingRuleOverDays();
+    void futureCopiesDoNotCount_data();
+    void futureCopiesDoNotCount();
+    void clockPutRightKeepsTheMonths();
+    void closingCopyDueDespiteAFutureOne();
     void copyHoldsTheSameRows();
     void copyWhileAnotherConnectionWrites_data();
     void copyWhileAnotherConnectionWrites();
@@ -125,6 +129,96 @@ void TestBackup::keepingRuleOverDays()
     // Of two copies a day, the evening one is the one kept.
     if (perDay == 2)
         QCOMPARE(fileNamesIn(dir.path()).first(), u"Velmora-20230304-190000.dat"_s);
+}
+
+// Copies named by a clock that ran ahead: they are kept, and neither take the
+// place of a day or a month of the real copies nor push them out.
+void TestBackup::futureCopiesDoNotCount_data()
+{
+    QTest::addColumn<QList<QDateTime>>("future");
+    const QTime nine(9, 0);
+    QTest::newRow("one in 2031") << QList<QDateTime>{QDateTime(QDate(2031, 3, 2), nine)};
+    QTest::newRow("tomorrow") << QList<QDateTime>{QDateTime(QDate(2026, 12, 14), nine)};
+    QTest::newRow("a week of 2031")
+        << QList<QDateTime>{QDateTime(QDate(2031, 3, 1), nine), QDateTime(QDate(2031, 3, 2), nine),
+                            QDateTime(QDate(2031, 3, 3), nine), QDateTime(QDate(2031, 3, 4), nine),
+                            QDateTime(QDate(2031, 3, 5), nine), QDateTime(QDate(2031, 3, 6), nine),
+                            QDateTime(QDate(2031, 4, 7), nine), QDateTime(QDate(2031, 5, 8), nine)};
+}
+
+void TestBackup::futureCopiesDoNotCount()
+{
+    QFETCH(QList<QDateTime>, future);
+    const QDateTime now(QDate(2026, 12, 13), QTime(12, 0));
+    // A copy every day of the last two years, the newest this morning.
+    QList<QDateTime> real;
+    for (QDate day = now.date().addYears(-2); day <= now.date(); day = day.addDays(1))
+        real.append(QDateTime(day, QTime(8, 0)));
+    const QList<QDateTime> removedWithout = backupsToRemove(real, now.date());
+    const QList<QDateTime> removedWith = backupsToRemove(real + future, now.date());
+    QCOMPARE(removedWith, removedWithout);
+    QCOMPARE(real.size() - removedWithout.size(), 7 + 11); // this month's copy is also one of the days
+}
+
+// A copy taken while the clock said 2031, then the clock put right: a year of
+// monthly copies is still there, and the days go on being kept as before.
+void TestBackup::clockPutRightKeepsTheMonths()
+{
+    QTemporaryDir dir;
+    FixedClock clock(QDateTime(QDate(2025, 12, 1), QTime(9, 0)));
+    const auto takeAndPrune = [&] {
+        QFile file(dir.path() + u'/' + backupFileName(clock.now()));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        pruneBackups(dir.path(), clock.today());
+    };
+    while (clock.today() < QDate(2026, 12, 10)) {
+        takeAndPrune();
+        clock.addDays(1);
+    }
+    const QDateTime rightNow = clock.now();
+    clock.set(QDateTime(QDate(2031, 12, 10), QTime(9, 0)));
+    takeAndPrune();
+    clock.set(rightNow);
+    for (int day = 0; day < 3; ++day) {
+        takeAndPrune();
+        clock.addDays(1);
+    }
+    QStringList months;
+    QStringList days;
+    for (const QString& name : fileNamesIn(dir.path())) {
+        months << name.mid(8, 6);
+        days << name.mid(8, 8);
+    }
+    months.removeDuplicates();
+    // While the clock said 2031 its copy was the newest month: only the oldest
+    // of the twelve gave way to it, not the whole year before it.
+    QCOMPARE(months, QStringList({u"202602"_s, u"202603"_s, u"202604"_s, u"202605"_s, u"202606"_s, u"202607"_s,
+                                  u"202608"_s, u"202609"_s, u"202610"_s, u"202611"_s, u"202612"_s, u"203112"_s}));
+    QVERIFY2(days.contains(u"20261212"_s) && days.contains(u"20261206"_s), qPrintable(days.join(u' ')));
+    QVERIFY(days.contains(u"20311210"_s)); // kept: it may hold what no other copy holds
+}
+
+// The newest copy by its name lies in the future: the file changed after the
+// newest real copy still gets its closing copy.
+void TestBackup::closingCopyDueDespiteAFutureOne()
+{
+    TestDatabase test;
+    QVERIFY(addRecordsInOneTransaction(test.db, u"小张"_s, 30));
+    const QString path = test.folders.databasePath();
+    const QString folder = defaultBackupFolder(path);
+    const QDateTime changed = QFileInfo(path).lastModified();
+    FixedClock clock(changed.addDays(-1));
+    QString error;
+    QVERIFY2(!takeBackup(test.db.handle(), kTestDatabaseKey, folder, clock, &error).isEmpty(), qPrintable(error));
+    clock.set(changed.addYears(5));
+    QVERIFY2(!takeBackup(test.db.handle(), kTestDatabaseKey, folder, clock, &error).isEmpty(), qPrintable(error));
+    clock.set(changed.addSecs(3600));
+    ScriptedDialogs dialogs;
+    DailyBackup daily(path, kTestDatabaseKey, folder, clock, dialogs);
+    QVERIFY(daily.dueAtClose());
+    daily.finishAtClose();
+    QCOMPARE(listBackups(folder).size(), 3);
 }
 
 void TestBackup::copyHoldsTheSameRows()
