@@ -129,6 +129,11 @@ bool openDatabase(const QCommandLineParser& parser, CommandContext& context, Dat
         return false;
     }
 
+    return checkAdministrator(database, console, exitCode);
+}
+
+bool checkAdministrator(Database& database, Console& console, int* exitCode)
+{
     Recordset row(database);
     row.openTable(schema::passset);
     const QString stored = row.readText(u"mypass"_s);

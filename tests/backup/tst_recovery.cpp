@@ -7,6 +7,7 @@
 #include "damagedfiles.h"
 #include "fixedclock.h"
 #include "scripteddialogs.h"
+#include "store/programlock.h"
 #include "testdatabase.h"
 #include "testfolders.h"
 
@@ -34,6 +35,35 @@ bool damageMiddle(const QString& path)
 class TestRecovery : public QObject {
     Q_OBJECT
 private slots:
+    // The running program holds its file for its whole run, so that a restore
+    // from the command line cannot put another file in its place; closed, it
+    // lets go.
+    void theRunningProgramHoldsItsFile()
+    {
+        TestFolders folders;
+        ScriptedDialogs dialogs;
+        FixedClock clock(QDateTime(QDate(2024, 3, 10), QTime(9, 0)));
+        const QString path = folders.databasePath();
+        {
+            Shell shell(folders.folders(), dialogs, clock);
+            QVERIFY(shell.start());
+            const ProgramLock restore(path, ProgramLock::Exclusive);
+            QVERIFY(!restore.isHeld());
+            QVERIFY2(restore.problem().contains(u"正在使用"_s), qPrintable(restore.problem()));
+            // A second copy of the program starts beside it as before.
+            const ProgramLock second(path, ProgramLock::Shared);
+            QVERIFY(second.isHeld());
+            // Files in the folder opened and closed by the program (a file
+            // dialog reading it) do not take the hold away.
+            for (const QString& name : QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files)) {
+                QFile file(QFileInfo(path).absolutePath() + u'/' + name);
+                QVERIFY(file.open(QIODevice::ReadOnly));
+            }
+            QVERIFY(!ProgramLock(path, ProgramLock::Exclusive).isHeld());
+        }
+        QVERIFY(ProgramLock(path, ProgramLock::Exclusive).isHeld());
+    }
+
     void damagedFileAtStart_data()
     {
         QTest::addColumn<QString>("damage");
