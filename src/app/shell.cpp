@@ -69,6 +69,8 @@ bool Shell::start()
         return failed(error);
     if (!m_database.connect(path, *key, &error) && !offerRecovery(path, *key, error))
         return failed(error);
+    if (!m_database.openNotice().isEmpty())
+        m_dialogs.inform(m_database.openNotice(), QCoreApplication::translate("Shell", "数据库"));
     if (m_database.isReadOnly()) {
         m_dialogs.inform(error, QCoreApplication::translate("Shell", "数据库错误"));
         return true;
