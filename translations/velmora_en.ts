@@ -191,6 +191,18 @@ The program can only show the attendance records; to save changes, make the file
         <source>没有数据表 %1</source>
         <translation>There is no table %1</translation>
     </message>
+    <message>
+        <source>数据库文件 %1 旁边的日志文件(-wal)不是这个文件的:文件是在上次程序意外退出之后换进来的。
+日志里的改动属于原来的文件,没有并入这个文件;日志已改名保留为 %2。
+数据库文件按换进来时的样子打开。</source>
+        <translation>The log file (-wal) beside the database file %1 does not belong to it: the file was put in place after the program last ended unexpectedly.
+The changes in the log belong to the earlier file and were not brought into this one; the log is kept as %2.
+The database file is opened as it was put in place.</translation>
+    </message>
+    <message>
+        <source>无法把日志文件 %1 改名移开(%2)</source>
+        <translation>Cannot move the log file %1 aside (%2)</translation>
+    </message>
 </context>
 <context>
     <name>Files</name>
@@ -577,6 +589,17 @@ The program can only show the attendance records; to save changes, make the file
     </message>
 </context>
 <context>
+    <name>ProgramLock</name>
+    <message>
+        <source>无法打开锁文件 %1(%2)</source>
+        <translation>Cannot open the lock file %1 (%2)</translation>
+    </message>
+    <message>
+        <source>另一个 Velmora 正在使用这个数据库</source>
+        <translation>another Velmora is using this database</translation>
+    </message>
+</context>
+<context>
     <name>QtDialogs</name>
     <message>
         <source>信息：</source>
@@ -744,6 +767,14 @@ This happens only the first time this version opens the file; a file with many p
     <message>
         <source>整理数据文件</source>
         <translation>Updating the data file</translation>
+    </message>
+    <message>
+        <source>数据库</source>
+        <translation>Database</translation>
+    </message>
+    <message>
+        <source>没有恢复:%1。请先关闭其他正在运行的 Velmora。</source>
+        <translation>Nothing was restored: %1. Close the other running Velmora first.</translation>
     </message>
 </context>
 <context>
@@ -1191,6 +1222,16 @@ Exit codes: 0 success; 1 the database cannot be opened or a file cannot be writt
     <message>
         <source>已把工资单写入 %1</source>
         <translation>Wrote the pay statement to %1</translation>
+    </message>
+    <message>
+        <source>无法核对当前数据库的管理员密码,没有恢复:%1
+如果这个文件确实已损坏,请先把它改名移开,再恢复。</source>
+        <translation>Cannot check the administrator password of the current database, so nothing was restored: %1
+If this file is really damaged, rename it or move it away first, then restore.</translation>
+    </message>
+    <message>
+        <source>不能恢复数据库 %1:%2。请先关闭程序再恢复。数据库没有改动</source>
+        <translation>Cannot restore the database %1: %2. Close the program first, then restore. The database was not changed</translation>
     </message>
 </context>
 <context>

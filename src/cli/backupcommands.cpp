@@ -103,7 +103,7 @@ int runRestoreCommand(const QStringList& arguments, CommandContext& context)
     if (!lock.isHeld())
         return fail(console, ExitFailure,
                     QCoreApplication::translate("velmora::CommandLine",
-                                                "Velmora 正在使用数据库 %1(%2)。请先关闭程序再恢复。数据库没有改动")
+                                                "不能恢复数据库 %1:%2。请先关闭程序再恢复。数据库没有改动")
                         .arg(native(path), lock.problem()));
 
     // The current file's administrator password guards it however it opens: a
