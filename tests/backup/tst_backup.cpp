@@ -5,7 +5,9 @@
 #include "fixedclock.h"
 #include "scripteddialogs.h"
 #include "store/database.h"
+#include "store/logfingerprint.h"
 #include "testdatabase.h"
+#include "testfolders.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,6 +21,9 @@
 #include <chrono>
 #include <thread>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(velmora::CopyMethod)
@@ -26,6 +31,18 @@ Q_DECLARE_METATYPE(velmora::CheckResult)
 
 namespace velmora {
 namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
 
 QStringList fileNamesIn(const QString& folder)
 {
@@ -45,6 +62,7 @@ private slots:
     void clockPutRightKeepsTheMonths();
     void closingCopyDueDespiteAFutureOne();
     void copyHoldsTheSameRows();
+    void aKilledRunsLogStaysItsOwnAfterABackup();
     void copyWhileAnotherConnectionWrites_data();
     void copyWhileAnotherConnectionWrites();
     void copyMethods_data();
@@ -219,6 +237,48 @@ void TestBackup::closingCopyDueDespiteAFutureOne()
     QVERIFY(daily.dueAtClose());
     daily.finishAtClose();
     QCOMPARE(listBackups(folder).size(), 3);
+}
+
+// The copy of the file's bytes first brings the log into the file: the file
+// changes under the running program, and a log the run leaves after it still
+// belongs to it and is applied at the next start.
+void TestBackup::aKilledRunsLogStaysItsOwnAfterABackup()
+{
+    TestFolders folders;
+    const QString path = folders.databasePath();
+    QString error;
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QVERIFY2(Database::createIfMissing(path, kTestDatabaseKey, builtinAdminPasswordHash(), &error), qPrintable(error));
+    QByteArray killedFile;
+    QByteArray killedLog;
+    QByteArray killedMark;
+    struct stat killedTimes {};
+    {
+        Database db;
+        QVERIFY2(db.connect(path, kTestDatabaseKey, &error), qPrintable(error));
+        QVERIFY(addRecordsInOneTransaction(db, u"小张"_s, 100));
+        CopyMethod used = CopyMethod::EngineBackup;
+        QVERIFY2(copyDatabase(db.handle(), kTestDatabaseKey, folders.root() + u"copy.dat"_s, &error, &used),
+                 qPrintable(error));
+        QCOMPARE(used, CopyMethod::FileBytes);
+        QVERIFY(addRecordsInOneTransaction(db, u"小李"_s, 50));
+        killedFile = readAll(path);
+        killedLog = readAll(path + u"-wal"_s);
+        killedMark = readAll(logMarkPath(path));
+        QVERIFY(!killedLog.isEmpty());
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &killedTimes), 0);
+    }
+    // The file, its log and the mark as the kill left them.
+    QFile::remove(path + u"-shm"_s);
+    QVERIFY(writeAll(path, killedFile) && writeAll(path + u"-wal"_s, killedLog) &&
+            writeAll(logMarkPath(path), killedMark));
+    const struct timespec times[2] = {killedTimes.st_atim, killedTimes.st_mtim};
+    QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+
+    Database db;
+    QVERIFY2(db.connect(path, kTestDatabaseKey, &error), qPrintable(error));
+    QCOMPARE(db.openNotice(), QString());
+    QCOMPARE(countRows(db, "SELECT count(*) FROM who"), qint64(150));
 }
 
 void TestBackup::copyHoldsTheSameRows()
