@@ -201,6 +201,18 @@ The program can only show the attendance records; to save changes, make the file
         <translation>The database file %1 has been used by a newer version of Velmora (file format %2; this version knows up to %3), and this version cannot change it safely.
 The program can only be used to view attendance records; to save changes, install the newer version of Velmora.</translation>
     </message>
+    <message>
+        <source>数据库文件 %1 旁边的日志文件(-wal)不是这个文件的:文件是在上次程序意外退出之后换进来的。
+日志里的改动属于原来的文件,没有并入这个文件;日志已改名保留为 %2。
+数据库文件按换进来时的样子打开。</source>
+        <translation>The log file (-wal) beside the database file %1 does not belong to it: the file was put in place after the program last ended unexpectedly.
+The changes in the log belong to the earlier file and were not brought into this one; the log is kept as %2.
+The database file is opened as it was put in place.</translation>
+    </message>
+    <message>
+        <source>无法把日志文件 %1 改名移开(%2)</source>
+        <translation>Cannot move the log file %1 aside (%2)</translation>
+    </message>
 </context>
 <context>
     <name>Files</name>
@@ -240,11 +252,11 @@ The program can only be used to view attendance records; to save changes, instal
     </message>
     <message>
         <source>重复规则(RRULE)无法使用</source>
-        <translation>its repeat rule (RRULE) cannot be followed</translation>
+        <translation> has a repeat rule (RRULE) that cannot be followed</translation>
     </message>
     <message>
         <source>重复超过 %1 次,不是节假日</source>
-        <translation>repeats more than %1 times, so it is not a holiday</translation>
+        <translation> repeats more than %1 times, so it is not a holiday</translation>
     </message>
     <message>
         <source>%1(%2 个)</source>
@@ -328,6 +340,26 @@ The program can only be used to view attendance records; to save changes, instal
         <source>日期无法保存到数据库</source>
         <translation>the dates could not be saved to the database</translation>
     </message>
+    <message>
+        <source>日历格式有误:</source>
+        <translation>the calendar is malformed: </translation>
+    </message>
+    <message>
+        <source>第 %1 个事件没有有效的开始日期(DTSTART)</source>
+        <translation>event %1 has no valid start date (DTSTART)</translation>
+    </message>
+    <message>
+        <source>第 %1 个事件长达 %2 天,不是节假日</source>
+        <translation>event %1 lasts %2 days and is not a holiday</translation>
+    </message>
+    <message>
+        <source>日历中没有全天事件,没有可以导入的节假日</source>
+        <translation>the calendar has no all-day events, so there are no holidays to import</translation>
+    </message>
+    <message>
+        <source>第 %1 个事件%2</source>
+        <translation>event %1%2</translation>
+    </message>
 </context>
 <context>
     <name>Holidays</name>
@@ -337,7 +369,7 @@ The program can only be used to view attendance records; to save changes, instal
     </message>
     <message>
         <source>调休上班</source>
-        <translation>Make-up workday</translation>
+        <translation>Working day</translation>
     </message>
     <message>
         <source>休</source>
@@ -349,7 +381,7 @@ The program can only be used to view attendance records; to save changes, instal
     </message>
     <message>
         <source> 调休上班</source>
-        <translation> (make-up workday)</translation>
+        <translation> (working day)</translation>
     </message>
     <message>
         <source>节假日</source>
@@ -489,7 +521,7 @@ The program can only be used to view attendance records; to save changes, instal
     </message>
     <message>
         <source>%1 在 %2 没有设置工资,无法计算本月工资。请在“工资设置”中设置从该月或更早月份起的月工资。</source>
-        <translation>%1 has no wage set for %2, so this month&apos;s pay cannot be worked out. Set a monthly wage from this month or earlier in &quot;Pay settings&quot;.</translation>
+        <translation>%1 has no wage set for %2, so this month&apos;s pay cannot be worked out. Set a monthly wage from this month or earlier in “Pay settings”.</translation>
     </message>
     <message>
         <source>工资单 %1 %2
@@ -753,7 +785,7 @@ The damaged file is not deleted; it is kept as %3.</translation>
 备份文件夹中没有通过检查的备份。请尽快把 %2 复制一份保存,并在“备份与恢复”中立即备份。</source>
         <translation>A check found the database file damaged: %1
 
-No backup in the backup folder passes the check. Please copy %2 somewhere safe soon, and take a backup now under &quot;Backup and restore&quot;.</translation>
+No backup in the backup folder passes the check. Please copy %2 somewhere safe soon, and take a backup now under “Backup and restore”.</translation>
     </message>
     <message>
         <source>检查发现数据库文件已损坏:%1
@@ -774,6 +806,14 @@ This happens only the first time this version opens the file; a file with many p
     <message>
         <source>整理数据文件</source>
         <translation>Updating the data file</translation>
+    </message>
+    <message>
+        <source>数据库</source>
+        <translation>Database</translation>
+    </message>
+    <message>
+        <source>没有恢复:%1。请先关闭其他正在运行的 Velmora。</source>
+        <translation>Nothing was restored: %1. Close the other running Velmora first.</translation>
     </message>
 </context>
 <context>
@@ -1294,6 +1334,16 @@ Exit codes: 0 success; 1 the database cannot be opened or a file cannot be writt
         <source>list 只列出这一年(YYYY)</source>
         <translation>list only this year (YYYY)</translation>
     </message>
+    <message>
+        <source>无法核对当前数据库的管理员密码,没有恢复:%1
+如果这个文件确实已损坏,请先把它改名移开,再恢复。</source>
+        <translation>Cannot check the administrator password of the current database, so nothing was restored: %1
+If this file is really damaged, rename it or move it away first, then restore.</translation>
+    </message>
+    <message>
+        <source>不能恢复数据库 %1:%2。请先关闭程序再恢复。数据库没有改动</source>
+        <translation>Cannot restore the database %1: %2. Close the program first, then restore. The database was not changed</translation>
+    </message>
 </context>
 <context>
     <name>velmora::DailyBackup</name>
@@ -1380,7 +1430,7 @@ Exit codes: 0 success; 1 the database cannot be opened or a file cannot be writt
     </message>
     <message>
         <source>内置 2004–2026 年国务院公布的放假和调休安排。尚未公布的年份或本地习惯,可在这里添加;这里的设置优先于内置安排。</source>
-        <translation>The official holidays and make-up workdays for 2004–2026 are built in. Add years not yet announced or local customs here; these settings take precedence.</translation>
+        <translation>The official holidays and swapped working days for 2004–2026 are built in. Add years not yet announced or local customs here; these settings take precedence.</translation>
     </message>
     <message>
         <source>日期</source>
@@ -1558,7 +1608,7 @@ Those days then follow the built-in schedule.</translation>
     </message>
     <message>
         <source>密码</source>
-        <translation>Password</translation>
+        <translation>Pass</translation>
     </message>
     <message>
         <source>提示:如果密码设置为864250,则软件打开时不需要登陆</source>
@@ -1881,7 +1931,7 @@ Those days then follow the built-in schedule.</translation>
     </message>
     <message>
         <source>“%1”的规则不对:天数和金额应为数字,可带正负号,最多两位小数(例如 -1、1.5、-20)</source>
-        <translation>The rule of &quot;%1&quot; is wrong: days and amounts are numbers, signed or not, with at most two decimals (e.g. -1, 1.5, -20).</translation>
+        <translation>The rule of “%1” is wrong: days and amounts are numbers, signed or not, with at most two decimals (e.g. -1, 1.5, -20).</translation>
     </message>
     <message>
         <source>每月计薪天数应在 1 到 31 之间,最多两位小数,例如 21.75 或 26</source>
@@ -2141,6 +2191,17 @@ Those days then follow the built-in schedule.</translation>
     <message>
         <source>界面语言将在下次启动程序时改变。</source>
         <translation>The language will change the next time the program starts.</translation>
+    </message>
+</context>
+<context>
+    <name>ProgramLock</name>
+    <message>
+        <source>无法打开锁文件 %1(%2)</source>
+        <translation>Cannot open the lock file %1 (%2)</translation>
+    </message>
+    <message>
+        <source>另一个 Velmora 正在使用这个数据库</source>
+        <translation>another Velmora is using this database</translation>
     </message>
 </context>
 </TS>

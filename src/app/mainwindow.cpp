@@ -21,6 +21,7 @@
 #include "report/statisticswindow.h"
 #include "roster/namelisteditor.h"
 #include "roster/rosterlist.h"
+#include "store/changewatch.h"
 #include "welcome/welcomepanel.h"
 #include "widgets/formcontrols.h"
 #include "widgets/linklabel.h"
@@ -45,6 +46,8 @@ namespace {
 
 // The form's client area holds every control the user needs.
 constexpr QSize kClientSize(632, 350);
+// How often the file is asked whether another copy changed it.
+constexpr int kChangeCheckMs = 1000;
 
 } // namespace
 
@@ -151,6 +154,9 @@ void MainWindow::initialize()
     setUpCalendar();
     setUpRoster();
     setUpWelcome();
+    // Within 2 s of a change made by another copy: a question that reads no page.
+    m_changeWatcher = new ChangeWatcher(m_context.database, kChangeCheckMs, this);
+    connect(m_changeWatcher, &ChangeWatcher::changedElsewhere, this, &MainWindow::followChangesElsewhere);
     runAdministratorGate();
 }
 
@@ -369,6 +375,34 @@ void MainWindow::reloadAfterRestore()
     m_welcomePanel->applyWelcomeSettings();
     if (m_backupWindow)
         m_backupWindow->refresh();
+}
+
+void MainWindow::followChangesElsewhere()
+{
+    refreshLegend(m_context.database, *m_legend, m_context.dataFolder);
+    // The roster editor works on the list itself and writes what it shows.
+    if (!m_nameListEditor || !m_nameListEditor->isVisible()) {
+        fillNameList(m_rosterList, m_context.database);
+        const QList<QListWidgetItem*> chosen =
+            m_selectedName.isEmpty() ? QList<QListWidgetItem*>()
+                                     : m_rosterList->findItems(m_selectedName, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (!chosen.isEmpty()) {
+            m_rosterList->setCurrentItem(chosen.first());
+            chosen.first()->setSelected(true);
+        } else if (!m_selectedName.isEmpty()) {
+            // The chosen person left the roster.
+            m_rosterList->clearSelection();
+            m_rosterList->setCurrentRow(-1);
+            rosterClicked();
+        }
+    }
+    if (m_calendar->isShown())
+        m_calendar->fillCalendar();
+    if (m_overviewWindow)
+        m_overviewWindow->reload();
+    if (m_statisticsWindow)
+        m_statisticsWindow->showAgain();
+    m_welcomePanel->applyWelcomeSettings();
 }
 
 void MainWindow::refillCalendarOf(const QString& name)

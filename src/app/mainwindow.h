@@ -12,6 +12,7 @@ namespace velmora {
 
 struct AppContext;
 class BackupWindow;
+class ChangeWatcher;
 class LinkLabel;
 class CalendarView;
 class Legend;
@@ -60,6 +61,10 @@ public:
     // After a restore put another file in place and connected it: everything
     // shown is read again from it.
     void reloadAfterRestore();
+    // Another running copy or the command line changed the file: the legend,
+    // roster, calendar, 全员月表 and statistics read again what they show, the
+    // chosen person and month staying chosen.
+    void followChangesElsewhere();
 
 signals:
     // A roster click chose a person (a name) or left none chosen (empty).
@@ -100,6 +105,7 @@ private:
     QPointer<OverviewWindow> m_overviewWindow;     // at most one open
     QPointer<BackupWindow> m_backupWindow;         // at most one open
     LinkLabel* m_paySettingsLink = nullptr;        // under the buttons, after the unlock
+    ChangeWatcher* m_changeWatcher = nullptr;      // other copies' changes to the file
 };
 
 } // namespace velmora

@@ -16,6 +16,12 @@
 using namespace Qt::StringLiterals;
 
 namespace velmora {
+namespace {
+
+// As long as the engine waits for a second copy that holds the file.
+constexpr int kLockWaitMs = 10000;
+
+} // namespace
 
 QString unlockHint()
 {
@@ -57,10 +63,14 @@ bool Shell::start()
     m_settings->writeDefaults();
 
     const QString path = databaseFilePath(m_folders);
+    // A restore under way on the command line has it for a moment.
+    m_programLock = std::make_unique<ProgramLock>(path, ProgramLock::Shared, kLockWaitMs);
     if (!Database::createIfMissing(path, *key, hashPassword(initialAdminPassword()), &error))
         return failed(error);
     if (!m_database.connect(path, *key, &error) && !offerRecovery(path, *key, error))
         return failed(error);
+    if (!m_database.openNotice().isEmpty())
+        m_dialogs.inform(m_database.openNotice(), QCoreApplication::translate("Shell", "数据库"));
     if (m_database.isReadOnly()) {
         m_dialogs.inform(error, QCoreApplication::translate("Shell", "数据库错误"));
         return true;
@@ -109,12 +119,30 @@ bool Shell::restoreFrom(const BackupEntry& backup, const QString& question, cons
 {
     if (!m_dialogs.ask(question, QCoreApplication::translate("Shell", "数据库错误")))
         return false;
+    // Not under another running copy, which has the file open: the hold is
+    // exclusive while the file is replaced, and shared again after.
+    m_programLock.reset();
+    auto alone = std::make_unique<ProgramLock>(path, ProgramLock::Exclusive);
+    const auto holdShared = [&] {
+        alone.reset();
+        m_programLock = std::make_unique<ProgramLock>(path, ProgramLock::Shared, kLockWaitMs);
+    };
+    if (!alone->isHeld()) {
+        const QString problem = alone->problem();
+        holdShared();
+        m_dialogs.inform(QCoreApplication::translate("Shell", "没有恢复:%1。请先关闭其他正在运行的 Velmora。")
+                             .arg(problem),
+                         QCoreApplication::translate("Shell", "数据库错误"));
+        return false;
+    }
     // Without the connection the file in place is kept under its damaged name,
     // not copied as one more backup.
     m_database.close();
     QString error;
-    if (!restoreBackup(m_database, path, key, backup.path, backupFolderFor(*m_settings, path), m_clock, &error) ||
-        !m_database.connect(path, key, &error)) {
+    const bool restored =
+        restoreBackup(m_database, path, key, backup.path, backupFolderFor(*m_settings, path), m_clock, &error);
+    holdShared();
+    if (!restored || !m_database.connect(path, key, &error)) {
         m_dialogs.inform(error, QCoreApplication::translate("Shell", "数据库错误"));
         return false;
     }

@@ -5,6 +5,7 @@
 #include "base/version.h"
 #include "store/database.h"
 #include "store/folders.h"
+#include "store/programlock.h"
 #include "store/settings.h"
 
 #include <memory>
@@ -59,6 +60,8 @@ private:
     Dialogs& m_dialogs;
     const Clock& m_clock;
     Database m_database;
+    // Held shared for the run: a restore waits for no running program.
+    std::unique_ptr<ProgramLock> m_programLock;
     std::unique_ptr<Settings> m_settings;
     std::unique_ptr<AppContext> m_context;
     std::unique_ptr<DailyBackup> m_dailyBackup;

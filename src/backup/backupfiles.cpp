@@ -63,24 +63,39 @@ QList<BackupEntry> listBackups(const QString& folder)
     return entries;
 }
 
+std::optional<BackupEntry> newestBackupUntil(const QString& folder, const QDateTime& now)
+{
+    for (const BackupEntry& entry : listBackups(folder)) {
+        if (entry.taken <= now)
+            return entry;
+    }
+    return std::nullopt;
+}
+
 QList<QDateTime> backupsToRemove(const QList<QDateTime>& taken, const QDate& today)
 {
     QList<QDateTime> newestFirst = taken;
     std::sort(newestFirst.begin(), newestFirst.end(), std::greater<>());
 
-    const QDate firstMonth = QDate(today.year(), today.month(), 1).addMonths(-(kMonthlyCopies - 1));
     QSet<QDate> days;
     QSet<QDate> months;
     QList<QDateTime> removed;
     for (const QDateTime& moment : std::as_const(newestFirst)) {
-        bool keep = false;
         const QDate day = moment.date();
+        // A copy named by a clock that ran ahead is kept, and takes the place of
+        // no real day or month: it would otherwise push them out until its date.
+        if (day > today)
+            continue;
+        bool keep = false;
         if (!days.contains(day) && days.size() < kDailyCopies) {
             days.insert(day);
             keep = true;
         }
+        // The months that have a copy, not the calendar's last twelve: a clock
+        // that once ran years ahead, or a year without the program, does not
+        // empty the monthly copies.
         const QDate month(day.year(), day.month(), 1);
-        if (month >= firstMonth && !months.contains(month)) {
+        if (!months.contains(month) && months.size() < kMonthlyCopies) {
             months.insert(month);
             keep = true;
         }

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 namespace velmora {
 
 class Settings;
@@ -27,10 +29,14 @@ struct BackupEntry {
 
 // The backups in the folder, newest first.
 QList<BackupEntry> listBackups(const QString& folder);
+// The newest of them taken no later than `now`: a copy named by a clock that ran
+// ahead is not the newest. Nothing when there is none.
+std::optional<BackupEntry> newestBackupUntil(const QString& folder, const QDateTime& now);
 
 // Which of these backup moments to remove so that the newest copy of each of the
-// newest 7 days that have one stays, and the newest copy of each month among the
-// 12 months up to `today`'s. Pure: no files, no clock.
+// newest 7 days that have one stays, and the newest copy of each of the newest 12
+// months that have one. Copies dated after `today` (taken while the clock ran
+// ahead) are never removed and count for neither. Pure: no files, no clock.
 QList<QDateTime> backupsToRemove(const QList<QDateTime>& taken, const QDate& today);
 
 // Removes the backups that backupsToRemove() names from the folder. Returns the

@@ -37,14 +37,14 @@ bool DailyBackup::dueAtClose() const
 {
     if (!QFileInfo::exists(m_databasePath))
         return false;
-    const QList<BackupEntry> backups = listBackups(m_folder);
-    if (backups.isEmpty())
+    const std::optional<BackupEntry> newest = newestBackupUntil(m_folder, m_clock.now());
+    if (!newest)
         return true;
     QDateTime changed = QFileInfo(m_databasePath).lastModified();
     const QFileInfo wal(m_databasePath + u"-wal"_s);
     if (wal.exists() && wal.size() > 0)
         changed = std::max(changed, wal.lastModified());
-    return changed >= backups.first().taken;
+    return changed >= newest->taken;
 }
 
 DailyBackup::Outcome DailyBackup::takeNow(bool check, QString* error, std::optional<DamageFinding>* finding) const

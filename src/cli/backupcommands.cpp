@@ -4,6 +4,7 @@
 #include "backup/backupfiles.h"
 #include "base/clock.h"
 #include "store/database.h"
+#include "store/programlock.h"
 #include "store/settings.h"
 
 #include <QCoreApplication>
@@ -102,17 +103,38 @@ int runRestoreCommand(const QStringList& arguments, CommandContext& context)
                     QCoreApplication::translate("velmora::CommandLine", "不能用 %1 恢复:%2。数据库没有改动")
                         .arg(native(backup), problem));
 
-    // A current file that opens is kept as a backup and guarded by its
-    // administrator password; one that does not open is kept under its damaged name.
-    Database database;
-    Database probe;
+    // Another file in the database's place under a running program would leave
+    // it writing to a file that is gone; held until the restore is done.
+    const ProgramLock lock(path, ProgramLock::Exclusive);
+    if (!lock.isHeld())
+        return fail(console, ExitFailure,
+                    QCoreApplication::translate("velmora::CommandLine",
+                                                "不能恢复数据库 %1:%2。请先关闭程序再恢复。数据库没有改动")
+                        .arg(native(path), lock.problem()));
+
+    // The current file's administrator password guards it however it opens: a
+    // file that cannot be written, or that Velmora.ini's key does not open, is
+    // no reason to put another file in its place unasked.
     QString error;
-    const bool opens = QFileInfo::exists(path) && probe.connect(path, key, &error) && !probe.isReadOnly();
-    probe.close();
-    if (opens) {
-        if (!openDatabase(parser, context, DatabaseAccess::ReadWrite, database, &code))
+    if (QFileInfo::exists(path)) {
+        Database current;
+        if (!current.connectReadOnly(path, key, &error))
+            return fail(console, ExitFailure,
+                        QCoreApplication::translate(
+                            "velmora::CommandLine",
+                            "无法核对当前数据库的管理员密码,没有恢复:%1\n"
+                            "如果这个文件确实已损坏,请先把它改名移开,再恢复。")
+                            .arg(error.replace(u'\n', u' ')));
+        if (!checkAdministrator(current, console, &code))
             return code;
     }
+
+    // A current file that opens for writing is kept as a backup; one that does
+    // not is kept under its damaged name.
+    Database database;
+    const bool opens = QFileInfo::exists(path) && database.connect(path, key, &error) && !database.isReadOnly();
+    if (!opens)
+        database.close();
     const SystemClock clock;
     const QString folder = backupFolderFor(settings, path);
     if (!restoreBackup(database, path, key, backup, folder, clock, &error))

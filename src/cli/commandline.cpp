@@ -138,7 +138,14 @@ bool openDatabase(const QCommandLineParser& parser, CommandContext& context, Dat
         *exitCode = fail(console, ExitFailure, error.replace(u'\n', u' '));
         return false;
     }
+    if (!database.openNotice().isEmpty())
+        console.err << u"velmora: "_s << QString(database.openNotice()).replace(u'\n', u' ') << Qt::endl;
 
+    return checkAdministrator(database, console, exitCode);
+}
+
+bool checkAdministrator(Database& database, Console& console, int* exitCode)
+{
     Recordset row(database);
     row.openTable(schema::passset);
     const QString stored = row.readText(u"mypass"_s);

@@ -85,6 +85,11 @@ bool openDatabase(const QCommandLineParser& parser, CommandContext& context, Dat
 // with the message on the error stream and the exit code in *exitCode, then.
 std::optional<QString> databaseKeyBeside(const QString& databasePath, Console& console, int* exitCode);
 
+// When the open file has an administrator password set, asks for it and
+// refuses without it: false, the message on the error stream and the exit code
+// in *exitCode.
+bool checkAdministrator(Database& database, Console& console, int* exitCode);
+
 // The database file the command would use.
 QString databasePathFor(const QCommandLineParser& parser, const CommandContext& context);
 

@@ -287,6 +287,7 @@ void StatisticsWindow::showDayListPeriod(ReportPeriod period, PictureButton* but
     const QStringList keys = periodDayKeys(period, today);
     if (m_builder.buildDayListReport(name, keys)) {
         setShown(name, periodOfDayKeys(keys));
+        m_showAgain = [this, name, keys] { m_builder.buildDayListReport(name, keys); };
         markCurrentPeriod(button);
         if (period == ReportPeriod::ThisMonth || period == ReportPeriod::LastMonth)
             m_shownMonth = QDate(today.year(), today.month(), 1).addMonths(period == ReportPeriod::LastMonth ? -1 : 0);
@@ -300,6 +301,7 @@ void StatisticsWindow::showAllRecords()
     const QString name = m_selectedName();
     if (m_builder.buildRecordListReport(name, allRecordsQuery(name), false)) {
         setShown(name, ExportPeriod::allRecords());
+        m_showAgain = [this, name] { m_builder.buildRecordListReport(name, allRecordsQuery(name), false); };
         markCurrentPeriod(periodButton(m_periodButtons, kAllRecordsButton));
     }
 }
@@ -309,8 +311,12 @@ void StatisticsWindow::showReportMonth()
     const QDate month = m_reportMonth.date();
     m_shownMonth = QDate(month.year(), month.month(), 1);
     const QString name = m_selectedName();
-    if (m_builder.buildDayListReport(name, monthDayKeys(month.year(), month.month())))
+    if (m_builder.buildDayListReport(name, monthDayKeys(month.year(), month.month()))) {
         setShown(name, ExportPeriod::month(month.year(), month.month()));
+        m_showAgain = [this, name, month] {
+            m_builder.buildDayListReport(name, monthDayKeys(month.year(), month.month()));
+        };
+    }
 }
 
 void StatisticsWindow::showRangePanel()
@@ -339,8 +345,12 @@ void StatisticsWindow::showChosenRange()
         return;
     }
     const QString name = m_selectedName();
-    if (m_builder.buildRecordListReport(name, dateRangeQuery(name, start, end), true))
+    if (m_builder.buildRecordListReport(name, dateRangeQuery(name, start, end), true)) {
         setShown(name, ExportPeriod::range(start, end));
+        m_showAgain = [this, name, start, end] {
+            m_builder.buildRecordListReport(name, dateRangeQuery(name, start, end), true);
+        };
+    }
 }
 
 void StatisticsWindow::stepMonthList(int step)
@@ -410,6 +420,13 @@ void StatisticsWindow::saveReportPicture()
         return;
     if (!writeBmp24(m_view->grab().toImage(), *path))
         m_context.dialogs.inform(tr("截图无法保存到文件:\n") + QDir::toNativeSeparators(*path), tr("提示"));
+}
+
+void StatisticsWindow::showAgain()
+{
+    // The same person and days, read again; the chosen period stays chosen.
+    if (m_showAgain)
+        m_showAgain();
 }
 
 void StatisticsWindow::setShown(const QString& name, const ExportPeriod& period)

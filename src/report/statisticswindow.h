@@ -51,6 +51,9 @@ public:
     // The creation sequence: shows the window maximized, writes the report
     // pictures, shows the report of the report month and fills the month list.
     void open();
+    // Builds the shown report again from the file, for changes made elsewhere
+    // (another running copy, the command line).
+    void showAgain();
 
     QDateTime reportMonth() const { return m_reportMonth; }
     // The month of the last month's report shown (the report month, 本月 or 上月);
@@ -113,6 +116,7 @@ private:
     QMenu* m_exportMenu = nullptr;
     QString m_shownName;
     ExportPeriod m_shownPeriod;
+    std::function<void()> m_showAgain; // the shown report's build
     QFrame* m_panel = nullptr;                  // 外形框1
     QComboBox* m_monthList = nullptr;           // 组合框1
     SpinnerButtons* m_monthSpinner = nullptr;   // 调节器1

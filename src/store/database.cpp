@@ -1,5 +1,6 @@
 #include "database.h"
 
+#include "logfingerprint.h"
 #include "schema.h"
 
 #include <QCoreApplication>
@@ -196,7 +197,7 @@ void Database::close()
     // A copy of the file alone, made by hand after the program closed, then holds
     // every change. Another running copy may hold the file; then the "-wal" stays.
     if (!m_readOnly && sameFileAsOpened())
-        execute(m_db, u"PRAGMA wal_checkpoint(TRUNCATE)"_s);
+        checkpointWithMark(m_path, [this] { execute(m_db, u"PRAGMA wal_checkpoint(TRUNCATE)"_s); });
     sqlite3_close_v2(m_db);
     m_db = nullptr;
 }
@@ -462,6 +463,34 @@ sqlite3* openChecked(const QString& path, const QString& key, int flags, QString
     return db;
 }
 
+// Whether the file reads as sound without the "-wal" beside it: read as a file
+// that nothing changes, which leaves the log out.
+bool soundWithoutLog(const QString& path, const QString& key)
+{
+    const QString alone = QString::fromUtf8(QUrl::fromLocalFile(path).toEncoded()) + u"?immutable=1"_s;
+    QString problem;
+    sqlite3* db = openChecked(alone, key, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, &problem);
+    const bool sound = db && quickCheck(db, &problem);
+    sqlite3_close_v2(db);
+    return sound;
+}
+
+// Sets the log beside the file aside, and says so in *notice.
+bool setLogAsideAndSay(const QString& path, QString* notice, QString* problem)
+{
+    const QString aside = setLogAside(path, problem);
+    if (aside.isEmpty())
+        return false;
+    *notice = QCoreApplication::translate(
+                  "Database",
+                  "数据库文件 %1 旁边的日志文件(-wal)不是这个文件的:文件是在上次程序意外退出之后换进来的。\n"
+                  "日志里的改动属于原来的文件,没有并入这个文件;日志已改名保留为 %2。\n"
+                  "数据库文件按换进来时的样子打开。")
+                  .arg(QDir::toNativeSeparators(path), QFileInfo(aside).fileName());
+    qCWarning(lcStore) << *notice;
+    return true;
+}
+
 } // namespace
 
 bool Database::connect(const QString& path, const QString& key, QString* error)
@@ -492,8 +521,14 @@ bool Database::connect(const QString& path, const QString& key, QString* error)
     // as it was.
     const QString folder = QFileInfo(path).absolutePath();
     const QString wal = path + u"-wal"_s;
-    const bool walHoldsChanges = QFileInfo(wal).size() > 0;
     QString problem;
+    m_openNotice.clear();
+    // A log written against another file (this one was copied in after a
+    // killed run) is never applied: its pages would overwrite newer ones.
+    const LogOwner logOwner = QFileInfo(wal).size() > 0 ? leftLogOwner(path) : LogOwner::ThisFile;
+    if (logOwner == LogOwner::AnotherFile && !setLogAsideAndSay(path, &m_openNotice, &problem))
+        return fail(problem);
+    bool walHoldsChanges = QFileInfo(wal).size() > 0;
     // In a folder that cannot be written the engine cannot make its "-shm"; a file
     // without pending "-wal" changes is then read as a file nobody changes.
     const bool folderWritable = canWrite(folder);
@@ -501,15 +536,21 @@ bool Database::connect(const QString& path, const QString& key, QString* error)
                                    ? path
                                    : QString::fromUtf8(QUrl::fromLocalFile(path).toEncoded()) + u"?immutable=1"_s;
     sqlite3* reader = openChecked(readerPath, key, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, &problem);
+    // Pages in a "-wal" belong to whatever file was there when it was written: a
+    // file copied in by hand beside a killed run's "-wal" of another file reads
+    // as damaged with it. When the file alone is sound the log is set aside; else
+    // both are left alone instead of having those pages written into the file.
+    if (walHoldsChanges && (!reader || !quickCheck(reader, &problem))) {
+        sqlite3_close_v2(reader);
+        reader = nullptr;
+        if (logOwner == LogOwner::Unknown && soundWithoutLog(path, key) &&
+            setLogAsideAndSay(path, &m_openNotice, &problem)) {
+            walHoldsChanges = false;
+            reader = openChecked(path, key, SQLITE_OPEN_READONLY, &problem);
+        }
+    }
     if (!reader)
         return fail(problem);
-    // Pages in a "-wal" belong to whatever file was there when it was written: a
-    // file copied in by hand beside a killed run's "-wal" reads as damaged here and
-    // is left alone instead of having those pages written into it.
-    if (walHoldsChanges && !quickCheck(reader, &problem)) {
-        sqlite3_close_v2(reader);
-        return fail(problem);
-    }
 
     // A file a newer version of the program has changed may hold what this one
     // does not know how to keep right: it is shown, never written.
@@ -532,7 +573,8 @@ bool Database::connect(const QString& path, const QString& key, QString* error)
         }
         // Changes a killed run left in the "-wal" go into the file now, so that a
         // copy of the file alone holds them.
-        execute(db, u"PRAGMA wal_checkpoint(TRUNCATE)"_s);
+        checkpointWithMark(path, [db] { execute(db, u"PRAGMA wal_checkpoint(TRUNCATE)"_s); });
+        markCheckpointsOf(db);
     }
     // The engine's default 2 MB of pages would not even hold the inner pages of a
     // file with years of records for many people, so every look-up would read and

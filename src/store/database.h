@@ -65,6 +65,9 @@ public:
     // start. Returns whether the file has every step now.
     bool applySchemaSteps();
     bool isReadOnly() const { return m_readOnly; }
+    // What connect() did on its own that the user should hear of (a leftover
+    // "-wal" of another file set aside); empty when nothing.
+    QString openNotice() const { return m_openNotice; }
     QString filePath() const { return m_path; }
     // Brings the "-wal" into the file and closes the connection.
     void close();
@@ -114,6 +117,7 @@ private:
     sqlite3* m_db = nullptr;
     QString m_path;
     bool m_readOnly = false;
+    QString m_openNotice;
     bool m_inTransaction = false;
     // The identity of the opened file, to notice when the path names another one.
     quint64 m_device = 0;

@@ -138,12 +138,17 @@ ByteCopy copyFileBytes(sqlite3* source, const QString& key, const QString& parti
     const QString sourcePath = QString::fromUtf8(name);
     const bool wal = firstText(source, "PRAGMA journal_mode").compare(u"wal"_s, Qt::CaseInsensitive) == 0;
     if (wal) {
-        sqlite3_stmt* stmt = nullptr;
         bool settled = false;
-        if (sqlite3_prepare_v2(source, "PRAGMA wal_checkpoint(TRUNCATE)", -1, &stmt, nullptr) == SQLITE_OK &&
-            sqlite3_step(stmt) == SQLITE_ROW)
-            settled = sqlite3_column_int(stmt, 0) == 0 && sqlite3_column_int(stmt, 1) == sqlite3_column_int(stmt, 2);
-        sqlite3_finalize(stmt);
+        // The file changes here: its fingerprint is recorded again, else the log
+        // a later kill leaves would read as another file's.
+        checkpointWithMark(sourcePath, [source, &settled] {
+            sqlite3_stmt* stmt = nullptr;
+            if (sqlite3_prepare_v2(source, "PRAGMA wal_checkpoint(TRUNCATE)", -1, &stmt, nullptr) == SQLITE_OK &&
+                sqlite3_step(stmt) == SQLITE_ROW)
+                settled =
+                    sqlite3_column_int(stmt, 0) == 0 && sqlite3_column_int(stmt, 1) == sqlite3_column_int(stmt, 2);
+            sqlite3_finalize(stmt);
+        });
         if (!settled)
             return ByteCopy::Unavailable;
     }

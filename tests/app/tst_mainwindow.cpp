@@ -2,12 +2,23 @@
 #include "access/passwordhash.h"
 #include "apptestfixture.h"
 #include "base/version.h"
+#include "calendar/calendarview.h"
+#include "calendar/daycell.h"
+#include "calendar/daykeys.h"
+#include "legend/legend.h"
+#include "overview/overviewmodel.h"
+#include "overview/overviewwindow.h"
+#include "report/reportview.h"
+#include "report/statisticswindow.h"
+#include "roster/namelist.h"
+#include "testdatabasekey.h"
 #include "testdatabase.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QTest>
 #include <QWindow>
 
@@ -83,6 +94,47 @@ private slots:
         QCOMPARE(programTitle(), u"Velmora v"_s + productVersion());
         QCOMPARE(app.window->windowTitle(),
                  unlocked ? programTitle() + u" - 提示:点击姓名查看统计表"_s : programTitle());
+    }
+
+    // Another running copy (here a second connection to the file) changes the
+    // legend, the roster and a day: every window shows it within 2 s.
+    void followsChangesMadeElsewhere()
+    {
+        AppTestFixture app;
+        app.start([](Database& db) { QVERIFY(writeNameList(db, u"小张"_s)); });
+        app.window->setSelectedName(u"小张"_s);
+        app.window->openOverview();
+        QVERIFY(app.window->overviewWindow());
+        app.find<QPushButton>(u"按钮2"_s)->click();
+        auto* statistics = app.window->findChild<StatisticsWindow*>();
+        QVERIFY(statistics);
+        const auto reportText = [&] { return statistics->reportView()->document()->toPlainText(); };
+        QVERIFY(!reportText().contains(u"出差"_s));
+        const QColor before = app.window->legend().entry(2).colour;
+
+        Database other;
+        QString error;
+        QVERIFY2(other.connect(app.folders.databasePath(), kTestDatabaseKey, &error), qPrintable(error));
+        QVERIFY(storeLegendRow(other, 2, 0x00FF00, u"出差"_s)); // green as a Windows value
+        QVERIFY(writeNameList(other, u"小张\r\n小李"_s));
+        QVERIFY(addTestRecord(other, u"小张"_s, dayKeyOf(QDate(2012, 5, 9)), u"2"_s, {}));
+
+        const auto rosterCount = [&] { return app.find<QListWidget>(u"超级列表框1"_s)->count(); };
+        QTRY_COMPARE_WITH_TIMEOUT(app.window->legend().entry(2).caption, u"出差"_s, 2500);
+        const QColor after = app.window->legend().entry(2).colour;
+        QVERIFY(after != before);
+        QCOMPARE(rosterCount(), 2);
+        QCOMPARE(app.window->selectedName(), u"小张"_s);
+        CalendarView* calendar = app.window->calendar();
+        DayCell* ninth = nullptr;
+        for (int k = 1; k <= 42; ++k)
+            if (calendar->cell(k)->isVisible() && calendar->cell(k)->caption() == u"9"_s)
+                ninth = calendar->cell(k);
+        QVERIFY(ninth);
+        QCOMPARE(ninth->background(), after);
+        QCOMPARE(app.window->overviewWindow()->model()->personRowCount(), 2);
+        QVERIFY2(reportText().contains(u"出差"_s), qPrintable(reportText()));
+        QCOMPARE(app.window->overviewWindow()->model()->nameAt(1), u"小李"_s);
     }
 
     void unlockingTwiceChangesNothing()

@@ -5,7 +5,9 @@
 #include "fixedclock.h"
 #include "scripteddialogs.h"
 #include "store/database.h"
+#include "store/logfingerprint.h"
 #include "testdatabase.h"
+#include "testfolders.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,6 +21,9 @@
 #include <chrono>
 #include <thread>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(velmora::CopyMethod)
@@ -26,6 +31,18 @@ Q_DECLARE_METATYPE(velmora::CheckResult)
 
 namespace velmora {
 namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
 
 QStringList fileNamesIn(const QString& folder)
 {
@@ -40,7 +57,12 @@ private slots:
     void namesTellTheMoment();
     void keepingRuleOverDays_data();
     void keepingRuleOverDays();
+    void futureCopiesDoNotCount_data();
+    void futureCopiesDoNotCount();
+    void clockPutRightKeepsTheMonths();
+    void closingCopyDueDespiteAFutureOne();
     void copyHoldsTheSameRows();
+    void aKilledRunsLogStaysItsOwnAfterABackup();
     void copyWhileAnotherConnectionWrites_data();
     void copyWhileAnotherConnectionWrites();
     void copyMethods_data();
@@ -125,6 +147,138 @@ void TestBackup::keepingRuleOverDays()
     // Of two copies a day, the evening one is the one kept.
     if (perDay == 2)
         QCOMPARE(fileNamesIn(dir.path()).first(), u"Velmora-20230304-190000.dat"_s);
+}
+
+// Copies named by a clock that ran ahead: they are kept, and neither take the
+// place of a day or a month of the real copies nor push them out.
+void TestBackup::futureCopiesDoNotCount_data()
+{
+    QTest::addColumn<QList<QDateTime>>("future");
+    const QTime nine(9, 0);
+    QTest::newRow("one in 2031") << QList<QDateTime>{QDateTime(QDate(2031, 3, 2), nine)};
+    QTest::newRow("tomorrow") << QList<QDateTime>{QDateTime(QDate(2026, 12, 14), nine)};
+    QTest::newRow("a week of 2031")
+        << QList<QDateTime>{QDateTime(QDate(2031, 3, 1), nine), QDateTime(QDate(2031, 3, 2), nine),
+                            QDateTime(QDate(2031, 3, 3), nine), QDateTime(QDate(2031, 3, 4), nine),
+                            QDateTime(QDate(2031, 3, 5), nine), QDateTime(QDate(2031, 3, 6), nine),
+                            QDateTime(QDate(2031, 4, 7), nine), QDateTime(QDate(2031, 5, 8), nine)};
+}
+
+void TestBackup::futureCopiesDoNotCount()
+{
+    QFETCH(QList<QDateTime>, future);
+    const QDateTime now(QDate(2026, 12, 13), QTime(12, 0));
+    // A copy every day of the last two years, the newest this morning.
+    QList<QDateTime> real;
+    for (QDate day = now.date().addYears(-2); day <= now.date(); day = day.addDays(1))
+        real.append(QDateTime(day, QTime(8, 0)));
+    const QList<QDateTime> removedWithout = backupsToRemove(real, now.date());
+    const QList<QDateTime> removedWith = backupsToRemove(real + future, now.date());
+    QCOMPARE(removedWith, removedWithout);
+    QCOMPARE(real.size() - removedWithout.size(), 7 + 11); // this month's copy is also one of the days
+}
+
+// A copy taken while the clock said 2031, then the clock put right: a year of
+// monthly copies is still there, and the days go on being kept as before.
+void TestBackup::clockPutRightKeepsTheMonths()
+{
+    QTemporaryDir dir;
+    FixedClock clock(QDateTime(QDate(2025, 12, 1), QTime(9, 0)));
+    const auto takeAndPrune = [&] {
+        QFile file(dir.path() + u'/' + backupFileName(clock.now()));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        pruneBackups(dir.path(), clock.today());
+    };
+    while (clock.today() < QDate(2026, 12, 10)) {
+        takeAndPrune();
+        clock.addDays(1);
+    }
+    const QDateTime rightNow = clock.now();
+    clock.set(QDateTime(QDate(2031, 12, 10), QTime(9, 0)));
+    takeAndPrune();
+    clock.set(rightNow);
+    for (int day = 0; day < 3; ++day) {
+        takeAndPrune();
+        clock.addDays(1);
+    }
+    QStringList months;
+    QStringList days;
+    for (const QString& name : fileNamesIn(dir.path())) {
+        months << name.mid(8, 6);
+        days << name.mid(8, 8);
+    }
+    months.removeDuplicates();
+    // While the clock said 2031 its copy was the newest month: only the oldest
+    // of the twelve gave way to it, not the whole year before it.
+    QCOMPARE(months, QStringList({u"202602"_s, u"202603"_s, u"202604"_s, u"202605"_s, u"202606"_s, u"202607"_s,
+                                  u"202608"_s, u"202609"_s, u"202610"_s, u"202611"_s, u"202612"_s, u"203112"_s}));
+    QVERIFY2(days.contains(u"20261212"_s) && days.contains(u"20261206"_s), qPrintable(days.join(u' ')));
+    QVERIFY(days.contains(u"20311210"_s)); // kept: it may hold what no other copy holds
+}
+
+// The newest copy by its name lies in the future: the file changed after the
+// newest real copy still gets its closing copy.
+void TestBackup::closingCopyDueDespiteAFutureOne()
+{
+    TestDatabase test;
+    QVERIFY(addRecordsInOneTransaction(test.db, u"小张"_s, 30));
+    const QString path = test.folders.databasePath();
+    const QString folder = defaultBackupFolder(path);
+    const QDateTime changed = QFileInfo(path).lastModified();
+    FixedClock clock(changed.addDays(-1));
+    QString error;
+    QVERIFY2(!takeBackup(test.db.handle(), kTestDatabaseKey, folder, clock, &error).isEmpty(), qPrintable(error));
+    clock.set(changed.addYears(5));
+    QVERIFY2(!takeBackup(test.db.handle(), kTestDatabaseKey, folder, clock, &error).isEmpty(), qPrintable(error));
+    clock.set(changed.addSecs(3600));
+    ScriptedDialogs dialogs;
+    DailyBackup daily(path, kTestDatabaseKey, folder, clock, dialogs);
+    QVERIFY(daily.dueAtClose());
+    daily.finishAtClose();
+    QCOMPARE(listBackups(folder).size(), 3);
+}
+
+// The copy of the file's bytes first brings the log into the file: the file
+// changes under the running program, and a log the run leaves after it still
+// belongs to it and is applied at the next start.
+void TestBackup::aKilledRunsLogStaysItsOwnAfterABackup()
+{
+    TestFolders folders;
+    const QString path = folders.databasePath();
+    QString error;
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QVERIFY2(Database::createIfMissing(path, kTestDatabaseKey, builtinAdminPasswordHash(), &error), qPrintable(error));
+    QByteArray killedFile;
+    QByteArray killedLog;
+    QByteArray killedMark;
+    struct stat killedTimes {};
+    {
+        Database db;
+        QVERIFY2(db.connect(path, kTestDatabaseKey, &error), qPrintable(error));
+        QVERIFY(addRecordsInOneTransaction(db, u"小张"_s, 100));
+        CopyMethod used = CopyMethod::EngineBackup;
+        QVERIFY2(copyDatabase(db.handle(), kTestDatabaseKey, folders.root() + u"copy.dat"_s, &error, &used),
+                 qPrintable(error));
+        QCOMPARE(used, CopyMethod::FileBytes);
+        QVERIFY(addRecordsInOneTransaction(db, u"小李"_s, 50));
+        killedFile = readAll(path);
+        killedLog = readAll(path + u"-wal"_s);
+        killedMark = readAll(logMarkPath(path));
+        QVERIFY(!killedLog.isEmpty());
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &killedTimes), 0);
+    }
+    // The file, its log and the mark as the kill left them.
+    QFile::remove(path + u"-shm"_s);
+    QVERIFY(writeAll(path, killedFile) && writeAll(path + u"-wal"_s, killedLog) &&
+            writeAll(logMarkPath(path), killedMark));
+    const struct timespec times[2] = {killedTimes.st_atim, killedTimes.st_mtim};
+    QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+
+    Database db;
+    QVERIFY2(db.connect(path, kTestDatabaseKey, &error), qPrintable(error));
+    QCOMPARE(db.openNotice(), QString());
+    QCOMPARE(countRows(db, "SELECT count(*) FROM who"), qint64(150));
 }
 
 void TestBackup::copyHoldsTheSameRows()

@@ -7,6 +7,7 @@
 #include "damagedfiles.h"
 #include "fixedclock.h"
 #include "scripteddialogs.h"
+#include "store/programlock.h"
 #include "testdatabase.h"
 #include "testfolders.h"
 
@@ -34,6 +35,35 @@ bool damageMiddle(const QString& path)
 class TestRecovery : public QObject {
     Q_OBJECT
 private slots:
+    // The running program holds its file for its whole run, so that a restore
+    // from the command line cannot put another file in its place; closed, it
+    // lets go.
+    void theRunningProgramHoldsItsFile()
+    {
+        TestFolders folders;
+        ScriptedDialogs dialogs;
+        FixedClock clock(QDateTime(QDate(2024, 3, 10), QTime(9, 0)));
+        const QString path = folders.databasePath();
+        {
+            Shell shell(folders.folders(), dialogs, clock);
+            QVERIFY(shell.start());
+            const ProgramLock restore(path, ProgramLock::Exclusive);
+            QVERIFY(!restore.isHeld());
+            QVERIFY2(restore.problem().contains(u"正在使用"_s), qPrintable(restore.problem()));
+            // A second copy of the program starts beside it as before.
+            const ProgramLock second(path, ProgramLock::Shared);
+            QVERIFY(second.isHeld());
+            // Files in the folder opened and closed by the program (a file
+            // dialog reading it) do not take the hold away.
+            for (const QString& name : QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files)) {
+                QFile file(QFileInfo(path).absolutePath() + u'/' + name);
+                QVERIFY(file.open(QIODevice::ReadOnly));
+            }
+            QVERIFY(!ProgramLock(path, ProgramLock::Exclusive).isHeld());
+        }
+        QVERIFY(ProgramLock(path, ProgramLock::Exclusive).isHeld());
+    }
+
     void damagedFileAtStart_data()
     {
         QTest::addColumn<QString>("damage");
@@ -93,6 +123,46 @@ private slots:
             QCOMPARE(fileBytes(path), damagedBytes);
         }
         QCOMPARE(listBackups(backupFolder).size(), 3); // no backup is removed or changed by a recovery
+    }
+
+    // A sound file copied in by hand beside the "-wal" a killed run of another
+    // file left: not "damaged", and no older backup is offered; the log is set
+    // aside and the user told so.
+    void aSoundFileBesideAnotherFilesLogOpens()
+    {
+        TestFolders folders;
+        ScriptedDialogs dialogs;
+        FixedClock clock(QDateTime(QDate(2024, 3, 10), QTime(9, 0)));
+        const QString path = folders.databasePath();
+        const QString other = folders.root() + u"other.dat"_s;
+        QByteArray otherLog;
+        {
+            Shell shell(folders.folders(), dialogs, clock);
+            QVERIFY(shell.start());
+            QVERIFY(addRecordsInOneTransaction(shell.database(), u"小张"_s, 30));
+            QString error;
+            QVERIFY(!takeBackup(shell.database().handle(), kTestDatabaseKey, defaultBackupFolder(path), clock, &error)
+                         .isEmpty());
+            QVERIFY(QFile::copy(path, other + u".copy"_s));
+            // Another file's run, killed with changes in its log.
+            QVERIFY(Database::createIfMissing(other, kTestDatabaseKey, builtinAdminPasswordHash(), &error));
+            Database killed;
+            QVERIFY(killed.connect(other, kTestDatabaseKey, &error));
+            QVERIFY(addRecordsInOneTransaction(killed, u"小王"_s, 50));
+            otherLog = fileBytes(other + u"-wal"_s);
+            QVERIFY(!otherLog.isEmpty());
+        }
+        QVERIFY(writeWholeFile(path + u"-wal"_s, otherLog));
+        QFile::remove(path + u"-shm"_s);
+        QFile::remove(path + u"-logmark"_s); // left by no run of this file
+        dialogs.clear();
+        Shell shell(folders.folders(), dialogs, clock);
+        QVERIFY(shell.start());
+        QCOMPARE(countRows(shell.database(), "SELECT count(*) FROM who WHERE myname = '小张'"), qint64(30));
+        QCOMPARE(dialogs.shown().size(), 1);
+        QCOMPARE(dialogs.shown().first().kind, u"inform"_s);
+        const QString told = dialogs.shown().first().text;
+        QVERIFY2(told.contains(u"not-this-file"_s) && !told.contains(u"损坏"_s), qPrintable(told));
     }
 
     void noGoodBackupMeansNoOffer()

@@ -1,8 +1,12 @@
+#include "access/adminpassword.h"
+#include "access/passwordhash.h"
 #include "backup/backupcopy.h"
 #include "backup/backupfiles.h"
 #include "cli/commandline.h"
 #include "damagedfiles.h"
+#include "hostilefiles.h"
 #include "store/database.h"
+#include "store/programlock.h"
 #include "store/settings.h"
 #include "testconsole.h"
 #include "testdatabase.h"
@@ -126,7 +130,11 @@ private slots:
         QVERIFY(QFileInfo::exists(copy)); // the backup itself stays
     }
 
-    void restoreOverADamagedDatabaseKeepsIt()
+    // A current file that does not open at all may be a sound file whose key is
+    // not the one in Velmora.ini: its administrator password cannot be checked,
+    // so the restore leaves it alone and says how to go on; moved aside by hand,
+    // the restore goes ahead.
+    void restoreOverAFileThatDoesNotOpen()
     {
         TestDatabase test;
         QVERIFY(addRecordsInOneTransaction(test.db, u"小张"_s, 12));
@@ -134,15 +142,109 @@ private slots:
         QString error;
         QVERIFY(copyDatabase(test.db, kTestDatabaseKey, copy, &error));
         test.db.close();
-        QVERIFY(makeDamagedFile(u"random bytes"_s, test.folders.databasePath()));
-        const QByteArray damaged = fileBytes(test.folders.databasePath());
+        const QString path = test.folders.databasePath();
+        QVERIFY(makeDamagedFile(u"random bytes"_s, path));
+        const QByteArray damaged = fileBytes(path);
+        TestConsole refused;
+        QCOMPARE(run(test, refused, {u"restore"_s, copy}), 1);
+        QVERIFY2(refused.errText.contains(u"管理员密码"_s) && refused.errText.contains(u"改名移开"_s),
+                 qPrintable(refused.errText));
+        QVERIFY(!refused.errText.contains(u"。。"_s));
+        QCOMPARE(fileBytes(path), damaged);
+
+        QVERIFY(QFile::rename(path, path + u".moved"_s));
         TestConsole console;
         QCOMPARE(run(test, console, {u"restore"_s, copy}), 0);
-        QCOMPARE(recordCount(test.folders.databasePath()), qint64(12));
-        const QStringList kept = QDir(QFileInfo(test.folders.databasePath()).absolutePath())
-                                     .entryList({u"Velmora.dat.damaged-*"_s}, QDir::Files);
-        QCOMPARE(kept.size(), 1);
-        QCOMPARE(fileBytes(QFileInfo(test.folders.databasePath()).absolutePath() + u'/' + kept.first()), damaged);
+        QCOMPARE(recordCount(path), qint64(12));
+        QCOMPARE(fileBytes(path + u".moved"_s), damaged);
+    }
+
+    // The current file's administrator password guards it against a restore,
+    // however the file opens; a restore that cannot check it does not run.
+    void restoreAsksTheCurrentFilesPassword_data()
+    {
+        QTest::addColumn<QString>("situation");
+        QTest::addColumn<QStringList>("answers");
+        QTest::addColumn<int>("code");
+        QTest::newRow("no answer") << u"healthy"_s << QStringList{} << 1;
+        QTest::newRow("wrong answer") << u"healthy"_s << QStringList{u"guess"_s} << 1;
+        QTest::newRow("right answer") << u"healthy"_s << QStringList{u"sesame"_s} << 0;
+        // Velmora.ini names another key, the one the offered backup was made with.
+        QTest::newRow("key in Velmora.ini is not the file's") << u"other key"_s << QStringList{u"sesame"_s} << 1;
+        QTest::newRow("-shm cannot be written, no answer") << u"immutable shm"_s << QStringList{} << 1;
+        QTest::newRow("-shm cannot be written, wrong answer") << u"immutable shm"_s << QStringList{u"guess"_s} << 1;
+        QTest::newRow("-shm cannot be written, right answer") << u"immutable shm"_s << QStringList{u"sesame"_s} << 1;
+    }
+    void restoreAsksTheCurrentFilesPassword()
+    {
+        QFETCH(QString, situation);
+        QFETCH(QStringList, answers);
+        QFETCH(int, code);
+        TestDatabase test;
+        const QString path = test.folders.databasePath();
+        QVERIFY(addRecordsInOneTransaction(test.db, u"小张"_s, 20));
+        const QString key = situation == u"other key"_s ? u"other-key"_s : kTestDatabaseKey;
+        const QString candidate = test.folders.root() + u"old.dat"_s;
+        QString error;
+        // An old copy from before the password was set.
+        QVERIFY2(copyDatabase(test.db.handle(), key, candidate, &error), qPrintable(error));
+        QVERIFY(writeAdminPassword(test.db, hashPassword(u"sesame"_s)));
+        QVERIFY(addRecordsInOneTransaction(test.db, u"小李"_s, 5));
+        test.db.close();
+        if (situation == u"other key"_s) {
+            Settings settings(QFileInfo(path).absolutePath() + u"/Velmora.ini"_s);
+            QVERIFY(settings.setDatabasePassword(key));
+        }
+        std::optional<Immutable> guard;
+        if (situation == u"immutable shm"_s) {
+            QVERIFY(writeWholeFile(path + u"-shm"_s, {}));
+            guard.emplace(path + u"-shm"_s);
+            if (!guard->isSet())
+                QSKIP("chattr +i does not work on this file system");
+        }
+        const QByteArray before = fileBytes(path);
+        TestConsole console;
+        console.passwords = answers;
+        QCOMPARE(run(test, console, {u"restore"_s, candidate}), code);
+        // The password is asked of a file that can be read; one that cannot be
+        // read cannot have it checked, and the refusal says so.
+        if (situation == u"healthy"_s)
+            QCOMPARE(console.passwordAsks, 1);
+        else
+            QVERIFY2(console.errText.contains(u"管理员密码"_s), qPrintable(console.errText));
+        if (code == 0) {
+            QCOMPARE(recordCount(path), qint64(20));
+            return;
+        }
+        QVERIFY(!console.errText.isEmpty());
+        QCOMPARE(fileBytes(path), before);
+        QVERIFY(QDir(QFileInfo(path).absolutePath()).entryList({u"Velmora.dat.*"_s}, QDir::Files).isEmpty());
+    }
+
+    // A program that has the file open holds it: a restore under it would pull
+    // the file from under the program.
+    void restoreRefusesWhileAProgramRuns()
+    {
+        TestDatabase test;
+        const QString path = test.folders.databasePath();
+        QVERIFY(addRecordsInOneTransaction(test.db, u"小张"_s, 20));
+        const QString candidate = test.folders.root() + u"old.dat"_s;
+        QString error;
+        QVERIFY2(copyDatabase(test.db.handle(), kTestDatabaseKey, candidate, &error), qPrintable(error));
+        QVERIFY(addRecordsInOneTransaction(test.db, u"小李"_s, 5));
+        {
+            const ProgramLock running(path, ProgramLock::Shared);
+            QVERIFY(running.isHeld());
+            TestConsole console;
+            QCOMPARE(run(test, console, {u"restore"_s, candidate}), 1);
+            QVERIFY2(console.errText.contains(u"正在使用"_s) && console.errText.contains(u"数据库没有改动"_s),
+                     qPrintable(console.errText));
+            QCOMPARE(recordCount(path), qint64(25));
+        }
+        test.db.close();
+        TestConsole console;
+        QCOMPARE(run(test, console, {u"restore"_s, candidate}), 0);
+        QCOMPARE(recordCount(path), qint64(20));
     }
 
     // The real program's exit code tells a good file from a bad one.

@@ -2,6 +2,7 @@
 // file, write protection, a file deleted or replaced while open, a full disk, an
 // unusable key in the settings file, and the "-wal" brought into the file.
 #include "hostilefiles.h"
+#include "store/logfingerprint.h"
 #include "store/database.h"
 #include "store/options.h"
 #include "store/recordset.h"
@@ -10,10 +11,14 @@
 #include "testdatabase.h"
 #include "testfolders.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTest>
 
 #include <sqlcipher/sqlite3.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 using namespace velmora;
@@ -92,12 +97,26 @@ void copyWhileOpen(const QString& source, const QString& name, const QStringList
     QVERIFY(QFile::copy(source + u"-wal"_s, target + u"-wal"_s));
 }
 
+bool writeWholeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+bool execSql(Database& db, const char* sql)
+{
+    return sqlite3_exec(db.handle(), sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
 } // namespace
 
 class TestStoreFailures : public QObject {
     Q_OBJECT
 private slots:
-    void staleWalBesideACopiedInFileLeavesItUnchanged()
+    // Another good file copied in beside a killed run's "-wal" (of another file,
+    // which left no mark here): the file alone is sound, so the log is set aside
+    // and the file opens as it was copied, with a word of what was done.
+    void staleWalBesideACopiedInFileIsSetAside()
     {
         TestFolders folders;
         const QString root = folders.root();
@@ -112,11 +131,110 @@ private slots:
 
         Database db;
         QString error;
-        QVERIFY(!db.connect(path, kKey, &error));
-        QVERIFY2(error.contains(u"文件未作任何改动"_s), qPrintable(error));
-        QVERIFY(!db.isConnected());
-        QCOMPARE(fileBytes(path), before);
-        QCOMPARE(fileBytes(path + u"-wal"_s), walBefore);
+        QVERIFY2(db.connect(path, kKey, &error), qPrintable(error));
+        QVERIFY2(!db.openNotice().contains(u"损坏"_s) && db.openNotice().contains(u"not-this-file"_s),
+                 qPrintable(db.openNotice()));
+        db.close();
+        QCOMPARE(storedStatuses(path, u"乙"_s), QStringList({u"5"_s}));
+        QCOMPARE(storedStatuses(path, u"甲"_s), QStringList());
+        const QStringList aside = QDir(root).entryList({u"Velmora.dat-wal.not-this-file-*"_s}, QDir::Files);
+        QCOMPARE(aside.size(), 1);
+        QCOMPARE(fileBytes(root + aside.first()), walBefore);
+        Q_UNUSED(before);
+    }
+
+    // A killed run's "-wal", then a copy of the same database from another
+    // moment put in the file's place by hand: the log's pages would fit the copy
+    // and overwrite its newer pages. The mark the run left tells the file was
+    // replaced; the log is set aside and the copy opens whole. The run's own file
+    // takes its log as before.
+    void aKilledRunsLogGoesOnlyIntoItsOwnFile_data()
+    {
+        QTest::addColumn<QString>("inPlace");
+        QTest::addColumn<bool>("logApplied");
+        QTest::newRow("the run's own file") << u"own"_s << true;
+        QTest::newRow("a newer copy of the same file") << u"newer copy"_s << false;
+        QTest::newRow("an older copy of the same file") << u"older copy"_s << false;
+        QTest::newRow("another file") << u"another"_s << false;
+    }
+    void aKilledRunsLogGoesOnlyIntoItsOwnFile()
+    {
+        QFETCH(QString, inPlace);
+        QFETCH(bool, logApplied);
+        TestFolders folders;
+        const QString root = folders.root();
+        const QString path = root + u"Velmora.dat"_s;
+        makeDatabase(path, u"甲"_s, {u"1"_s});
+        const QByteArray older = fileBytes(path);
+        QString error;
+        {
+            Database db;
+            QVERIFY(db.connect(path, kKey, &error));
+            QVERIFY(addRecordsInOneTransaction(db, u"小张"_s, 3000));
+        }
+        // The same database carried on elsewhere: two newer records.
+        QDir().mkpath(root + u"elsewhere"_s);
+        const QString elsewhere = root + u"elsewhere/Velmora.dat"_s;
+        QVERIFY(QFile::copy(path, elsewhere));
+        {
+            Database db;
+            QVERIFY(db.connect(elsewhere, kKey, &error));
+            QVERIFY(addTestRecord(db, u"小李"_s, u"2012/05/07"_s, u"2"_s, {}));
+            QVERIFY(addTestRecord(db, u"小李"_s, u"2012/05/08"_s, u"3"_s, {}));
+        }
+        makeDatabase(root + u"another.dat"_s, u"乙"_s, {u"5"_s});
+
+        // The run that is killed: its file, log and mark as they lie at the kill.
+        QByteArray killedFile;
+        QByteArray killedLog;
+        QByteArray killedMark;
+        struct stat killedTimes {};
+        {
+            Database db;
+            QVERIFY(db.connect(path, kKey, &error));
+            QVERIFY(execSql(db, "DELETE FROM who WHERE myname = '小张' AND mydate > '2025'"));
+            QVERIFY(addRecordsInOneTransaction(db, u"小王"_s, 400));
+            killedFile = fileBytes(path);
+            killedLog = fileBytes(path + u"-wal"_s);
+            killedMark = fileBytes(logMarkPath(path));
+            QCOMPARE(::stat(QFile::encodeName(path).constData(), &killedTimes), 0);
+            QVERIFY(!killedLog.isEmpty() && killedMark.startsWith("velmora-logmark"));
+        }
+        QByteArray inPlaceBytes = killedFile;
+        if (inPlace == u"newer copy"_s)
+            inPlaceBytes = fileBytes(elsewhere);
+        else if (inPlace == u"older copy"_s)
+            inPlaceBytes = older;
+        else if (inPlace == u"another"_s)
+            inPlaceBytes = fileBytes(root + u"another.dat"_s);
+        QFile::remove(path + u"-shm"_s);
+        QVERIFY(writeWholeBytes(path, inPlaceBytes));
+        QVERIFY(writeWholeBytes(path + u"-wal"_s, killedLog));
+        QVERIFY(writeWholeBytes(logMarkPath(path), killedMark));
+        if (inPlace == u"own"_s) {
+            // Untouched since the kill: its time of last change as it was.
+            const struct timespec times[2] = {killedTimes.st_atim, killedTimes.st_mtim};
+            QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+        }
+
+        Database db;
+        QVERIFY2(db.connect(path, kKey, &error), qPrintable(error));
+        QCOMPARE(countRows(db, "SELECT count(*) FROM who WHERE myname = '小王'"), logApplied ? qint64(400) : 0);
+        QCOMPARE(countRows(db, "SELECT count(*) FROM who WHERE myname = '小李'"),
+                 inPlace == u"newer copy"_s ? qint64(2) : 0);
+        sqlite3_stmt* check = nullptr;
+        QCOMPARE(sqlite3_prepare_v2(db.handle(), "PRAGMA integrity_check", -1, &check, nullptr), SQLITE_OK);
+        QCOMPARE(sqlite3_step(check), SQLITE_ROW);
+        QCOMPARE(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))), u"ok"_s);
+        sqlite3_finalize(check);
+        const QStringList aside = QDir(root).entryList({u"Velmora.dat-wal.not-this-file-*"_s}, QDir::Files);
+        QCOMPARE(aside.size(), logApplied ? 0 : 1);
+        QCOMPARE(db.openNotice().isEmpty(), logApplied);
+        if (!logApplied) {
+            QCOMPARE(fileBytes(root + aside.first()), killedLog);
+            QVERIFY2(db.openNotice().contains(aside.first()) && !db.openNotice().contains(u"损坏"_s),
+                     qPrintable(db.openNotice()));
+        }
     }
 
     void aKilledRunsChangesGoIntoTheFileAtStart()

@@ -1,0 +1,41 @@
+#include "changewatch.h"
+
+#include "database.h"
+
+#include <sqlcipher/sqlite3.h>
+
+namespace velmora {
+
+qint64 dataVersion(Database& database)
+{
+    sqlite3_stmt* statement = database.statement(QStringLiteral("PRAGMA data_version"));
+    if (!statement)
+        return -1;
+    const qint64 version = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : -1;
+    database.releaseStatement(statement);
+    return version;
+}
+
+ChangeWatcher::ChangeWatcher(Database& database, int intervalMs, QObject* parent)
+    : QObject(parent), m_database(database)
+{
+    m_seen = m_database.isConnected() ? dataVersion(m_database) : -1;
+    m_timer.setInterval(intervalMs);
+    connect(&m_timer, &QTimer::timeout, this, &ChangeWatcher::check);
+    m_timer.start();
+}
+
+void ChangeWatcher::check()
+{
+    if (!m_database.isConnected())
+        return;
+    const qint64 now = dataVersion(m_database);
+    if (now < 0 || now == m_seen)
+        return;
+    const bool first = m_seen < 0;
+    m_seen = now;
+    if (!first)
+        emit changedElsewhere();
+}
+
+} // namespace velmora
