@@ -2,9 +2,9 @@
 
 #include "base/appcontext.h"
 #include "base/dialogs.h"
-#include "export/exportcontrols.h"
-#include "export/payexport.h"
+#include "formats/exportcontrols.h"
 #include "legend/legend.h"
+#include "pay/payexport.h"
 #include "pay/paystore.h"
 #include "widgets/formcontrols.h"
 #include "widgets/linklabel.h"

@@ -1,4 +1,4 @@
-#include "report/picturebutton.h"
+#include "statistics/picturebutton.h"
 
 #include <QPainter>
 

@@ -3,7 +3,7 @@
 // The pieces every window's "导出" shares: the menu of the three formats, the
 // save dialog that starts on the Desktop, and the cancellable progress dialog.
 
-#include "export/attendanceexport.h"
+#include "formats/exportformat.h"
 
 #include <QString>
 

@@ -1,15 +1,15 @@
 #include "apptestfixture.h"
 #include "filereaders.h"
-#include "report/picturebutton.h"
-#include "report/statisticswindow.h"
+#include "statistics/picturebutton.h"
+#include "statistics/statisticswindow.h"
 #include "store/folders.h"
 #include "testdatabase.h"
 
+#include "widgets/linklabel.h"
 #include <QAction>
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
-#include "widgets/linklabel.h"
 
 #include <QMenu>
 #include <QProgressDialog>

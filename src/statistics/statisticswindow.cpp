@@ -1,4 +1,4 @@
-#include "report/statisticswindow.h"
+#include "statistics/statisticswindow.h"
 
 #include "widgets/formcontrols.h"
 
@@ -7,11 +7,11 @@
 #include "base/dialogs.h"
 #include "calendar/daykeys.h"
 #include "calendar/monthlist.h"
-#include "export/exportcontrols.h"
+#include "formats/exportcontrols.h"
 #include "legend/bmpimage.h"
-#include "report/picturebutton.h"
 #include "report/reportprint.h"
-#include "report/reportview.h"
+#include "statistics/picturebutton.h"
+#include "statistics/reportview.h"
 #include "store/statements.h"
 #include "store/textencoding.h"
 #include "widgets/linklabel.h"

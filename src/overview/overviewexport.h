@@ -1,6 +1,6 @@
 #pragma once
 
-#include "export/attendanceexport.h"
+#include "formats/exportformat.h"
 
 // The roster's month table ("全员月表") as its window shows it, written to a
 // file: one row per shown name, one column per day with the day's status caption,
@@ -10,6 +10,7 @@
 
 namespace velmora {
 
+class Legend;
 class OverviewModel;
 
 // The texts of the table as the exports write them.

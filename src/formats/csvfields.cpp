@@ -1,4 +1,4 @@
-#include "export/csvfields.h"
+#include "formats/csvfields.h"
 
 namespace velmora {
 

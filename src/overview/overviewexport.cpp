@@ -1,6 +1,8 @@
-#include "export/overviewexport.h"
+#include "overview/overviewexport.h"
 
-#include "export/csvfields.h"
+#include "formats/csvfields.h"
+#include "formats/partialfile.h"
+#include "formats/workbook.h"
 #include "legend/legend.h"
 #include "overview/overviewmodel.h"
 #include "overview/overviewprint.h"
@@ -21,9 +23,6 @@ using namespace Qt::StringLiterals;
 namespace velmora {
 namespace {
 
-// The longest text a workbook cell or comment holds.
-constexpr qsizetype kMaxCellChars = 32767;
-
 QString sheetTitle(const OverviewModel& model)
 {
     const MonthOverview& month = model.overview();
@@ -35,25 +34,6 @@ QString sheetTitle(const OverviewModel& model)
 bool isNumberCell(const OverviewModel& model, int row, int column)
 {
     return column >= model.firstTallyColumn() || (model.totalStatusAt(row) > 0 && column > 0);
-}
-
-// The width of a text in a cell, in characters of the default font: wide
-// (CJK) characters count two.
-int displayWidth(const QString& text)
-{
-    int widest = 0;
-    for (const QString& line : text.split(u'\n')) {
-        int width = 0;
-        for (const QChar c : line)
-            width += c.unicode() >= 0x2E80 ? 2 : 1;
-        widest = std::max(widest, width);
-    }
-    return widest;
-}
-
-QByteArray cellUtf8(const QString& text)
-{
-    return (text.size() > kMaxCellChars ? text.left(kMaxCellChars) : text).toUtf8();
 }
 
 ExportOutcome cancelledOutcome(qint64 rows)
@@ -124,7 +104,7 @@ public:
             return found->second;
         lxw_format* format = workbook_add_format(m_workbook);
         if (filled) {
-            format_set_bg_color(format, lxw_color_t((colour.red() << 16) | (colour.green() << 8) | colour.blue()));
+            format_set_bg_color(format, lxw_color_t(workbookColour(colour)));
             format_set_pattern(format, LXW_PATTERN_SOLID);
         }
         if (centred)
@@ -173,12 +153,12 @@ ExportOutcome writeOverviewXlsx(const OverviewModel& model, const Legend& legend
         const QString heading = column == 0 || column >= model.firstTallyColumn()
                                     ? overviewHeading(model, column)
                                     : model.headerData(column, Qt::Horizontal).toString();
-        const QByteArray text = cellUtf8(heading);
+        const QByteArray text = workbookCellText(heading);
         worksheet_write_string(
             sheet, 0, lxw_col_t(column), text.constData(),
             formats.of(model.headerData(column, Qt::Horizontal, Qt::BackgroundRole), column > 0, true));
         if (column == 0 || column >= model.firstTallyColumn())
-            widths[size_t(column)] = std::max(widths[size_t(column)], displayWidth(heading));
+            widths[size_t(column)] = std::max(widths[size_t(column)], workbookTextWidth(heading));
     }
     worksheet_set_row(sheet, 0, 30, nullptr);
 
@@ -201,12 +181,12 @@ ExportOutcome writeOverviewXlsx(const OverviewModel& model, const Legend& legend
                     worksheet_write_blank(sheet, sheetRow, lxw_col_t(column), format);
             } else {
                 // Always a text cell: a name like "=cmd|..." is never a formula here.
-                const QByteArray utf8 = cellUtf8(text);
+                const QByteArray utf8 = workbookCellText(text);
                 worksheet_write_string(sheet, sheetRow, lxw_col_t(column), utf8.constData(), format);
-                widths[size_t(column)] = std::max(widths[size_t(column)], displayWidth(text));
+                widths[size_t(column)] = std::max(widths[size_t(column)], workbookTextWidth(text));
             }
             if (model.data(index, OverviewModel::HasNoteRole).toBool()) {
-                const QByteArray note = cellUtf8(model.data(index, Qt::ToolTipRole).toString());
+                const QByteArray note = workbookCellText(model.data(index, Qt::ToolTipRole).toString());
                 worksheet_write_comment(sheet, sheetRow, lxw_col_t(column), note.constData());
             }
         }

@@ -1,6 +1,8 @@
-#include "export/payexport.h"
+#include "pay/payexport.h"
 
 #include "base/atomicfile.h"
+#include "formats/partialfile.h"
+#include "formats/workbook.h"
 #include "pay/money.h"
 #include "report/reportprint.h"
 
@@ -17,14 +19,6 @@ using namespace Qt::StringLiterals;
 
 namespace velmora {
 namespace {
-
-// The longest text a cell holds.
-constexpr qsizetype kMaxCellChars = 32767;
-
-QByteArray cellText(const QString& text)
-{
-    return text.left(kMaxCellChars).toUtf8();
-}
 
 // A count in hundredths (fen, hundredths of a day) as the double nearest its
 // two-decimal text: worked out from the integer, never in floating point.
@@ -93,7 +87,7 @@ void fillSheet(lxw_workbook* workbook, lxw_worksheet* sheet, const pay::PayState
     lxw_format* days = nullptr; // day counts as the general format shows them: 21.75, -1, 1.5
 
     auto text = [sheet](lxw_row_t row, lxw_col_t column, const QString& value, lxw_format* format = nullptr) {
-        const QByteArray utf8 = cellText(value);
+        const QByteArray utf8 = workbookCellText(value);
         worksheet_write_string(sheet, row, column, utf8.constData(), format);
     };
     auto number = [sheet](lxw_row_t row, lxw_col_t column, double value, lxw_format* format = nullptr) {

@@ -1,7 +1,7 @@
-#include "export/overviewexport.h"
 #include "filereaders.h"
 #include "legend/legend.h"
 #include "overview/monthoverview.h"
+#include "overview/overviewexport.h"
 #include "overview/overviewmodel.h"
 #include "roster/namelist.h"
 #include "testdatabase.h"

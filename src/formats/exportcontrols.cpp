@@ -1,4 +1,4 @@
-#include "export/exportcontrols.h"
+#include "formats/exportcontrols.h"
 
 #include "base/dialogs.h"
 #include "store/folders.h"

@@ -1,4 +1,4 @@
-#include "report/reportview.h"
+#include "statistics/reportview.h"
 
 #include "calendar/daykeys.h"
 #include "report/reportbuilder.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "export/attendanceexport.h"
+#include "formats/exportformat.h"
 #include "pay/paystatement.h"
 
 // The month's pay statement ("工资单") as a file: CSV for other programs, an Excel
