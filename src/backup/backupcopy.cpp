@@ -216,18 +216,6 @@ ByteCopy copyFileBytes(sqlite3* source, const QString& key, const QString& parti
     return ByteCopy::Done;
 }
 
-// A free backup name for this moment: a second backup in the same second gets
-// the next second's name instead of replacing the first.
-QString freeBackupPath(const QString& folder, QDateTime moment)
-{
-    QString path = folder + u'/' + backupFileName(moment);
-    while (QFileInfo::exists(path)) {
-        moment = moment.addSecs(1);
-        path = folder + u'/' + backupFileName(moment);
-    }
-    return path;
-}
-
 QString takeBackupInto(sqlite3* source, const QString& key, const QString& folder, const Clock& clock, bool prune,
                        QString* error)
 {

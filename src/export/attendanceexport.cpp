@@ -149,9 +149,7 @@ QStringList exportColumnTitles()
 QString weekdayName(int isoWeekday)
 {
     // The weekday names the calendar shows, in the interface's language.
-    static const char* const names[] = {"星期一", "星期二", "星期三", "星期四", "星期五", "星期六", "星期日"};
-    return isoWeekday >= 1 && isoWeekday <= 7 ? QCoreApplication::translate("Weekday", names[isoWeekday - 1])
-                                              : QString();
+    return isoWeekday >= 1 && isoWeekday <= 7 ? weekdayNames()[size_t(isoWeekday - 1)] : QString();
 }
 
 namespace {

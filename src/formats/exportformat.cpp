@@ -31,6 +31,16 @@ QString extensionOf(ExportFormat format)
     return {};
 }
 
+QString fileNamePart(const QString& text)
+{
+    QString part = text;
+    for (QChar& c : part) {
+        if (c == u'/' || c == u'\\' || c.category() == QChar::Other_Control)
+            c = u'_';
+    }
+    return part;
+}
+
 QString cannotWriteMessage(const QString& path, const QString& reason)
 {
     return QCoreApplication::translate("AttendanceExport", "无法写入文件 %1:%2")

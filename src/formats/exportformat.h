@@ -31,6 +31,10 @@ struct ExportOutcome {
     bool written() const { return status == Written; }
 };
 
+// A roster name (or other text) made fit to stand in a file name: a name is no
+// path, so slashes, backslashes and control characters each become "_".
+QString fileNamePart(const QString& text);
+
 // The message of a file that could not be written.
 QString cannotWriteMessage(const QString& path, const QString& reason);
 

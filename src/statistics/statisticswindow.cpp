@@ -402,8 +402,7 @@ void StatisticsWindow::saveReportPicture()
 {
     // A name is a roster entry, not a path: a slash in it must not lead the
     // suggestion into another folder.
-    QString fileName = m_selectedName() + u"_"_s;
-    fileName.replace(u'/', u'_');
+    QString fileName = fileNamePart(m_selectedName()) + u"_"_s;
     const std::optional<QString> path = m_context.dialogs.saveFileName(tr("另存为"), m_context.pictureFolder + fileName,
                                                                        tr("BMP位图(*.bmp)"), u"bmp"_s);
     if (!path)
@@ -423,8 +422,7 @@ void StatisticsWindow::exportShownReport(ExportFormat format)
     if (m_shownName.isEmpty())
         return;
     // A name is a roster entry, not a path (see saveReportPicture).
-    QString fileName = m_shownName;
-    fileName.replace(u'/', u'_');
+    QString fileName = fileNamePart(m_shownName);
     fileName += m_shownPeriod.coversAll() ? tr("_所有记录")
                                           : u"_%1_%2"_s.arg(m_shownPeriod.from.toString(u"yyyyMMdd"_s),
                                                             m_shownPeriod.to.toString(u"yyyyMMdd"_s));
