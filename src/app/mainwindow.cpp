@@ -207,8 +207,6 @@ void MainWindow::rosterClicked()
     }
     const QString name = m_rosterList->item(row)->text();
     setWindowTitle(programTitle() + u" - "_s + name);
-    // Show the new caption now; a queued click must not overtake this one.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     setSelectedName(name);
     m_welcomePanel->hide();
     m_monthSelector->show();
@@ -233,24 +231,14 @@ void MainWindow::runAdministratorGate()
         unlockMainWindow();
         return;
     }
-    if (QWidget* link = findChild<QWidget*>(u"超级链接框4"_s))
-        link->setEnabled(false);
-    if (QWidget* link = findChild<QWidget*>(WelcomePanel::holidaySettingsLinkName()))
-        link->setEnabled(false);
-    if (QWidget* link = findChild<QWidget*>(WelcomePanel::backupLinkName()))
-        link->setEnabled(false);
+    m_welcomePanel->setAdministratorLinksEnabled(false);
     show();
     openLoginWindow();
 }
 
 void MainWindow::unlockMainWindow()
 {
-    if (QWidget* link = findChild<QWidget*>(u"超级链接框4"_s))
-        link->setEnabled(true);
-    if (QWidget* link = findChild<QWidget*>(WelcomePanel::holidaySettingsLinkName()))
-        link->setEnabled(true);
-    if (QWidget* link = findChild<QWidget*>(WelcomePanel::backupLinkName()))
-        link->setEnabled(true);
+    m_welcomePanel->setAdministratorLinksEnabled(true);
     m_loginButton->hide();
     m_editNamesButton->setEnabled(true);
     m_editNamesButton->show();

@@ -100,6 +100,7 @@ StatisticsWindow::StatisticsWindow(AppContext& context, const Legend& legend, Na
                                    const QDateTime& reportMonth, QWidget* parent)
     : QWidget(parent, Qt::Window), m_context(context), m_legend(legend), m_selectedName(std::move(selectedName)),
       m_reportMonth(reportMonth), m_builder(context, legend, [this](const QString& path, const ReportContent& content) {
+          m_shownContent = content; // shares the rows with the view's copy
           m_view->showReport(path, content);
           // The caption names the person whose report is shown, also after
           // another person was chosen in the main window.
@@ -362,17 +363,17 @@ void StatisticsWindow::fillMonthList()
 
 void StatisticsWindow::openPrintPreview()
 {
-    // The page as written, with every row: the view may show a long report laid
-    // out otherwise, but the file is the report.
+    // The page of the report shown, with every row: the view may lay a long report
+    // out otherwise, but the page is the report. It is made again from what was
+    // built, not read back from the report file, which anything may have changed.
     const QString path = m_builder.reportFilePath();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!m_shownContent) {
         m_context.dialogs.inform(tr("报表无法读取:\n") + QDir::toNativeSeparators(path), tr("提示"));
         return;
     }
-    const QString pageHtml = decodeReportPage(file.readAll());
+    const QString pageHtml = reportPage(*m_shownContent);
+    // The page's pictures are written beside the report file.
     const QString pageFolder = QFileInfo(path).absolutePath();
-    file.close();
 
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageLayout(reportPageLayout());

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 class QComboBox;
 class QDateEdit;
@@ -101,6 +102,7 @@ private:
     QDateTime m_reportMonth;
     QDate m_shownMonth;
     ReportBuilder m_builder;
+    std::optional<ReportContent> m_shownContent; // the report the view shows, for printing
     PrintPreview m_printPreview;
 
     ReportView* m_view = nullptr;  // 超文本浏览框1

@@ -515,18 +515,44 @@ private slots:
         QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(u", "_s)));
     }
 
-    void unreadablePageIsToldInsteadOfPrinted()
+    // The report file is a working copy that anything may change or remove; the
+    // page printed is the report the window shows.
+    void printsTheShownReportWhateverTheFileHolds_data()
     {
+        QTest::addColumn<bool>("fileRemoved");
+        QTest::newRow("file replaced") << false;
+        QTest::newRow("file removed") << true;
+    }
+    void printsTheShownReportWhateverTheFileHolds()
+    {
+        QFETCH(bool, fileRemoved);
         AppTestFixture app;
         app.start();
+        QVERIFY(addTestRecord(app.database(), u"小张"_s, u"2012/05/02"_s, u"2"_s, u"二号陪老人看病"_s));
         StatisticsWindow* window = openFor(app, u"小张"_s);
-        int previews = 0;
-        window->setPrintPreview([&](QPrinter&, const StatisticsWindow::PaintPages&) { ++previews; });
-        QVERIFY(QFile::remove(pageFile(app)));
+        QFile file(pageFile(app));
+        if (fileRemoved) {
+            QVERIFY(file.remove());
+        } else {
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write("<html><body>Someone else</body></html>");
+            file.close();
+        }
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(u"report.pdf"_s);
+        window->setPrintPreview([&](QPrinter& printer, const StatisticsWindow::PaintPages& paint) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            paint(&printer);
+        });
         button(window, 9)->click();
-        QCOMPARE(previews, 0);
-        QCOMPARE(app.dialogs.messages().size(), 1);
-        QVERIFY(app.dialogs.messages().constFirst().startsWith(u"报表无法读取"_s));
+        QVERIFY(app.dialogs.shown().isEmpty());
+
+        const PdfText text = readPdfWords(pdf);
+        QVERIFY2(text.error.isEmpty(), qPrintable(text.error));
+        for (const QString& expected : {u"小张"_s, u"二号陪老人看病"_s, u"总计(31天)"_s})
+            QVERIFY2(text.contains(expected), qPrintable(expected));
+        QVERIFY(!text.contains(u"Someone"_s));
     }
 
     void printPreviewDialogOpens()
