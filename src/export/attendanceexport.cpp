@@ -18,6 +18,7 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <compare>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -180,17 +181,25 @@ QByteArray nameKey(QByteArrayView name)
     return key;
 }
 
-// The first 16 bytes of a day key, letter case folded, as one number whose order
-// is the keys' text order; equal numbers fall back to comparing the texts.
-using OrderKey = unsigned __int128;
+// The first 16 bytes of a day key, letter case folded, as two numbers (the first
+// eight bytes, then the next eight) whose order is the keys' text order; equal
+// keys fall back to comparing the texts.
+struct OrderKey {
+    quint64 first = 0;
+    quint64 second = 0;
+
+    friend auto operator<=>(const OrderKey&, const OrderKey&) = default;
+};
+
 OrderKey orderKeyOf(QByteArrayView key)
 {
-    OrderKey order = 0;
+    OrderKey order;
     for (qsizetype i = 0; i < 16; ++i) {
         auto c = i < key.size() ? uchar(key[i]) : uchar(0);
         if (c >= 'A' && c <= 'Z')
             c = uchar(c - 'A' + 'a');
-        order = (order << 8) | c;
+        quint64& half = i < 8 ? order.first : order.second;
+        half = (half << 8) | c;
     }
     return order;
 }
