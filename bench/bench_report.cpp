@@ -5,13 +5,13 @@
 #include "benchsession.h"
 #include "benchsuites.h"
 
-#include "base/appcontext.h"
 #include "app/mainwindow.h"
+#include "base/appcontext.h"
 #include "legend/legend.h"
-#include "report/picturebutton.h"
 #include "report/reportbuilder.h"
-#include "report/reportview.h"
-#include "report/statisticswindow.h"
+#include "statistics/picturebutton.h"
+#include "statistics/reportview.h"
+#include "statistics/statisticswindow.h"
 #include "store/database.h"
 #include "store/statements.h"
 

@@ -159,13 +159,19 @@ ProgramSession::ProgramSession(const DataSet& data, FileUse use, bool withWindow
         m_error = u"no records in "_s + data.path;
         return;
     }
-    if (withWindow) {
-        m_window = std::make_unique<MainWindow>(m_shell->context());
-        m_window->show();
-        m_window->initialize();
-        if (!m_window->isUnlocked())
-            m_error = u"the main window stayed locked"_s;
-    }
+    if (withWindow)
+        openWindow();
+}
+
+void ProgramSession::openWindow()
+{
+    if (m_window || !ok())
+        return;
+    m_window = std::make_unique<MainWindow>(m_shell->context());
+    m_window->show();
+    m_window->initialize();
+    if (!m_window->isUnlocked())
+        m_error = u"the main window stayed locked"_s;
 }
 
 ProgramSession::~ProgramSession()
@@ -185,7 +191,11 @@ Database& ProgramSession::database()
 }
 
 namespace {
-using SessionKey = std::tuple<QString, ProgramSession::FileUse, bool>;
+// One session per file and use. Two sessions on the same shared file would open
+// one file under two names in one process: the engine keeps one shared-memory
+// index per file but a write-ahead log per name, so the second connection would
+// read the first one's pages from the wrong log and find the file unreadable.
+using SessionKey = std::tuple<QString, ProgramSession::FileUse>;
 std::map<SessionKey, std::unique_ptr<ProgramSession>>& sessions()
 {
     static std::map<SessionKey, std::unique_ptr<ProgramSession>> all;
@@ -195,9 +205,11 @@ std::map<SessionKey, std::unique_ptr<ProgramSession>>& sessions()
 
 ProgramSession& session(const DataSet& data, ProgramSession::FileUse use, bool withWindow)
 {
-    auto& slot = sessions()[{data.path, use, withWindow}];
+    auto& slot = sessions()[{data.path, use}];
     if (!slot)
         slot = std::make_unique<ProgramSession>(data, use, withWindow);
+    else if (withWindow)
+        slot->openWindow();
     return *slot;
 }
 

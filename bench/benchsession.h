@@ -102,6 +102,8 @@ public:
     AppContext& context();
     Database& database();
     MainWindow* window() const { return m_window.get(); }
+    // Opens the main window on the running shell, once.
+    void openWindow();
     QuietDialogs& dialogs() { return m_dialogs; }
     const QStringList& names() const { return m_names; } // the roster, in order
     // The last day the generated records reach (the day the file was made).
@@ -119,8 +121,9 @@ private:
     QString m_error;
 };
 
-// One session per file and kind, made at first use and kept for every later
-// benchmark and repetition; dropped by endSessions() before the application ends.
+// One session per file and use, made at first use and kept for every later
+// benchmark and repetition; its main window opened when a benchmark first wants
+// one. Dropped by endSessions() before the application ends.
 ProgramSession& session(const DataSet& data, ProgramSession::FileUse use, bool withWindow);
 void endSessions();
 

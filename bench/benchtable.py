@@ -164,7 +164,12 @@ def main():
         print()
         print(f"{context.get('num_cpus', '?')} CPUs at {context.get('mhz_per_cpu', '?')} MHz, "
               f"{context.get('date', '')}; medians of the repetitions.")
+    # A row that errored measured nothing: the run fails rather than pass for a table.
+    if errors:
+        print(f"benchtable: {len(errors)} benchmark(s) ended with an error", file=sys.stderr)
+        return 1
+    return 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

@@ -15,9 +15,9 @@
 #include "legend/legendpainter.h"
 #include "overview/overviewmodel.h"
 #include "overview/overviewwindow.h"
-#include "report/picturebutton.h"
-#include "report/reportview.h"
-#include "report/statisticswindow.h"
+#include "statistics/picturebutton.h"
+#include "statistics/reportview.h"
+#include "statistics/statisticswindow.h"
 
 #include <QAbstractButton>
 #include <QApplication>

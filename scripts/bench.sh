@@ -7,6 +7,7 @@
 #   VELMORA_BENCH_BUILD=DIR        build folder (default: build-bench)
 #   VELMORA_BENCH_REPETITIONS=N    repetitions of each benchmark, medians reported (default 5)
 # Further arguments go to velmora-bench, e.g. --benchmark_filter=MonthGrid.
+# The script fails when a benchmark ends with an error (the table lists it).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${VELMORA_BENCH_BUILD:-$root/build-bench}
@@ -44,6 +45,8 @@ echo "== backups against cp + sync of the same file ($repetitions repetitions, m
 backups="${results%.json}-backup.json"
 python3 "$root/bench/bench_backup.py" "$build/src/velmora" "$data" "$backups" "$repetitions"
 echo
-python3 "$root/bench/benchtable.py" "$results" "$exports" "$backups"
+status=0
+python3 "$root/bench/benchtable.py" "$results" "$exports" "$backups" || status=$?
 echo
 echo "Full results: $results $exports $backups"
+exit "$status"

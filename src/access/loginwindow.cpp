@@ -3,6 +3,7 @@
 #include "widgets/formcontrols.h"
 
 #include "access/adminpassword.h"
+#include "access/passwordchange.h"
 #include "access/passwordhash.h"
 #include "base/appcontext.h"
 #include "base/dialogs.h"
@@ -98,36 +99,9 @@ void LoginWindow::logIn()
 
 void LoginWindow::changePassword()
 {
-    Dialogs& dialogs = m_context.dialogs;
-    if (!m_storedCopy.isEmpty()) {
-        const std::optional<QString> old = dialogs.secretInput(tr("请输入旧密码"));
-        if (!old || old->isEmpty())
-            return;
-        if (!passwordMatches(m_storedCopy, *old)) {
-            dialogs.inform(tr("旧密码输入错误,请重新输入"), tr("提示"));
-            return;
-        }
-    }
-    const QString newPassword = dialogs.secretInput(tr("请输入新密码")).value_or(QString());
-    if (newPassword.isEmpty()) {
-        dialogs.inform(tr("新密码不能为空"), tr("提示"));
-        return;
-    }
-    // The boxes are masked, so a typo would go unseen: the new password is asked twice.
-    // Letters A to Z count the same in either case, as they do when logging in.
-    const QString repeated = dialogs.secretInput(tr("请再次输入新密码")).value_or(QString());
-    if (foldPasswordCase(repeated) != foldPasswordCase(newPassword)) {
-        dialogs.inform(tr("两次输入的新密码不一致,密码没有修改"), tr("提示"));
-        return;
-    }
-    // Only a hash is kept; it folds A to Z to lower case, as the stored password always was.
-    const QString hash = hashPassword(newPassword);
-    if (hash.isEmpty() || !writeAdminPassword(m_context.database, hash)) {
-        dialogs.inform(tr("新密码设置失败,密码没有修改"), tr("提示"));
-        return;
-    }
-    dialogs.inform(tr("新密码设置成功,请牢记"), tr("提示"));
-    m_passwordEdit->clear();
+    if (AdminPasswordChange(m_context.database, m_context.dialogs).run(m_storedCopy) ==
+        AdminPasswordChange::Result::Changed)
+        m_passwordEdit->clear();
 }
 
 } // namespace velmora

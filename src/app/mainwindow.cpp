@@ -18,9 +18,9 @@
 #include "overview/overviewwindow.h"
 #include "pay/paycontrols.h"
 #include "pay/paysettingswindow.h"
-#include "report/statisticswindow.h"
 #include "roster/namelisteditor.h"
 #include "roster/rosterlist.h"
+#include "statistics/statisticswindow.h"
 #include "store/changewatch.h"
 #include "welcome/welcomepanel.h"
 #include "widgets/formcontrols.h"
@@ -223,8 +223,6 @@ void MainWindow::rosterClicked()
     }
     const QString name = m_rosterList->item(row)->text();
     setWindowTitle(programTitle() + u" - "_s + name);
-    // Show the new caption now; a queued click must not overtake this one.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     setSelectedName(name);
     m_welcomePanel->hide();
     m_monthSelector->show();
@@ -249,24 +247,14 @@ void MainWindow::runAdministratorGate()
         unlockMainWindow();
         return;
     }
-    if (QWidget* link = findChild<QWidget*>(u"超级链接框4"_s))
-        link->setEnabled(false);
-    if (QWidget* link = findChild<QWidget*>(WelcomePanel::holidaySettingsLinkName()))
-        link->setEnabled(false);
-    if (QWidget* link = findChild<QWidget*>(WelcomePanel::backupLinkName()))
-        link->setEnabled(false);
+    m_welcomePanel->setAdministratorLinksEnabled(false);
     show();
     openLoginWindow();
 }
 
 void MainWindow::unlockMainWindow()
 {
-    if (QWidget* link = findChild<QWidget*>(u"超级链接框4"_s))
-        link->setEnabled(true);
-    if (QWidget* link = findChild<QWidget*>(WelcomePanel::holidaySettingsLinkName()))
-        link->setEnabled(true);
-    if (QWidget* link = findChild<QWidget*>(WelcomePanel::backupLinkName()))
-        link->setEnabled(true);
+    m_welcomePanel->setAdministratorLinksEnabled(true);
     m_loginButton->hide();
     m_editNamesButton->setEnabled(true);
     m_editNamesButton->show();

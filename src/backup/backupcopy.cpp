@@ -25,18 +25,6 @@ QString native(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
-// A free backup name for this moment: a second backup in the same second gets
-// the next second's name instead of replacing the first.
-QString freeBackupPath(const QString& folder, QDateTime moment)
-{
-    QString path = folder + u'/' + backupFileName(moment);
-    while (QFileInfo::exists(path)) {
-        moment = moment.addSecs(1);
-        path = folder + u'/' + backupFileName(moment);
-    }
-    return path;
-}
-
 QString takeBackupInto(Database& source, const QString& key, const QString& folder, const Clock& clock, bool prune,
                        QString* error)
 {

@@ -40,6 +40,16 @@ QString backupFileName(const QDateTime& taken)
     return u"Velmora-%1.dat"_s.arg(taken.toString(u"yyyyMMdd-HHmmss"_s));
 }
 
+QString freeBackupPath(const QString& folder, QDateTime moment)
+{
+    QString path = folder + u'/' + backupFileName(moment);
+    while (QFileInfo::exists(path)) {
+        moment = moment.addSecs(1);
+        path = folder + u'/' + backupFileName(moment);
+    }
+    return path;
+}
+
 QDateTime backupTimeOf(const QString& fileName)
 {
     static const QRegularExpression pattern(u"^Velmora-(\\d{8}-\\d{6})\\.dat$"_s);

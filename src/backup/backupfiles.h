@@ -19,6 +19,9 @@ QString defaultBackupFolder(const QString& databasePath);
 QString backupFolderFor(const Settings& settings, const QString& databasePath);
 
 QString backupFileName(const QDateTime& taken);
+// A free backup path in `folder` for this moment: a second backup in the same
+// second gets the next second's name instead of replacing the first.
+QString freeBackupPath(const QString& folder, QDateTime moment);
 // The moment a backup's file name tells; invalid for any other name.
 QDateTime backupTimeOf(const QString& fileName);
 

@@ -54,12 +54,7 @@ DailyBackup::Outcome DailyBackup::takeNow(bool check, QString* error, std::optio
                      .arg(QDir::toNativeSeparators(m_folder));
         return Outcome::Failed;
     }
-    QDateTime moment = m_clock.now();
-    QString target = m_folder + u'/' + backupFileName(moment);
-    while (QFileInfo::exists(target)) {
-        moment = moment.addSecs(1);
-        target = m_folder + u'/' + backupFileName(moment);
-    }
+    const QString target = freeBackupPath(m_folder, m_clock.now());
     if (!copyDatabaseFile(m_databasePath, m_key, target, error))
         return Outcome::Failed;
     if (check) {

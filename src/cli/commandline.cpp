@@ -1,10 +1,9 @@
 #include "cli/commandline.h"
 
+#include "access/adminpassword.h"
 #include "access/passwordhash.h"
 #include "base/version.h"
 #include "store/database.h"
-#include "store/recordset.h"
-#include "store/schema.h"
 #include "store/settings.h"
 
 #include <QCoreApplication>
@@ -146,10 +145,7 @@ bool openDatabase(const QCommandLineParser& parser, CommandContext& context, Dat
 
 bool checkAdministrator(Database& database, Console& console, int* exitCode)
 {
-    Recordset row(database);
-    row.openTable(schema::passset);
-    const QString stored = row.readText(u"mypass"_s);
-    row.close();
+    const QString stored = readAdminPassword(database);
     if (loginNeededAtStart(stored)) {
         const std::optional<QString> typed = console.readPassword ? console.readPassword() : std::nullopt;
         if (!typed || !passwordMatches(stored, *typed)) {

@@ -1,8 +1,8 @@
 #include "cli/exportcommand.h"
 
 #include "export/attendanceexport.h"
-#include "export/overviewexport.h"
 #include "legend/legend.h"
+#include "overview/overviewexport.h"
 #include "overview/overviewmodel.h"
 #include "roster/namelist.h"
 #include "store/database.h"

@@ -1,7 +1,7 @@
 #include "cli/paycommands.h"
 
 #include "base/atomicfile.h"
-#include "export/payexport.h"
+#include "pay/payexport.h"
 
 #include "pay/money.h"
 #include "pay/paystatement.h"

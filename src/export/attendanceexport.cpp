@@ -3,8 +3,8 @@
 #include "holidays/holidaycalendar.h"
 
 #include "calendar/daykeys.h"
-#include "export/csvfields.h"
 #include "export/reportpdf.h"
+#include "formats/csvfields.h"
 #include "legend/legend.h"
 #include "roster/namelist.h"
 #include "store/database.h"
@@ -18,6 +18,7 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <compare>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -124,30 +125,6 @@ void append(std::string& to, QByteArrayView bytes)
 
 } // namespace
 
-std::optional<ExportFormat> exportFormatOf(QStringView name)
-{
-    if (name.compare(u"csv"_s, Qt::CaseInsensitive) == 0)
-        return ExportFormat::Csv;
-    if (name.compare(u"xlsx"_s, Qt::CaseInsensitive) == 0)
-        return ExportFormat::Xlsx;
-    if (name.compare(u"pdf"_s, Qt::CaseInsensitive) == 0)
-        return ExportFormat::Pdf;
-    return std::nullopt;
-}
-
-QString extensionOf(ExportFormat format)
-{
-    switch (format) {
-    case ExportFormat::Csv:
-        return u"csv"_s;
-    case ExportFormat::Xlsx:
-        return u"xlsx"_s;
-    case ExportFormat::Pdf:
-        return u"pdf"_s;
-    }
-    return {};
-}
-
 ExportPeriod ExportPeriod::month(int year, int month)
 {
     const QDate first(year, month, 1);
@@ -168,41 +145,7 @@ QStringList exportColumnTitles()
 QString weekdayName(int isoWeekday)
 {
     // The weekday names the calendar shows, in the interface's language.
-    static const char* const names[] = {"星期一", "星期二", "星期三", "星期四", "星期五", "星期六", "星期日"};
-    return isoWeekday >= 1 && isoWeekday <= 7 ? QCoreApplication::translate("Weekday", names[isoWeekday - 1])
-                                              : QString();
-}
-
-QString cannotWriteMessage(const QString& path, const QString& reason)
-{
-    return QCoreApplication::translate("AttendanceExport", "无法写入文件 %1:%2")
-        .arg(QDir::toNativeSeparators(path), reason);
-}
-
-PartialFile::PartialFile(const QString& target)
-    : m_target(target), m_file(QFileInfo(target).absolutePath() + u"/."_s + QFileInfo(target).fileName() + u".XXXXXX"_s)
-{
-}
-
-bool PartialFile::reserve(QString* reason)
-{
-    if (!m_file.open()) {
-        *reason = m_file.errorString();
-        return false;
-    }
-    m_file.close();
-    return true;
-}
-
-bool PartialFile::publish(QString* reason)
-{
-    QFile::setPermissions(m_file.fileName(),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    if (std::rename(encodedName().constData(), QFile::encodeName(m_target).constData()) != 0) {
-        *reason = QString::fromLocal8Bit(std::strerror(errno));
-        return false;
-    }
-    return true;
+    return isoWeekday >= 1 && isoWeekday <= 7 ? weekdayNames()[size_t(isoWeekday - 1)] : QString();
 }
 
 namespace {
@@ -233,17 +176,25 @@ QByteArray nameKey(QByteArrayView name)
     return key;
 }
 
-// The first 16 bytes of a day key, letter case folded, as one number whose order
-// is the keys' text order; equal numbers fall back to comparing the texts.
-using OrderKey = unsigned __int128;
+// The first 16 bytes of a day key, letter case folded, as two numbers (the first
+// eight bytes, then the next eight) whose order is the keys' text order; equal
+// keys fall back to comparing the texts.
+struct OrderKey {
+    quint64 first = 0;
+    quint64 second = 0;
+
+    friend auto operator<=>(const OrderKey&, const OrderKey&) = default;
+};
+
 OrderKey orderKeyOf(QByteArrayView key)
 {
-    OrderKey order = 0;
+    OrderKey order;
     for (qsizetype i = 0; i < 16; ++i) {
         auto c = i < key.size() ? uchar(key[i]) : uchar(0);
         if (c >= 'A' && c <= 'Z')
             c = uchar(c - 'A' + 'a');
-        order = (order << 8) | c;
+        quint64& half = i < 8 ? order.first : order.second;
+        half = (half << 8) | c;
     }
     return order;
 }

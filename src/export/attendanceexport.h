@@ -1,11 +1,11 @@
 #pragma once
 
+#include "formats/exportformat.h"
+
 #include <QByteArrayView>
 #include <QDate>
-#include <QFile>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryFile>
 
 #include <array>
 #include <functional>
@@ -20,13 +20,6 @@ namespace velmora {
 
 class Database;
 class Legend;
-
-enum class ExportFormat { Csv, Xlsx, Pdf };
-
-// "csv", "xlsx" or "pdf" (letter case ignored); nothing for anything else.
-std::optional<ExportFormat> exportFormatOf(QStringView name);
-// The file name extension of a format, without the dot.
-QString extensionOf(ExportFormat format);
 
 // The days an export covers: every record when `from` is invalid, else the days
 // from `from` to `to`, both included. `everyDay` asks the PDF report to list every
@@ -52,10 +45,6 @@ struct ExportRecord {
     QByteArrayView note;   // beizhu, every line
 };
 
-// Called now and then with the number of rows written so far; returns false to
-// cancel the export.
-using ExportProgress = std::function<bool(qint64 rowsWritten)>;
-
 // Hands each person's records of the period to `eachRecord`, person after person
 // in the given order, each person's days in ascending date order. `eachRecord`
 // returns false to stop. Returns false when the records could not be read.
@@ -70,15 +59,6 @@ QStringList exportColumnTitles();
 // "星期一" … "星期日" for 1 … 7; empty otherwise.
 QString weekdayName(int isoWeekday);
 
-struct ExportOutcome {
-    enum Status { Written, Cancelled, Failed };
-    Status status = Failed;
-    QString error; // a Chinese line saying what failed
-    qint64 rows = 0;
-
-    bool written() const { return status == Written; }
-};
-
 // Writes the export of these people and period to `path`, replacing a file there
 // only when the new one is whole. On failure or cancel nothing is left behind.
 ExportOutcome exportAttendance(Database& database, const Legend& legend, const QStringList& names,
@@ -90,26 +70,5 @@ ExportOutcome writeCsvExport(Database& database, const Legend& legend, const QSt
                              const ExportPeriod& period, const QString& path, const ExportProgress& progress);
 ExportOutcome writeXlsxExport(Database& database, const Legend& legend, const QStringList& names,
                               const ExportPeriod& period, const QString& path, const ExportProgress& progress);
-
-// The message of a file that could not be written.
-QString cannotWriteMessage(const QString& path, const QString& reason);
-
-// A workbook while it is written: a hidden temporary name beside the target, put
-// in the target's place only when whole, and removed if it never is.
-class PartialFile {
-public:
-    explicit PartialFile(const QString& target);
-    // Reserves the name; false, with *reason, when the folder takes no file.
-    bool reserve(QString* reason);
-    // The name to write, for libraries that open the file themselves.
-    QByteArray encodedName() const { return QFile::encodeName(m_file.fileName()); }
-    // Gives the whole file the usual permissions and renames it over the target;
-    // false, with *reason, when it could not.
-    bool publish(QString* reason);
-
-private:
-    QString m_target;
-    QTemporaryFile m_file;
-};
 
 } // namespace velmora

@@ -2,6 +2,8 @@
 // its legend colour, and the tally of each status per person on a second one.
 
 #include "export/attendanceexport.h"
+#include "formats/partialfile.h"
+#include "formats/workbook.h"
 
 #include "holidays/holidaycalendar.h"
 #include "legend/legend.h"
@@ -20,48 +22,8 @@ namespace velmora {
 namespace {
 
 constexpr qint64 kProgressStep = 1024;
-// The longest text a cell holds.
-constexpr qsizetype kMaxCellChars = 32767;
 // Column widths grow with the texts up to this many characters.
 constexpr double kMaxColumnWidth = 60;
-
-// The width a text takes in a cell, in characters of the default font: CJK and
-// other wide characters count two.
-int displayWidth(QByteArrayView utf8)
-{
-    int width = 0;
-    int lineWidth = 0;
-    for (qsizetype i = 0; i < utf8.size(); ++i) {
-        const auto c = uchar(utf8[i]);
-        if (c == '\n') {
-            width = std::max(width, lineWidth);
-            lineWidth = 0;
-        } else if (c < 0x80) {
-            ++lineWidth;
-        } else if (c >= 0xE0) {
-            lineWidth += 2; // the lead byte of a three- or four-byte character
-        } else if (c >= 0xC0) {
-            ++lineWidth;
-        }
-    }
-    return std::max(width, lineWidth);
-}
-
-lxw_color_t xlsxColour(const QColor& colour)
-{
-    return lxw_color_t((colour.red() << 16) | (colour.green() << 8) | colour.blue());
-}
-
-// The text of a cell, cut to what a cell can hold.
-QByteArray cellText(QByteArrayView utf8)
-{
-    QByteArray text = utf8.toByteArray();
-    if (text.size() > kMaxCellChars) {
-        QString cut = QString::fromUtf8(text).left(kMaxCellChars);
-        text = cut.toUtf8();
-    }
-    return text;
-}
 
 // Days since 1899-12-30: the serial number of a date in a sheet.
 double serialOfDate(QDate date)
@@ -106,7 +68,7 @@ ExportOutcome writeXlsxExport(Database& database, const Legend& legend, const QS
     std::array<QByteArray, Legend::kStatusCount + 1> captions;
     for (int status = 1; status <= Legend::kStatusCount; ++status) {
         lxw_format* format = workbook_add_format(workbook);
-        format_set_bg_color(format, xlsxColour(legend.entry(status).colour));
+        format_set_bg_color(format, workbookColour(legend.entry(status).colour));
         format_set_pattern(format, LXW_PATTERN_SOLID);
         statusFormats[size_t(status)] = format;
         captions[size_t(status)] = legend.captionOfStatus(status).toUtf8();
@@ -121,7 +83,7 @@ ExportOutcome writeXlsxExport(Database& database, const Legend& legend, const QS
     for (int column = 0; column < int(titles.size()); ++column) {
         const QByteArray title = titles.at(column).toUtf8();
         worksheet_write_string(records, 0, lxw_col_t(column), title.constData(), header);
-        widths[size_t(column)] = displayWidth(title);
+        widths[size_t(column)] = workbookUtf8Width(title);
     }
     widths[1] = std::max(widths[1], 10); // "2012-05-07"
     worksheet_freeze_panes(records, 1, 0);
@@ -137,19 +99,19 @@ ExportOutcome writeXlsxExport(Database& database, const Legend& legend, const QS
     bool cancelled = false;
     lxw_row_t row = 1;
     const bool read = streamRecords(database, names, period, [&](const ExportRecord& record) {
-        const QByteArray name = cellText(record.name);
+        const QByteArray name = workbookCellUtf8(record.name);
         worksheet_write_string(records, row, 0, name.constData(), nullptr);
-        widths[0] = std::max(widths[0], displayWidth(name));
+        widths[0] = std::max(widths[0], workbookUtf8Width(name));
         if (record.date.isValid()) {
             worksheet_write_number(records, row, 1, serialOfDate(record.date), dateFormat);
             worksheet_write_string(records, row, 2, weekdays[size_t(record.date.dayOfWeek())].constData(), nullptr);
             if (const QString holiday = holidays.columnText(record.date); !holiday.isEmpty()) {
                 const QByteArray text = holiday.toUtf8();
                 worksheet_write_string(records, row, 6, text.constData(), nullptr);
-                widths[6] = std::max(widths[6], displayWidth(text));
+                widths[6] = std::max(widths[6], workbookUtf8Width(text));
             }
         } else {
-            const QByteArray key = cellText(record.dayKey);
+            const QByteArray key = workbookCellUtf8(record.dayKey);
             worksheet_write_string(records, row, 1, key.constData(), nullptr);
         }
         const bool legendStatus = record.status >= 1 && record.status <= Legend::kStatusCount;
@@ -157,15 +119,15 @@ ExportOutcome writeXlsxExport(Database& database, const Legend& legend, const QS
                                legendStatus ? statusFormats[size_t(record.status)] : nullptr);
         if (legendStatus) {
             worksheet_write_string(records, row, 4, captions[size_t(record.status)].constData(), nullptr);
-            widths[4] = std::max(widths[4], displayWidth(captions[size_t(record.status)]));
+            widths[4] = std::max(widths[4], workbookUtf8Width(captions[size_t(record.status)]));
             ++tallyRows[record.person].counts[size_t(record.status)];
         }
         if (!record.note.isEmpty()) {
             // A cell breaks its lines at LF alone, as Excel writes them.
-            QByteArray note = cellText(record.note);
+            QByteArray note = workbookCellUtf8(record.note);
             note.replace("\r\n", "\n").replace('\r', '\n');
             worksheet_write_string(records, row, 5, note.constData(), nullptr);
-            widths[5] = std::max(widths[5], displayWidth(note));
+            widths[5] = std::max(widths[5], workbookUtf8Width(note));
         }
         ++row;
         ++outcome.rows;
@@ -183,12 +145,12 @@ ExportOutcome writeXlsxExport(Database& database, const Legend& legend, const QS
     // The tally: one row per person, one column per status, and the total.
     const QByteArray nameTitle = QCoreApplication::translate("AttendanceExport", "姓名").toUtf8();
     worksheet_write_string(tallies, 0, 0, nameTitle.constData(), header);
-    int nameWidth = displayWidth(nameTitle);
+    int nameWidth = workbookUtf8Width(nameTitle);
     for (int status = 1; status <= Legend::kStatusCount; ++status) {
         worksheet_write_string(tallies, 0, lxw_col_t(status), captions[size_t(status)].constData(),
                                statusFormats[size_t(status)]);
         worksheet_set_column(tallies, lxw_col_t(status), lxw_col_t(status),
-                             std::max(8, displayWidth(captions[size_t(status)]) + 2), nullptr);
+                             std::max(8, workbookUtf8Width(captions[size_t(status)]) + 2), nullptr);
     }
     const QByteArray totalTitle = QCoreApplication::translate("AttendanceExport", "合计").toUtf8();
     worksheet_write_string(tallies, 0, Legend::kStatusCount + 1, totalTitle.constData(), header);
@@ -196,7 +158,7 @@ ExportOutcome writeXlsxExport(Database& database, const Legend& legend, const QS
     lxw_row_t tallyRow = 1;
     for (const PersonTally& tally : tallyRows) {
         worksheet_write_string(tallies, tallyRow, 0, tally.name.constData(), nullptr);
-        nameWidth = std::max(nameWidth, displayWidth(tally.name));
+        nameWidth = std::max(nameWidth, workbookUtf8Width(tally.name));
         qint64 total = 0;
         for (int status = 1; status <= Legend::kStatusCount; ++status) {
             worksheet_write_number(tallies, tallyRow, lxw_col_t(status), double(tally.counts[size_t(status)]), nullptr);

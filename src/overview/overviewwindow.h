@@ -1,6 +1,6 @@
 #pragma once
 
-#include "export/attendanceexport.h"
+#include "formats/exportformat.h"
 
 #include <QDate>
 #include <QWidget>

@@ -2,7 +2,7 @@
 
 #include "pay/paysettingswindow.h"
 #include "pay/paystatementwindow.h"
-#include "report/statisticswindow.h"
+#include "statistics/statisticswindow.h"
 #include "widgets/linklabel.h"
 #include "widgets/windowfront.h"
 

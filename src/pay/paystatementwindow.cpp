@@ -2,9 +2,9 @@
 
 #include "base/appcontext.h"
 #include "base/dialogs.h"
-#include "export/exportcontrols.h"
-#include "export/payexport.h"
+#include "formats/exportcontrols.h"
 #include "legend/legend.h"
+#include "pay/payexport.h"
 #include "pay/paystore.h"
 #include "widgets/formcontrols.h"
 #include "widgets/linklabel.h"
@@ -82,12 +82,7 @@ void PayStatementWindow::openPrintPreview()
 
 bool PayStatementWindow::exportStatement(ExportFormat format)
 {
-    // A name is a roster entry, not a path.
-    QString fileName = m_statement.name;
-    for (QChar& c : fileName) {
-        if (c == u'/' || c == u'\\' || c.category() == QChar::Other_Control)
-            c = u'_';
-    }
+    QString fileName = fileNamePart(m_statement.name);
     fileName += u'_' + pay::monthText(m_statement.month) + tr("_工资单");
     const std::optional<QString> path = askExportPath(m_context.dialogs, tr("导出工资单"), fileName, format);
     if (!path)

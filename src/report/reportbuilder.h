@@ -92,6 +92,9 @@ QString buildRecordListPage(const QString& name, const QList<ReportRecord>& reco
 
 // Whether the page declares UTF-8 (the English page) rather than "gb2312".
 bool declaresUtf8(QStringView page);
+// Whether the page declares UTF-8 (the English page); the Chinese page is GB18030.
+bool declaresUtf8(QStringView page);
+
 // A written page's text, read by the charset it declares.
 QString decodeReportPage(const QByteArray& bytes);
 

@@ -62,19 +62,17 @@ WelcomePanel::WelcomePanel(AppContext& context, QWidget* parent)
     m_welcomeLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     formPicture(this, u"图片框4"_s, u":/images/icon-names.png"_s, QRect(38, 208, 16, 15));
-    LinkLabel* namesLink =
-        placeOnForm(new LinkLabel(tr("编辑保姆姓名"), this), u"超级链接框4"_s, QRect(56, 204, 80, 24));
+    m_namesLink = placeOnForm(new LinkLabel(tr("编辑保姆姓名"), this), u"超级链接框4"_s, QRect(56, 204, 80, 24));
     formPicture(this, u"图片框6"_s, u":/images/icon-password.png"_s, QRect(153, 208, 16, 16));
     LinkLabel* passwordLink =
         placeOnForm(new LinkLabel(tr("设置登陆密码"), this), u"超级链接框6"_s, QRect(171, 204, 80, 24));
 
     // The holiday settings, in the free space at the end of the links' row.
-    LinkLabel* holidayLink =
+    m_holidayLink =
         placeOnForm(new LinkLabel(tr("节假日设置"), this), holidaySettingsLinkName(), QRect(345, 204, 80, 24));
 
     // Backups and restore, in the free space at the end of the switched links' row.
-    LinkLabel* backupLink =
-        placeOnForm(new LinkLabel(tr("备份与恢复"), this), backupLinkName(), QRect(395, 234, 70, 24));
+    m_backupLink = placeOnForm(new LinkLabel(tr("备份与恢复"), this), backupLinkName(), QRect(395, 234, 70, 24));
 
     // The form's hidden address link; addresses open through the URL opener.
     placeOnForm(new LinkLabel(QString(), this), u"超级链接框Q1"_s, QRect(276, 204, 48, 24))->hide();
@@ -88,10 +86,10 @@ WelcomePanel::WelcomePanel(AppContext& context, QWidget* parent)
     m_moreLink = placeOnForm(new LinkLabel(tr("查看更多软件"), this), u"超级链接框3"_s, QRect(307, 234, 80, 24));
 
     connect(m_settingsButton, &QToolButton::clicked, this, &WelcomePanel::openSettingsWindow);
-    connect(namesLink, &LinkLabel::activated, this, &WelcomePanel::editNamesRequested);
+    connect(m_namesLink, &LinkLabel::activated, this, &WelcomePanel::editNamesRequested);
     connect(passwordLink, &LinkLabel::activated, this, &WelcomePanel::loginRequested);
-    connect(holidayLink, &LinkLabel::activated, this, &WelcomePanel::openHolidaySettings);
-    connect(backupLink, &LinkLabel::activated, this, &WelcomePanel::backupRequested);
+    connect(m_holidayLink, &LinkLabel::activated, this, &WelcomePanel::openHolidaySettings);
+    connect(m_backupLink, &LinkLabel::activated, this, &WelcomePanel::backupRequested);
     connect(m_helpLink, &LinkLabel::activated, this, [this] { openAddress(m_context.settings.helpPageUrl()); });
     connect(m_homeLink, &LinkLabel::activated, this, [this] { openAddress(m_context.settings.homePageUrl()); });
     connect(m_moreLink, &LinkLabel::activated, this, [this] { openAddress(m_context.settings.moreSoftwareUrl()); });
@@ -124,6 +122,12 @@ void WelcomePanel::openSettingsWindow()
     // Owned by the main window, like every other window of the program.
     auto* settingsWindow = new WelcomeSettingsWindow(m_context, this, window());
     settingsWindow->show();
+}
+
+void WelcomePanel::setAdministratorLinksEnabled(bool enabled)
+{
+    for (LinkLabel* link : {m_namesLink, m_holidayLink, m_backupLink})
+        link->setEnabled(enabled);
 }
 
 QString WelcomePanel::holidaySettingsLinkName()

@@ -38,6 +38,9 @@ public:
     void openSettingsWindow();
     // Opens the holiday settings window "节假日设置", modal over the main window.
     void openHolidaySettings();
+    // The links that change the data (names, holidays, backups): locked until the
+    // administrator has logged in.
+    void setAdministratorLinksEnabled(bool enabled);
     // The object name of the link that opens it; locked like the name editor's link.
     static QString holidaySettingsLinkName();
     static QString backupLinkName();
@@ -64,6 +67,9 @@ private:
     LinkLabel* m_homeLink = nullptr;         // 超级链接框2
     QLabel* m_moreIcon = nullptr;            // 图片框3
     LinkLabel* m_moreLink = nullptr;         // 超级链接框3
+    LinkLabel* m_namesLink = nullptr;        // 超级链接框4
+    LinkLabel* m_holidayLink = nullptr;
+    LinkLabel* m_backupLink = nullptr;
 };
 
 } // namespace velmora

@@ -1,8 +1,8 @@
 #include "app/screenfont.h"
 #include "apptestfixture.h"
 #include "legend/legendpainter.h"
-#include "report/picturebutton.h"
-#include "report/statisticswindow.h"
+#include "statistics/picturebutton.h"
+#include "statistics/statisticswindow.h"
 
 #include <QApplication>
 #include <QDir>

@@ -55,6 +55,7 @@ class TestBackup : public QObject {
     Q_OBJECT
 private slots:
     void namesTellTheMoment();
+    void freeNameNeverReplacesABackup();
     void keepingRuleOverDays_data();
     void keepingRuleOverDays();
     void futureCopiesDoNotCount_data();
@@ -88,6 +89,19 @@ void TestBackup::namesTellTheMoment()
     QVERIFY(!backupTimeOf(u"Velmora-20240229-070509.dat.partial"_s).isValid());
     QVERIFY(!backupTimeOf(u"Velmora.dat"_s).isValid());
     QVERIFY(!backupTimeOf(u"Velmora-20241340-070509.dat"_s).isValid());
+}
+
+// Backups taken within one second each get a name of their own, the next free second's.
+void TestBackup::freeNameNeverReplacesABackup()
+{
+    QTemporaryDir folder;
+    const QDateTime moment(QDate(2024, 12, 31), QTime(23, 59, 59));
+    QCOMPARE(freeBackupPath(folder.path(), moment), folder.path() + u"/Velmora-20241231-235959.dat"_s);
+    for (const QString& taken : {u"Velmora-20241231-235959.dat"_s, u"Velmora-20250101-000000.dat"_s}) {
+        QFile file(folder.filePath(taken));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QCOMPARE(freeBackupPath(folder.path(), moment), folder.path() + u"/Velmora-20250101-000001.dat"_s);
 }
 
 // A backup every day (or every few days, or twice a day) from the first day to

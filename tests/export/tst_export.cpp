@@ -1,6 +1,6 @@
 #include "export/attendanceexport.h"
-#include "export/csvfields.h"
 #include "filereaders.h"
+#include "formats/csvfields.h"
 #include "legend/legend.h"
 #include "roster/namelist.h"
 #include "testdatabase.h"

@@ -15,23 +15,6 @@ using namespace velmora;
 
 Q_DECLARE_METATYPE(velmora::HolidayKind)
 
-namespace {
-
-QStringList userTables(Database& db)
-{
-    QStringList names;
-    sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db.handle(),
-                       "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY name",
-                       -1, &stmt, nullptr);
-    while (sqlite3_step(stmt) == SQLITE_ROW)
-        names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
-    sqlite3_finalize(stmt);
-    return names;
-}
-
-} // namespace
-
 class TestHolidayCalendar : public QObject {
     Q_OBJECT
 private slots:

@@ -1,6 +1,6 @@
-#include "export/payexport.h"
 #include "filereaders.h"
 #include "pay/money.h"
+#include "pay/payexport.h"
 #include "pay/paystatement.h"
 #include "pay/paystore.h"
 #include "testdatabase.h"

@@ -7,7 +7,7 @@
 #include "pay/paysettingswindow.h"
 #include "pay/paystatementwindow.h"
 #include "pay/paystore.h"
-#include "report/statisticswindow.h"
+#include "statistics/statisticswindow.h"
 #include "testdatabase.h"
 #include "widgets/linklabel.h"
 

@@ -61,6 +61,19 @@ bool storeLegendRow(Database& db, int status, qint64 colour, const QString& capt
     return rows.update();
 }
 
+QStringList userTables(Database& db)
+{
+    QStringList names;
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db.handle(),
+                       "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY name",
+                       -1, &stmt, nullptr);
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+    sqlite3_finalize(stmt);
+    return names;
+}
+
 qint64 countRows(Database& db, const char* sql)
 {
     sqlite3_stmt* stmt = nullptr;

@@ -37,6 +37,9 @@ struct TestDatabase {
 // it does not run.
 qint64 countRows(Database& db, const char* sql);
 
+// The names of the file's own tables (not the engine's), in order.
+QStringList userTables(Database& db);
+
 // Adds `count` records of `name`, one a day from 2020-01-01 (after the days an
 // earlier call added), in one transaction directly on the file: a quick way to
 // give a file some size.
