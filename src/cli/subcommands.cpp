@@ -1,6 +1,7 @@
 #include "cli/backupcommands.h"
 #include "cli/commandline.h"
 #include "cli/exportcommand.h"
+#include "cli/importcommand.h"
 #include "cli/paycommands.h"
 
 #include <QCoreApplication>
@@ -14,6 +15,7 @@ const QList<Subcommand>& subcommands()
 {
     static const QList<Subcommand> table = {
         exportCommand(),
+        importCommand(),
         paySubcommand(),
         wageSubcommand(),
         {QStringLiteral("backup"),
