@@ -9,6 +9,7 @@
 #include "base/appcontext.h"
 #include "calendar/calendarview.h"
 #include "calendar/daykeys.h"
+#include "import/importwindow.h"
 #include "legend/legend.h"
 #include "legend/legendbar.h"
 #include "overview/monthoverview.h"
@@ -17,6 +18,7 @@
 #include "pay/paysettingswindow.h"
 #include "report/statisticswindow.h"
 #include "roster/namelisteditor.h"
+#include "roster/namelist.h"
 #include "roster/rosterlist.h"
 #include "welcome/welcomepanel.h"
 #include "widgets/formcontrols.h"
@@ -283,6 +285,8 @@ void MainWindow::openStatistics()
     m_statisticsWindow = new StatisticsWindow(
         m_context, *m_legend, [this] { return m_selectedName; }, reportMonth, this);
     addPayControls(m_statisticsWindow, m_context, *m_legend, [this] { return m_selectedName; });
+    // An import is one step of the calendar's undo history.
+    addImportControls(m_statisticsWindow, m_context, *m_legend, m_calendar->undoStack(), [this] { showImported(); });
     connect(m_statisticsWindow, &StatisticsWindow::overviewRequested, this, &MainWindow::openOverview);
     m_statisticsWindow->open();
 }
@@ -353,6 +357,25 @@ void MainWindow::reloadAfterRestore()
     m_welcomePanel->applyWelcomeSettings();
     if (m_backupWindow)
         m_backupWindow->refresh();
+}
+
+void MainWindow::showImported()
+{
+    // An import may have added names to the roster: the list shows them, the
+    // chosen person staying chosen.
+    const QStringList stored = namesOf(readNameList(m_context.database));
+    if (stored.size() != m_rosterList->count()) {
+        const int row = selectedRow(m_rosterList);
+        fillNameList(m_rosterList, m_context.database);
+        if (row >= 0 && row < m_rosterList->count()) {
+            m_rosterList->setCurrentRow(row);
+            m_rosterList->item(row)->setSelected(true);
+        }
+    }
+    if (m_calendar->isShown())
+        m_calendar->fillCalendar();
+    if (m_overviewWindow)
+        m_overviewWindow->reload();
 }
 
 void MainWindow::refillCalendarOf(const QString& name)

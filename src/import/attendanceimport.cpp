@@ -461,7 +461,16 @@ ImportOutcome importAttendance(Database& database, const Legend& legend, const I
     SheetRow row;
     std::optional<Layout> layout;
     QDate titleMonth;
+    const auto headingsOf = [](const SheetRow& headingRow) {
+        QStringList headings;
+        for (const SheetCell& cell : headingRow.cells)
+            headings.append(cell.kind == SheetCell::Empty ? QString() : cell.text.simplified());
+        return headings;
+    };
     for (int read = 0; read <= kMaxTitleRows && source->next(row); ++read) {
+        // Without headings it knows, the window offers the first row's to choose from.
+        if (read == 0)
+            outcome.headings = headingsOf(row);
         if (request.columns) {
             layout = Layout{};
             layout->columns = *request.columns;
@@ -484,8 +493,7 @@ ImportOutcome importAttendance(Database& database, const Legend& legend, const I
                              "或者“姓名”一列加每天一列的月表");
         return outcome;
     }
-    for (const SheetCell& cell : std::as_const(row.cells))
-        outcome.headings.append(cell.kind == SheetCell::Empty ? QString() : cell.text.simplified());
+    outcome.headings = headingsOf(row);
     outcome.layout = layout->kind;
     if (layout->kind == ImportLayout::List) {
         const ImportColumns& c = layout->columns;
