@@ -20,11 +20,6 @@ namespace {
 // Rows before the heading row that may hold a title.
 constexpr int kMaxTitleRows = 20;
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("AttendanceImport", text);
-}
-
 // Names compare as the attendance table compares them: ASCII letters without
 // regard to case.
 QString foldKey(const QString& name)
@@ -161,7 +156,7 @@ std::optional<Layout> layoutOfHeadings(const SheetRow& row)
 std::optional<int> statusOf(const SheetCell& cell, const Legend& legend, bool allowNone, QString* reason)
 {
     if (cell.kind == SheetCell::Formula) {
-        *reason = tr("状态是公式(%1),请存成值").arg(cell.text);
+        *reason = QCoreApplication::translate("AttendanceImport", "状态是公式(%1),请存成值").arg(cell.text);
         return std::nullopt;
     }
     const int lowest = allowNone ? 0 : 1;
@@ -169,7 +164,7 @@ std::optional<int> statusOf(const SheetCell& cell, const Legend& legend, bool al
         const double n = cell.number;
         if (n == std::floor(n) && n >= lowest && n <= Legend::kStatusCount)
             return int(n);
-        *reason = tr("状态 %1 不是 %2–8 的数").arg(cell.text).arg(lowest);
+        *reason = QCoreApplication::translate("AttendanceImport", "状态 %1 不是 %2–8 的数").arg(cell.text).arg(lowest);
         return std::nullopt;
     }
     const QString text = cellText(cell).trimmed();
@@ -178,14 +173,14 @@ std::optional<int> statusOf(const SheetCell& cell, const Legend& legend, bool al
         const int n = text.size() <= 2 ? text.toInt() : -1;
         if (n >= lowest && n <= Legend::kStatusCount)
             return n;
-        *reason = tr("状态 %1 不是 %2–8 的数").arg(text).arg(lowest);
+        *reason = QCoreApplication::translate("AttendanceImport", "状态 %1 不是 %2–8 的数").arg(text).arg(lowest);
         return std::nullopt;
     }
     for (int status = 1; status <= Legend::kStatusCount; ++status) {
         if (legend.captionOfStatus(status) == text)
             return status;
     }
-    *reason = tr("状态“%1”不在图例中").arg(text);
+    *reason = QCoreApplication::translate("AttendanceImport", "状态“%1”不在图例中").arg(text);
     return std::nullopt;
 }
 
@@ -193,17 +188,17 @@ std::optional<int> statusOf(const SheetCell& cell, const Legend& legend, bool al
 std::optional<QString> nameOf(const SheetCell& cell, QString* reason)
 {
     if (cell.kind == SheetCell::Formula) {
-        *reason = tr("姓名是公式(%1),请存成值").arg(cell.text);
+        *reason = QCoreApplication::translate("AttendanceImport", "姓名是公式(%1),请存成值").arg(cell.text);
         return std::nullopt;
     }
     const QString name = cellText(cell);
     if (name.trimmed().isEmpty()) {
-        *reason = tr("姓名是空的");
+        *reason = QCoreApplication::translate("AttendanceImport", "姓名是空的");
         return std::nullopt;
     }
     for (const QChar c : name) {
         if (c.category() == QChar::Other_Control) {
-            *reason = tr("姓名“%1”含有换行或控制字符").arg(name.simplified());
+            *reason = QCoreApplication::translate("AttendanceImport", "姓名“%1”含有换行或控制字符").arg(name.simplified());
             return std::nullopt;
         }
     }
@@ -300,7 +295,7 @@ public:
         if (columns.note >= 0) {
             const SheetCell& noteCell = row.cell(columns.note);
             if (noteCell.kind == SheetCell::Formula) {
-                error(source, row.line, columns.note, tr("备注是公式(%1),请存成值").arg(noteCell.text), day);
+                error(source, row.line, columns.note, QCoreApplication::translate("AttendanceImport", "备注是公式(%1),请存成值").arg(noteCell.text), day);
                 return true;
             }
             day.hasNote = true;
@@ -308,7 +303,7 @@ public:
             if (day.note.size() > kMaxImportedNoteChars) {
                 day.note.clear();
                 error(source, row.line, columns.note,
-                      tr("备注太长(超过 %1 个字)").arg(kMaxImportedNoteChars), day);
+                      QCoreApplication::translate("AttendanceImport", "备注太长(超过 %1 个字)").arg(kMaxImportedNoteChars), day);
                 return true;
             }
         }
@@ -316,7 +311,7 @@ public:
         if (statusCell.isEmpty()) {
             // A day with a note only, as the program keeps it.
             if (day.note.isEmpty()) {
-                error(source, row.line, columns.status, tr("状态是空的"), day);
+                error(source, row.line, columns.status, QCoreApplication::translate("AttendanceImport", "状态是空的"), day);
                 return true;
             }
             day.status = 0;
@@ -336,7 +331,7 @@ public:
         const SheetCell& nameCell = row.cell(layout.nameColumn);
         // The total rows under the people ("合计:正常上班") are counts, not people.
         const QString first = cellText(nameCell).trimmed();
-        if (first.startsWith(u"合计"_s) || first.startsWith(tr("合计:")))
+        if (first.startsWith(u"合计"_s) || first.startsWith(QCoreApplication::translate("AttendanceImport", "合计:")))
             return true;
         QString reason;
         const std::optional<QString> name = nameOf(nameCell, &reason);
@@ -355,7 +350,7 @@ public:
                                                           : QDate(month.year(), month.month(), it.value().day);
             if (!date.isValid()) {
                 error(source, row.line, it.key(),
-                      tr("%1年%2月没有 %3 日").arg(month.year()).arg(month.month()).arg(it.value().day), day);
+                      QCoreApplication::translate("AttendanceImport", "%1年%2月没有 %3 日").arg(month.year()).arg(month.month()).arg(it.value().day), day);
                 continue;
             }
             day.dayKey = dayKeyOf(date);
@@ -387,24 +382,24 @@ std::optional<QDate> importedDate(const SheetCell& cell, QString* reason)
     const auto inRange = [reason](QDate date, const QString& shown) -> std::optional<QDate> {
         if (date.isValid() && date.year() >= 1900 && date.year() <= 9999)
             return date;
-        *reason = tr("日期 %1 不在 1900 到 9999 年之间").arg(shown);
+        *reason = QCoreApplication::translate("AttendanceImport", "日期 %1 不在 1900 到 9999 年之间").arg(shown);
         return std::nullopt;
     };
     switch (cell.kind) {
     case SheetCell::Empty:
-        *reason = tr("日期是空的");
+        *reason = QCoreApplication::translate("AttendanceImport", "日期是空的");
         return std::nullopt;
     case SheetCell::Formula:
-        *reason = tr("日期是公式(%1),请存成值").arg(cell.text);
+        *reason = QCoreApplication::translate("AttendanceImport", "日期是公式(%1),请存成值").arg(cell.text);
         return std::nullopt;
     case SheetCell::Date:
         if (cell.date.isValid())
             return inRange(cell.date, cell.text);
-        *reason = tr("日期 %1 看不懂").arg(cell.text);
+        *reason = QCoreApplication::translate("AttendanceImport", "日期 %1 看不懂").arg(cell.text);
         return std::nullopt;
     case SheetCell::Number:
         if (cell.number != std::floor(cell.number) || !dateOfSerial(cell.number).isValid()) {
-            *reason = tr("日期 %1 看不懂").arg(cell.text);
+            *reason = QCoreApplication::translate("AttendanceImport", "日期 %1 看不懂").arg(cell.text);
             return std::nullopt;
         }
         return inRange(dateOfSerial(cell.number), cell.text);
@@ -413,7 +408,7 @@ std::optional<QDate> importedDate(const SheetCell& cell, QString* reason)
     }
     const QString text = cellText(cell).trimmed();
     if (text.isEmpty()) {
-        *reason = tr("日期是空的");
+        *reason = QCoreApplication::translate("AttendanceImport", "日期是空的");
         return std::nullopt;
     }
     static const QRegularExpression pattern(
@@ -433,7 +428,7 @@ std::optional<QDate> importedDate(const SheetCell& cell, QString* reason)
         }
         const QDate date(year, month, day);
         if (!date.isValid()) {
-            *reason = tr("没有这一天:%1").arg(text);
+            *reason = QCoreApplication::translate("AttendanceImport", "没有这一天:%1").arg(text);
             return std::nullopt;
         }
         return inRange(date, text);
@@ -443,7 +438,7 @@ std::optional<QDate> importedDate(const SheetCell& cell, QString* reason)
         if (date.isValid())
             return inRange(date, text);
     }
-    *reason = tr("日期“%1”看不懂,请写成 2026-12-01、2026/12/1 或 2026年12月1日").arg(text);
+    *reason = QCoreApplication::translate("AttendanceImport", "日期“%1”看不懂,请写成 2026-12-01、2026/12/1 或 2026年12月1日").arg(text);
     return std::nullopt;
 }
 
@@ -489,7 +484,7 @@ ImportOutcome importAttendance(Database& database, const Legend& legend, const I
         return outcome;
     }
     if (!layout) {
-        outcome.failure = tr("文件里找不到标题行:需要“姓名”“日期”“状态”三列(可再有“备注”),"
+        outcome.failure = QCoreApplication::translate("AttendanceImport", "文件里找不到标题行:需要“姓名”“日期”“状态”三列(可再有“备注”),"
                              "或者“姓名”一列加每天一列的月表");
         return outcome;
     }
@@ -498,7 +493,7 @@ ImportOutcome importAttendance(Database& database, const Legend& legend, const I
     if (layout->kind == ImportLayout::List) {
         const ImportColumns& c = layout->columns;
         if (c.name < 0 || c.date < 0 || c.status < 0 || c.name == c.date || c.name == c.status || c.date == c.status) {
-            outcome.failure = tr("请为姓名、日期、状态各选一个不同的列");
+            outcome.failure = QCoreApplication::translate("AttendanceImport", "请为姓名、日期、状态各选一个不同的列");
             return outcome;
         }
     } else {
@@ -509,7 +504,7 @@ ImportOutcome importAttendance(Database& database, const Legend& legend, const I
         if (!outcome.month.isValid() && wholeDates)
             outcome.month = layout->dayColumns.cbegin().value().date;
         if (!outcome.month.isValid()) {
-            outcome.failure = tr("这是一张月表,但看不出是哪个月:请在标题行写上月份(如 2026年10月)或指定月份");
+            outcome.failure = QCoreApplication::translate("AttendanceImport", "这是一张月表,但看不出是哪个月:请在标题行写上月份(如 2026年10月)或指定月份");
             return outcome;
         }
         outcome.month = QDate(outcome.month.year(), outcome.month.month(), 1);
@@ -557,7 +552,7 @@ ImportOutcome importAttendance(Database& database, const Legend& legend, const I
         return outcome;
     }
     if (engineFailed && outcome.failure.isEmpty())
-        outcome.failure = tr("导入失败,没有写入任何记录:%1").arg(engineErrorText(database.handle()));
+        outcome.failure = QCoreApplication::translate("AttendanceImport", "导入失败,没有写入任何记录:%1").arg(engineErrorText(database.handle()));
     outcome.stored = committed;
     if (!committed)
         outcome.changes = {};

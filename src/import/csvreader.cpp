@@ -20,11 +20,6 @@ namespace {
 
 constexpr qint64 kChunk = 1 << 20;
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("SheetReader", text);
-}
-
 // Where UTF-8 fails in a stream read in pieces: the bytes of a character cut by
 // the end of one piece are carried to the next.
 class Utf8Check {
@@ -142,7 +137,7 @@ std::optional<Encoding> detectEncoding(QFile& file, const QString& path, int* bo
     if (isUtf8)
         return Encoding::Utf8;
     if (*bomSize > 0) {
-        *error = tr("文件 %1 第 %2 行不是 UTF-8 编码,而文件开头标明是 UTF-8")
+        *error = QCoreApplication::translate("SheetReader", "文件 %1 第 %2 行不是 UTF-8 编码,而文件开头标明是 UTF-8")
                      .arg(QDir::toNativeSeparators(path))
                      .arg(lineOfOffset(file, bad + *bomSize));
         return std::nullopt;
@@ -151,7 +146,7 @@ std::optional<Encoding> detectEncoding(QFile& file, const QString& path, int* bo
     // Every byte must convert as GB18030; the converter stops at the first that does not.
     iconv_t cd = iconv_open("UTF-8", "GB18030");
     if (cd == reinterpret_cast<iconv_t>(-1)) {
-        *error = tr("无法读取 GB18030 编码的文件 %1").arg(QDir::toNativeSeparators(path));
+        *error = QCoreApplication::translate("SheetReader", "无法读取 GB18030 编码的文件 %1").arg(QDir::toNativeSeparators(path));
         return std::nullopt;
     }
     file.seek(0);
@@ -187,7 +182,7 @@ std::optional<Encoding> detectEncoding(QFile& file, const QString& path, int* bo
         return Encoding::Gb18030;
     // The line that fails is where the encoding that read further stops: in a
     // UTF-8 file with one stray byte, that byte's line.
-    *error = tr("文件 %1 第 %2 行既不是 UTF-8 也不是 GB18030 编码,请另存为 UTF-8 或 GB18030 的 CSV 文件")
+    *error = QCoreApplication::translate("SheetReader", "文件 %1 第 %2 行既不是 UTF-8 也不是 GB18030 编码,请另存为 UTF-8 或 GB18030 的 CSV 文件")
                  .arg(QDir::toNativeSeparators(path))
                  .arg(lineOfOffset(file, std::max(failedAt, bad)));
     return std::nullopt;
@@ -224,7 +219,7 @@ public:
     QString placeOf(qint64 line, qsizetype column) const override
     {
         Q_UNUSED(column);
-        return tr("第 %1 行").arg(line);
+        return QCoreApplication::translate("SheetReader", "第 %1 行").arg(line);
     }
 
 private:
@@ -235,7 +230,7 @@ private:
         m_buffer = m_file.read(kChunk);
         m_at = 0;
         if (m_buffer.isEmpty() && m_file.error() != QFileDevice::NoError)
-            m_failure = tr("读取文件 %1 失败:%2").arg(QDir::toNativeSeparators(m_file.fileName()), m_file.errorString());
+            m_failure = QCoreApplication::translate("SheetReader", "读取文件 %1 失败:%2").arg(QDir::toNativeSeparators(m_file.fileName()), m_file.errorString());
         return !m_buffer.isEmpty();
     }
 
@@ -262,7 +257,7 @@ private:
             cell.text = decode(m_field);
         }
         if (tooLong && row.problem.isEmpty())
-            row.problem = tr("第 %1 列的内容超过 1 MB").arg(row.cells.size() + 1);
+            row.problem = QCoreApplication::translate("SheetReader", "第 %1 列的内容超过 1 MB").arg(row.cells.size() + 1);
         row.cells.append(std::move(cell));
         m_field.clear();
     }
@@ -280,7 +275,7 @@ private:
         for (;;) {
             if (!fill()) {
                 if (quoted && row.problem.isEmpty())
-                    row.problem = tr("引号没有闭合");
+                    row.problem = QCoreApplication::translate("SheetReader", "引号没有闭合");
                 endField(row, tooLong);
                 return m_failure.isEmpty();
             }
@@ -337,7 +332,7 @@ std::unique_ptr<SheetSource> openCsvSheet(const QString& path, QString* error)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        *error = tr("无法打开文件 %1:%2").arg(QDir::toNativeSeparators(path), file.errorString());
+        *error = QCoreApplication::translate("SheetReader", "无法打开文件 %1:%2").arg(QDir::toNativeSeparators(path), file.errorString());
         return nullptr;
     }
     int bomSize = 0;

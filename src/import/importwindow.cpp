@@ -43,15 +43,15 @@ QString kindText(ImportPreviewRow::Kind kind)
 {
     switch (kind) {
     case ImportPreviewRow::Add:
-        return QCoreApplication::translate("ImportWindow", "新增");
+        return QCoreApplication::translate("velmora::ImportWindow", "新增");
     case ImportPreviewRow::Replace:
-        return QCoreApplication::translate("ImportWindow", "替换");
+        return QCoreApplication::translate("velmora::ImportWindow", "替换");
     case ImportPreviewRow::Skip:
-        return QCoreApplication::translate("ImportWindow", "跳过(已标记)");
+        return QCoreApplication::translate("velmora::ImportWindow", "跳过(已标记)");
     case ImportPreviewRow::Unchanged:
-        return QCoreApplication::translate("ImportWindow", "不变");
+        return QCoreApplication::translate("velmora::ImportWindow", "不变");
     case ImportPreviewRow::Error:
-        return QCoreApplication::translate("ImportWindow", "错误");
+        return QCoreApplication::translate("velmora::ImportWindow", "错误");
     }
     return {};
 }
@@ -59,7 +59,7 @@ QString kindText(ImportPreviewRow::Kind kind)
 } // namespace
 
 ImportCommand::ImportCommand(Database& database, ImportChanges changes, std::function<void()> stored)
-    : QUndoCommand(QCoreApplication::translate("ImportWindow", "导入")), m_database(database),
+    : QUndoCommand(QCoreApplication::translate("velmora::ImportWindow", "导入")), m_database(database),
       m_changes(std::move(changes)), m_stored(std::move(stored))
 {
 }
@@ -363,9 +363,9 @@ public:
         : QObject(window), m_window(window), m_context(context), m_legend(legend), m_history(history),
           m_afterImport(std::move(afterImport))
     {
-        m_link = new LinkLabel(QCoreApplication::translate("ImportWindow", "导入"), window);
+        m_link = new LinkLabel(QCoreApplication::translate("velmora::ImportWindow", "导入"), window);
         m_link->setObjectName(kImportLink);
-        m_link->setToolTip(QCoreApplication::translate("ImportWindow", "从 CSV、xlsx 或 xls 文件导入考勤记录"));
+        m_link->setToolTip(QCoreApplication::translate("velmora::ImportWindow", "从 CSV、xlsx 或 xls 文件导入考勤记录"));
         m_link->show();
         connect(m_link, &LinkLabel::activated, this, &ImportControls::open);
         place();
