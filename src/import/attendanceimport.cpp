@@ -54,8 +54,7 @@ bool isNameHeading(const SheetCell& cell)
 QString cellText(const SheetCell& cell)
 {
     QString text = cell.kind == SheetCell::Empty ? QString() : cell.text;
-    if (text.size() >= 2 && text.at(0) == u'\'' &&
-        QStringView(u"=+-@\t\r").contains(text.at(1)))
+    if (text.size() >= 2 && text.at(0) == u'\'' && QStringView(u"=+-@\t\r").contains(text.at(1)))
         text.remove(0, 1);
     return text;
 }
@@ -115,8 +114,8 @@ QDate monthInText(const QString& text)
 struct Layout {
     ImportLayout kind = ImportLayout::List;
     ImportColumns columns;
-    int nameColumn = 0;                 // of a month sheet
-    QMap<int, DayHeading> dayColumns;   // of a month sheet, by column
+    int nameColumn = 0;               // of a month sheet
+    QMap<int, DayHeading> dayColumns; // of a month sheet, by column
 };
 
 std::optional<Layout> layoutOfHeadings(const SheetRow& row)
@@ -198,7 +197,8 @@ std::optional<QString> nameOf(const SheetCell& cell, QString* reason)
     }
     for (const QChar c : name) {
         if (c.category() == QChar::Other_Control) {
-            *reason = QCoreApplication::translate("AttendanceImport", "姓名“%1”含有换行或控制字符").arg(name.simplified());
+            *reason =
+                QCoreApplication::translate("AttendanceImport", "姓名“%1”含有换行或控制字符").arg(name.simplified());
             return std::nullopt;
         }
     }
@@ -295,7 +295,9 @@ public:
         if (columns.note >= 0) {
             const SheetCell& noteCell = row.cell(columns.note);
             if (noteCell.kind == SheetCell::Formula) {
-                error(source, row.line, columns.note, QCoreApplication::translate("AttendanceImport", "备注是公式(%1),请存成值").arg(noteCell.text), day);
+                error(source, row.line, columns.note,
+                      QCoreApplication::translate("AttendanceImport", "备注是公式(%1),请存成值").arg(noteCell.text),
+                      day);
                 return true;
             }
             day.hasNote = true;
@@ -303,7 +305,9 @@ public:
             if (day.note.size() > kMaxImportedNoteChars) {
                 day.note.clear();
                 error(source, row.line, columns.note,
-                      QCoreApplication::translate("AttendanceImport", "备注太长(超过 %1 个字)").arg(kMaxImportedNoteChars), day);
+                      QCoreApplication::translate("AttendanceImport", "备注太长(超过 %1 个字)")
+                          .arg(kMaxImportedNoteChars),
+                      day);
                 return true;
             }
         }
@@ -311,7 +315,8 @@ public:
         if (statusCell.isEmpty()) {
             // A day with a note only, as the program keeps it.
             if (day.note.isEmpty()) {
-                error(source, row.line, columns.status, QCoreApplication::translate("AttendanceImport", "状态是空的"), day);
+                error(source, row.line, columns.status, QCoreApplication::translate("AttendanceImport", "状态是空的"),
+                      day);
                 return true;
             }
             day.status = 0;
@@ -346,11 +351,15 @@ public:
                 continue;
             ImportedDay day;
             day.name = rosterSpelling;
-            const QDate date = it.value().date.isValid() ? it.value().date
-                                                          : QDate(month.year(), month.month(), it.value().day);
+            const QDate date =
+                it.value().date.isValid() ? it.value().date : QDate(month.year(), month.month(), it.value().day);
             if (!date.isValid()) {
                 error(source, row.line, it.key(),
-                      QCoreApplication::translate("AttendanceImport", "%1年%2月没有 %3 日").arg(month.year()).arg(month.month()).arg(it.value().day), day);
+                      QCoreApplication::translate("AttendanceImport", "%1年%2月没有 %3 日")
+                          .arg(month.year())
+                          .arg(month.month())
+                          .arg(it.value().day),
+                      day);
                 continue;
             }
             day.dayKey = dayKeyOf(date);
@@ -412,7 +421,8 @@ std::optional<QDate> importedDate(const SheetCell& cell, QString* reason)
         return std::nullopt;
     }
     static const QRegularExpression pattern(
-        u"^(\\d{4})(?:-(\\d{1,2})-(\\d{1,2})|/(\\d{1,2})/(\\d{1,2})|\\.(\\d{1,2})\\.(\\d{1,2})|\\s*年\\s*(\\d{1,2})\\s*月\\s*(\\d{1,2})\\s*日?)"
+        u"^(\\d{4})(?:-(\\d{1,2})-(\\d{1,2})|/(\\d{1,2})/"
+        u"(\\d{1,2})|\\.(\\d{1,2})\\.(\\d{1,2})|\\s*年\\s*(\\d{1,2})\\s*月\\s*(\\d{1,2})\\s*日?)"
         u"(?:[ T]\\d{1,2}:\\d{2}(?::\\d{2})?)?$"_s);
     static const QRegularExpression serial(u"^\\d{1,7}$"_s);
     if (const QRegularExpressionMatch match = pattern.match(text); match.hasMatch()) {
@@ -438,7 +448,9 @@ std::optional<QDate> importedDate(const SheetCell& cell, QString* reason)
         if (date.isValid())
             return inRange(date, text);
     }
-    *reason = QCoreApplication::translate("AttendanceImport", "日期“%1”看不懂,请写成 2026-12-01、2026/12/1 或 2026年12月1日").arg(text);
+    *reason =
+        QCoreApplication::translate("AttendanceImport", "日期“%1”看不懂,请写成 2026-12-01、2026/12/1 或 2026年12月1日")
+            .arg(text);
     return std::nullopt;
 }
 
@@ -484,8 +496,9 @@ ImportOutcome importAttendance(Database& database, const Legend& legend, const I
         return outcome;
     }
     if (!layout) {
-        outcome.failure = QCoreApplication::translate("AttendanceImport", "文件里找不到标题行:需要“姓名”“日期”“状态”三列(可再有“备注”),"
-                             "或者“姓名”一列加每天一列的月表");
+        outcome.failure = QCoreApplication::translate("AttendanceImport",
+                                                      "文件里找不到标题行:需要“姓名”“日期”“状态”三列(可再有“备注”),"
+                                                      "或者“姓名”一列加每天一列的月表");
         return outcome;
     }
     outcome.headings = headingsOf(row);
@@ -504,7 +517,8 @@ ImportOutcome importAttendance(Database& database, const Legend& legend, const I
         if (!outcome.month.isValid() && wholeDates)
             outcome.month = layout->dayColumns.cbegin().value().date;
         if (!outcome.month.isValid()) {
-            outcome.failure = QCoreApplication::translate("AttendanceImport", "这是一张月表,但看不出是哪个月:请在标题行写上月份(如 2026年10月)或指定月份");
+            outcome.failure = QCoreApplication::translate(
+                "AttendanceImport", "这是一张月表,但看不出是哪个月:请在标题行写上月份(如 2026年10月)或指定月份");
             return outcome;
         }
         outcome.month = QDate(outcome.month.year(), outcome.month.month(), 1);
@@ -552,7 +566,8 @@ ImportOutcome importAttendance(Database& database, const Legend& legend, const I
         return outcome;
     }
     if (engineFailed && outcome.failure.isEmpty())
-        outcome.failure = QCoreApplication::translate("AttendanceImport", "导入失败,没有写入任何记录:%1").arg(engineErrorText(database.handle()));
+        outcome.failure = QCoreApplication::translate("AttendanceImport", "导入失败,没有写入任何记录:%1")
+                              .arg(engineErrorText(database.handle()));
     outcome.stored = committed;
     if (!committed)
         outcome.changes = {};

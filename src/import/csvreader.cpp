@@ -146,7 +146,8 @@ std::optional<Encoding> detectEncoding(QFile& file, const QString& path, int* bo
     // Every byte must convert as GB18030; the converter stops at the first that does not.
     iconv_t cd = iconv_open("UTF-8", "GB18030");
     if (cd == reinterpret_cast<iconv_t>(-1)) {
-        *error = QCoreApplication::translate("SheetReader", "无法读取 GB18030 编码的文件 %1").arg(QDir::toNativeSeparators(path));
+        *error = QCoreApplication::translate("SheetReader", "无法读取 GB18030 编码的文件 %1")
+                     .arg(QDir::toNativeSeparators(path));
         return std::nullopt;
     }
     file.seek(0);
@@ -182,9 +183,11 @@ std::optional<Encoding> detectEncoding(QFile& file, const QString& path, int* bo
         return Encoding::Gb18030;
     // The line that fails is where the encoding that read further stops: in a
     // UTF-8 file with one stray byte, that byte's line.
-    *error = QCoreApplication::translate("SheetReader", "文件 %1 第 %2 行既不是 UTF-8 也不是 GB18030 编码,请另存为 UTF-8 或 GB18030 的 CSV 文件")
-                 .arg(QDir::toNativeSeparators(path))
-                 .arg(lineOfOffset(file, std::max(failedAt, bad)));
+    *error =
+        QCoreApplication::translate(
+            "SheetReader", "文件 %1 第 %2 行既不是 UTF-8 也不是 GB18030 编码,请另存为 UTF-8 或 GB18030 的 CSV 文件")
+            .arg(QDir::toNativeSeparators(path))
+            .arg(lineOfOffset(file, std::max(failedAt, bad)));
     return std::nullopt;
 }
 
@@ -230,7 +233,8 @@ private:
         m_buffer = m_file.read(kChunk);
         m_at = 0;
         if (m_buffer.isEmpty() && m_file.error() != QFileDevice::NoError)
-            m_failure = QCoreApplication::translate("SheetReader", "读取文件 %1 失败:%2").arg(QDir::toNativeSeparators(m_file.fileName()), m_file.errorString());
+            m_failure = QCoreApplication::translate("SheetReader", "读取文件 %1 失败:%2")
+                            .arg(QDir::toNativeSeparators(m_file.fileName()), m_file.errorString());
         return !m_buffer.isEmpty();
     }
 
@@ -257,7 +261,8 @@ private:
             cell.text = decode(m_field);
         }
         if (tooLong && row.problem.isEmpty())
-            row.problem = QCoreApplication::translate("SheetReader", "第 %1 列的内容超过 1 MB").arg(row.cells.size() + 1);
+            row.problem =
+                QCoreApplication::translate("SheetReader", "第 %1 列的内容超过 1 MB").arg(row.cells.size() + 1);
         row.cells.append(std::move(cell));
         m_field.clear();
     }
@@ -332,7 +337,8 @@ std::unique_ptr<SheetSource> openCsvSheet(const QString& path, QString* error)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        *error = QCoreApplication::translate("SheetReader", "无法打开文件 %1:%2").arg(QDir::toNativeSeparators(path), file.errorString());
+        *error = QCoreApplication::translate("SheetReader", "无法打开文件 %1:%2")
+                     .arg(QDir::toNativeSeparators(path), file.errorString());
         return nullptr;
     }
     int bomSize = 0;

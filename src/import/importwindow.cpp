@@ -316,24 +316,23 @@ bool ImportWindow::importFile()
     asked.keepChanges = m_history != nullptr;
     asked.previewLimit = 0;
     if (!m_previewed.unknownNames.isEmpty()) {
-        const QString question = tr("名单中没有下列人员:\n%1\n\n把他们加入名单并导入吗?")
-                                     .arg(m_previewed.unknownNames.join(tr("、")));
+        const QString question =
+            tr("名单中没有下列人员:\n%1\n\n把他们加入名单并导入吗?").arg(m_previewed.unknownNames.join(tr("、")));
         if (!m_context.dialogs.ask(question, tr("询问")))
             return false;
         asked.addNames = true;
     }
-    const ImportOutcome outcome =
-        importAttendance(m_context.database, m_legend, asked, [this](QString* error) {
-            const QString key = m_context.settings.databasePassword();
-            const QString folder = backupFolderFor(m_context.settings, m_context.database.filePath());
-            QString written;
-            m_context.dialogs.whileBusy(tr("正在备份…"), tr("导入"), [&] {
-                written = takeBackup(m_context.database.handle(), key, folder, m_context.clock, error);
-            });
-            if (written.isEmpty())
-                *error = tr("导入前没能备份数据文件,没有导入:%1").arg(*error);
-            return !written.isEmpty();
+    const ImportOutcome outcome = importAttendance(m_context.database, m_legend, asked, [this](QString* error) {
+        const QString key = m_context.settings.databasePassword();
+        const QString folder = backupFolderFor(m_context.settings, m_context.database.filePath());
+        QString written;
+        m_context.dialogs.whileBusy(tr("正在备份…"), tr("导入"), [&] {
+            written = takeBackup(m_context.database.handle(), key, folder, m_context.clock, error);
         });
+        if (written.isEmpty())
+            *error = tr("导入前没能备份数据文件,没有导入:%1").arg(*error);
+        return !written.isEmpty();
+    });
     if (!outcome.stored) {
         // A file changed since its preview shows again what it holds now.
         m_context.dialogs.inform(outcome.failure.isEmpty() ? tr("没有导入任何记录。") : outcome.failure, tr("提示"));
@@ -365,7 +364,8 @@ public:
     {
         m_link = new LinkLabel(QCoreApplication::translate("velmora::ImportWindow", "导入"), window);
         m_link->setObjectName(kImportLink);
-        m_link->setToolTip(QCoreApplication::translate("velmora::ImportWindow", "从 CSV、xlsx 或 xls 文件导入考勤记录"));
+        m_link->setToolTip(
+            QCoreApplication::translate("velmora::ImportWindow", "从 CSV、xlsx 或 xls 文件导入考勤记录"));
         m_link->show();
         connect(m_link, &LinkLabel::activated, this, &ImportControls::open);
         place();

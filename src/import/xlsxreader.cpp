@@ -216,13 +216,15 @@ std::unique_ptr<SheetSource> openXlsxSheet(const QString& path, QString* error)
 {
     const Archive archive(path);
     if (!archive.isOpen() || !archive.has(u"[Content_Types].xml"_s)) {
-        *error = QCoreApplication::translate("SheetReader", "文件 %1 不是 Excel 工作簿(xlsx)").arg(QDir::toNativeSeparators(path));
+        *error = QCoreApplication::translate("SheetReader", "文件 %1 不是 Excel 工作簿(xlsx)")
+                     .arg(QDir::toNativeSeparators(path));
         return nullptr;
     }
     const QString sheetPart = firstSheetPart(archive);
     const std::optional<QByteArray> sheet = archive.read(sheetPart);
     if (!sheet) {
-        *error = QCoreApplication::translate("SheetReader", "无法读取工作簿 %1 的第一张工作表").arg(QDir::toNativeSeparators(path));
+        *error = QCoreApplication::translate("SheetReader", "无法读取工作簿 %1 的第一张工作表")
+                     .arg(QDir::toNativeSeparators(path));
         return nullptr;
     }
     const QStringList strings = sharedStrings(archive);
@@ -312,7 +314,8 @@ std::unique_ptr<SheetSource> openXlsxSheet(const QString& path, QString* error)
             row.cells.append(cell);
     }
     if (xml.hasError()) {
-        *error = QCoreApplication::translate("SheetReader", "工作簿 %1 已损坏:%2").arg(QDir::toNativeSeparators(path), xml.errorString());
+        *error = QCoreApplication::translate("SheetReader", "工作簿 %1 已损坏:%2")
+                     .arg(QDir::toNativeSeparators(path), xml.errorString());
         return nullptr;
     }
     return std::make_unique<RowListSource>(std::move(rows));

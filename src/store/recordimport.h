@@ -16,8 +16,8 @@ class Database;
 // One day as a file brings it.
 struct ImportedDay {
     QString name;
-    QString dayKey;      // "YYYY/MM/DD"
-    int status = 0;      // 0 (no status, a day with a note only) to 8
+    QString dayKey;       // "YYYY/MM/DD"
+    int status = 0;       // 0 (no status, a day with a note only) to 8
     bool hasNote = false; // whether the file has notes at all; without, a stored note is kept
     QString note;
 };

@@ -129,7 +129,8 @@ private slots:
         QCOMPARE(f.run({f.write(u"list.csv"_s, bytes)}, console), int(ExitFailure));
         const QStringList lines = console.errText.split(u'\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 22);
-        QVERIFY2(lines.first().contains(u"第 4 行"_s) && lines.first().contains(u"没有这一天"_s), qPrintable(lines.first()));
+        QVERIFY2(lines.first().contains(u"第 4 行"_s) && lines.first().contains(u"没有这一天"_s),
+                 qPrintable(lines.first()));
         QVERIFY2(lines.at(20).contains(u"另有 5 处错误"_s), qPrintable(lines.at(20)));
         QVERIFY2(lines.at(21).contains(u"25 处错误"_s), qPrintable(lines.at(21)));
         QCOMPARE(f.records(), 0);

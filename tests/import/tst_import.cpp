@@ -168,9 +168,9 @@ private slots:
             QVERIFY(addTestRecord(source.fixture.db, row.name, row.key, row.status, row.note));
         const auto exportFormat = ExportFormat(format);
         const QString first = source.out.path() + u"/first."_s + extensionOf(exportFormat);
-        QVERIFY(exportAttendance(source.fixture.db, source.legend, roster, ExportPeriod::allRecords(), exportFormat,
-                                 first)
-                    .written());
+        QVERIFY(
+            exportAttendance(source.fixture.db, source.legend, roster, ExportPeriod::allRecords(), exportFormat, first)
+                .written());
 
         ImportFixture target(roster);
         ImportRequest request;
@@ -181,9 +181,9 @@ private slots:
         QCOMPARE(outcome.added, rows.size());
 
         const QString second = target.out.path() + u"/second."_s + extensionOf(exportFormat);
-        QVERIFY(exportAttendance(target.fixture.db, target.legend, roster, ExportPeriod::allRecords(), exportFormat,
-                                 second)
-                    .written());
+        QVERIFY(
+            exportAttendance(target.fixture.db, target.legend, roster, ExportPeriod::allRecords(), exportFormat, second)
+                .written());
         if (exportFormat == ExportFormat::Csv) {
             QCOMPARE(readAll(second), readAll(first));
         } else {
@@ -237,16 +237,18 @@ private slots:
         QTest::newRow("empty name") << head + ",2026-12-02,1,\r\n" << u"第 3 行"_s << u"姓名是空的"_s;
         QTest::newRow("empty status") << head + "王芳,2026-12-02,,\r\n" << u"第 3 行"_s << u"状态是空的"_s;
         QTest::newRow("a note over a multi-line record")
-            << head + "王芳,2026-12-02,1,\"a\r\nb\"\r\n王芳,2026-12-40,1,\r\n" << u"第 5 行"_s << u"没有这一天"_s;
+            << head + "王芳,2026-12-02,1,\"a\r\nb\"\r\n王芳,2026-12-40,1,\r\n"
+            << u"第 5 行"_s << u"没有这一天"_s;
         QTest::newRow("10 MB note") << head + "王芳,2026-12-02,1," + QByteArray(10 << 20, 'x') + "\r\n"
                                     << u"第 3 行"_s << u"超过 1 MB"_s;
-        QTest::newRow("note over 65535 characters")
-            << head + "王芳,2026-12-02,1," + QByteArray(70000, 'x') + "\r\n" << u"第 3 行"_s << u"备注太长"_s;
-        QTest::newRow("quote never closed") << head + "王芳,2026-12-02,1,\"open\r\n" << u"第 3 行"_s << u"引号没有闭合"_s;
-        QTest::newRow("neither UTF-8 nor GB18030")
-            << head + "王芳,2026-12-02,1,ok\r\nJos\xe9,2026-12-03,1,\r\n" << u"第 4 行"_s << u"既不是 UTF-8 也不是 GB18030"_s;
-        QTest::newRow("UTF-8 mark, other bytes")
-            << "\xEF\xBB\xBF" + head + "\xB9\xFE,2026-12-03,1,\r\n" << u"第 3 行"_s << u"不是 UTF-8"_s;
+        QTest::newRow("note over 65535 characters") << head + "王芳,2026-12-02,1," + QByteArray(70000, 'x') + "\r\n"
+                                                    << u"第 3 行"_s << u"备注太长"_s;
+        QTest::newRow("quote never closed") << head + "王芳,2026-12-02,1,\"open\r\n"
+                                            << u"第 3 行"_s << u"引号没有闭合"_s;
+        QTest::newRow("neither UTF-8 nor GB18030") << head + "王芳,2026-12-02,1,ok\r\nJos\xe9,2026-12-03,1,\r\n"
+                                                   << u"第 4 行"_s << u"既不是 UTF-8 也不是 GB18030"_s;
+        QTest::newRow("UTF-8 mark, other bytes") << "\xEF\xBB\xBF" + head + "\xB9\xFE,2026-12-03,1,\r\n"
+                                                 << u"第 3 行"_s << u"不是 UTF-8"_s;
         QTest::newRow("no headings") << QByteArray("a,b,c\r\n1,2,3\r\n") << QString() << u"找不到标题行"_s;
     }
     void brokenInputsAreRefusedWithTheirLine()
@@ -315,8 +317,9 @@ private slots:
     {
         ImportFixture f({u"王芳"_s});
         ImportRequest request;
-        request.path = f.write(u"list.csv"_s, "姓名,日期,状态\n王芳,2026-12-01,1\n赵六,2026-12-01,1\n alice ,2026-12-02,2\n"
-                                              "赵六,2026-12-02,2\n");
+        request.path =
+            f.write(u"list.csv"_s, "姓名,日期,状态\n王芳,2026-12-01,1\n赵六,2026-12-01,1\n alice ,2026-12-02,2\n"
+                                   "赵六,2026-12-02,2\n");
         ImportOutcome outcome = f.run(request);
         QVERIFY(!outcome.stored);
         QCOMPARE(outcome.unknownNames, (QStringList{u"赵六"_s, u"alice"_s}));
