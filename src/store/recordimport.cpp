@@ -11,6 +11,7 @@ using namespace Qt::StringLiterals;
 namespace velmora {
 namespace {
 
+const QString kAnyDayOf = u"SELECT 1 FROM who WHERE myname = ? LIMIT 1"_s;
 const QString kFindDay = u"SELECT id, myinfo, beizhu FROM who WHERE myname = ? AND mydate = ? ORDER BY id LIMIT 1"_s;
 const QString kInsertDay = u"INSERT INTO who (myname, mydate, myinfo, beizhu, mytime) VALUES (?, ?, ?, ?, ?)"_s;
 const QString kUpdateDay = u"UPDATE who SET myinfo = ?, beizhu = ? WHERE id = ?"_s;
@@ -45,6 +46,22 @@ QString recordTimeText(const QString& dayKey)
 bool isBlank(const QString& status, const QString& note)
 {
     return note.isEmpty() && (status.isEmpty() || status == u"0"_s);
+}
+
+qint64 pragmaValue(Database& database, const char* pragma)
+{
+    sqlite3_stmt* statement = nullptr;
+    qint64 value = 0;
+    if (sqlite3_prepare_v2(database.handle(), pragma, -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW)
+        value = sqlite3_column_int64(statement, 0);
+    sqlite3_finalize(statement);
+    return value;
+}
+
+void execute(Database& database, const char* sql)
+{
+    sqlite3_exec(database.handle(), sql, nullptr, nullptr, nullptr);
 }
 
 void reportFailure(Database& database)
@@ -87,7 +104,13 @@ bool updateDay(sqlite3_stmt* update, qint64 id, const QString& status, const QSt
 DayImportWriter::DayImportWriter(Database& database, bool replaceMarked, ImportChanges* changes)
     : m_database(database), m_replaceMarked(replaceMarked), m_changes(changes)
 {
+    // A large import touches the table and its four indexes all over: a page
+    // cache of 64 MiB for its run keeps them from being written out and read
+    // back again and again before the commit.
+    m_cacheSize = pragmaValue(database, "PRAGMA cache_size");
+    execute(database, "PRAGMA cache_size = -65536");
     // Held for the whole import: each row then costs a bind and a step.
+    m_anyDay = database.statement(kAnyDayOf);
     m_find = database.statement(kFindDay);
     m_insert = database.statement(kInsertDay);
     m_update = database.statement(kUpdateDay);
@@ -95,15 +118,60 @@ DayImportWriter::DayImportWriter(Database& database, bool replaceMarked, ImportC
 
 DayImportWriter::~DayImportWriter()
 {
-    for (sqlite3_stmt* statement : {m_find, m_insert, m_update})
+    for (sqlite3_stmt* statement : {m_anyDay, m_find, m_insert, m_update})
         m_database.releaseStatement(statement);
+    execute(m_database, QByteArray("PRAGMA cache_size = " + QByteArray::number(m_cacheSize)).constData());
+}
+
+DayImportWriter::Person* DayImportWriter::personOf(const QString& name)
+{
+    if (m_lastPerson && name == m_lastName)
+        return m_lastPerson;
+    // Names compare as the table compares them: ASCII letters without regard to case.
+    QString key = name;
+    for (QChar& c : key) {
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() - u'A' + u'a');
+    }
+    auto found = m_people.find(key);
+    if (found == m_people.end()) {
+        bindText(m_anyDay, 1, name);
+        const int result = sqlite3_step(m_anyDay);
+        sqlite3_reset(m_anyDay);
+        sqlite3_clear_bindings(m_anyDay);
+        if (result != SQLITE_ROW && result != SQLITE_DONE)
+            return nullptr;
+        found = m_people.insert(key, Person{result == SQLITE_DONE, QString()});
+    }
+    m_lastName = name;
+    m_lastPerson = &found.value();
+    return m_lastPerson;
 }
 
 ImportedDayResult DayImportWriter::put(const ImportedDay& day)
 {
-    if (!m_find || !m_insert || !m_update) {
+    if (!m_anyDay || !m_find || !m_insert || !m_update) {
         reportFailure(m_database);
         return ImportedDayResult::Failed;
+    }
+    Person* person = personOf(day.name);
+    if (!person) {
+        reportFailure(m_database);
+        return ImportedDayResult::Failed;
+    }
+    // A person the file had no record of, whose days come in date order (as
+    // exports and most lists give them), needs no look-up: a day after the
+    // last one written cannot have a record yet. Day keys sort as their dates.
+    if (person->new_ && day.dayKey > person->lastKey) {
+        person->lastKey = day.dayKey;
+        qint64 id = 0;
+        if (!insertDay(m_database, m_insert, day, &id)) {
+            reportFailure(m_database);
+            return ImportedDayResult::Failed;
+        }
+        if (m_changes)
+            m_changes->added.append({id, day});
+        return ImportedDayResult::Added;
     }
     bindText(m_find, 1, day.name);
     bindText(m_find, 2, day.dayKey);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -63,12 +64,23 @@ public:
     ImportedDayResult put(const ImportedDay& day);
 
 private:
+    struct Person {
+        bool new_ = false; // no record of the person was in the file before the import
+        QString lastKey;   // the latest day written for a new person
+    };
+    Person* personOf(const QString& name);
+
     Database& m_database;
     bool m_replaceMarked;
     ImportChanges* m_changes;
+    sqlite3_stmt* m_anyDay = nullptr;
     sqlite3_stmt* m_find = nullptr;
     sqlite3_stmt* m_insert = nullptr;
     sqlite3_stmt* m_update = nullptr;
+    qint64 m_cacheSize = 0; // the connection's own, put back at the end
+    QHash<QString, Person> m_people; // by the name's folded key
+    QString m_lastName;
+    Person* m_lastPerson = nullptr;
 };
 
 // Takes an import back in one transaction: its added records are removed and

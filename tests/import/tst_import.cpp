@@ -313,6 +313,23 @@ private slots:
         QCOMPARE(records.at(2), u"王芳|2026/12/03|4||2026-12-03 00:00:00"_s);
     }
 
+    void daysRepeatedOrOutOfOrderAreFoundInTheImportItself()
+    {
+        ImportFixture f;
+        ImportRequest request;
+        request.path = f.write(u"list.csv"_s, "姓名,日期,状态\n王芳,2026-12-02,1\n王芳,2026-12-01,2\n"
+                                              "王芳,2026-12-02,正常上班\n王芳,2026-12-01,3\nALICE,2026-12-01,4\n"
+                                              "alice,2026-12-01,5\n");
+        const ImportOutcome outcome = f.run(request);
+        QVERIFY2(outcome.stored, qPrintable(problemsOf(outcome)));
+        QCOMPARE(outcome.added, 3);
+        QCOMPARE(outcome.unchanged, 1);
+        QCOMPARE(outcome.skipped, 2);
+        QCOMPARE(storedRecords(f.fixture.db),
+                 (QStringList{u"王芳|2026/12/02|1||2026-12-02 00:00:00"_s, u"王芳|2026/12/01|2||2026-12-01 00:00:00"_s,
+                              u"Alice|2026/12/01|4||2026-12-01 00:00:00"_s}));
+    }
+
     void namesNotOnTheRosterWaitForConsent()
     {
         ImportFixture f({u"王芳"_s});
