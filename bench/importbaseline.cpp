@@ -98,6 +98,10 @@ bool bareInsert(const QString& sourcePath, const QString& targetPath)
         return true;
     });
     const double seconds = double(clock.nsecsElapsed()) / 1e9;
+    // The program brings the "-wal" into the file when it closes it; so does this.
+    target.close();
+    const double closed = double(clock.nsecsElapsed()) / 1e9;
+    err() << "insert " << seconds << " s, with the close " << closed << " s" << Qt::endl;
     if (!committed) {
         err() << "velmora-importbaseline: the insert failed" << Qt::endl;
         return false;

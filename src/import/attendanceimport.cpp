@@ -235,6 +235,16 @@ public:
     // around a name are taken off unless the roster has the name with them.
     QString rosterName(const QString& cellName)
     {
+        // Rows of one person mostly come one after another.
+        if (cellName == m_lastCellName)
+            return m_lastRosterName;
+        m_lastCellName = cellName;
+        m_lastRosterName = lookUpRosterName(cellName);
+        return m_lastRosterName;
+    }
+
+    QString lookUpRosterName(const QString& cellName)
+    {
         for (const QString& spelling : {cellName, cellName.trimmed()}) {
             const auto known = m_roster.constFind(foldKey(spelling));
             if (known != m_roster.cend())
@@ -382,6 +392,8 @@ private:
     DayImportWriter m_writer;
     QHash<QString, QString> m_roster; // fold key → the roster's spelling
     QSet<QString> m_unknown;
+    QString m_lastCellName;
+    QString m_lastRosterName;
 };
 
 } // namespace
@@ -531,6 +543,26 @@ ImportOutcome importAttendance(Database& database, const Legend& legend, const I
             return outcome;
         }
     }
+
+    // Only the columns the import reads are decoded.
+    QList<bool> wanted;
+    const auto want = [&wanted](int column) {
+        if (column < 0)
+            return;
+        if (wanted.size() <= column)
+            wanted.resize(column + 1, false);
+        wanted[column] = true;
+    };
+    if (layout->kind == ImportLayout::List) {
+        for (const int column :
+             {layout->columns.name, layout->columns.date, layout->columns.status, layout->columns.note})
+            want(column);
+    } else {
+        want(layout->nameColumn);
+        for (auto it = layout->dayColumns.cbegin(); it != layout->dayColumns.cend(); ++it)
+            want(it.key());
+    }
+    source->setWantedColumns(wanted);
 
     bool engineFailed = false;
     const bool committed = database.writeTransaction([&] {

@@ -256,7 +256,7 @@ private:
     void endField(SheetRow& row, bool tooLong)
     {
         SheetCell cell;
-        if (!m_field.isEmpty()) {
+        if (!m_field.isEmpty() && isWanted(row.cells.size())) {
             cell.kind = SheetCell::Text;
             cell.text = decode(m_field);
         }
@@ -270,7 +270,9 @@ private:
     // One record: the fields up to a line end outside quotes.
     bool readRecord(SheetRow& row)
     {
-        row = SheetRow();
+        // The row's list keeps its room from one record to the next.
+        row.cells.clear();
+        row.problem.clear();
         if (!fill())
             return false;
         row.line = m_line;

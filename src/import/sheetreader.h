@@ -51,9 +51,18 @@ public:
     // Where a cell is, for messages: "第 7 行" in a CSV file, "C7" in a sheet.
     virtual QString placeOf(qint64 line, qsizetype column) const = 0;
     QString failure() const { return m_failure; }
+    // The columns whose cells are read from now on (from 0); the others read as
+    // empty. All are read until this is called.
+    void setWantedColumns(QList<bool> wanted) { m_wanted = std::move(wanted); }
 
 protected:
+    bool isWanted(qsizetype column) const
+    {
+        return m_wanted.isEmpty() || (column < m_wanted.size() && m_wanted.at(column));
+    }
+
     QString m_failure;
+    QList<bool> m_wanted;
 };
 
 // Opens the file for reading its rows. Nothing and *error (in Chinese, naming
