@@ -144,6 +144,7 @@ ImportWindow::ImportWindow(AppContext& context, const Legend& legend, QUndoStack
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->verticalHeader()->hide();
+    m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
     m_table->horizontalHeader()->setStretchLastSection(true);
     m_table->setWordWrap(false);
 
@@ -286,11 +287,13 @@ void ImportWindow::showOutcome(const ImportOutcome& outcome)
     m_table->setRowCount(int(outcome.preview.size()));
     for (int r = 0; r < int(outcome.preview.size()); ++r) {
         const ImportPreviewRow& row = outcome.preview.at(r);
-        const QDate date = readDay(row.day.dayKey);
-        const QString status = row.day.dayKey.isEmpty() ? QString()
-                               : row.day.status > 0     ? m_legend.captionOfStatus(row.day.status)
-                                                        : tr("(无状态)");
-        QString last = row.kind == ImportPreviewRow::Error ? row.reason : row.day.note;
+        const bool error = row.kind == ImportPreviewRow::Error;
+        // An error row shows what was read before the error, nothing more.
+        const QDate date = row.day.dayKey.isEmpty() ? QDate() : readDay(row.day.dayKey);
+        const QString status = error || row.day.dayKey.isEmpty() ? QString()
+                               : row.day.status > 0              ? m_legend.captionOfStatus(row.day.status)
+                                                                 : tr("(无状态)");
+        QString last = error ? row.reason : row.day.note;
         last.replace(u'\n', u' ').replace(u'\r', u' ');
         const QStringList texts = {kindText(row.kind),
                                    row.place,
@@ -300,7 +303,7 @@ void ImportWindow::showOutcome(const ImportOutcome& outcome)
                                    last.left(200)};
         for (int c = 0; c < int(texts.size()); ++c) {
             auto* item = new QTableWidgetItem(texts.at(c));
-            if (row.kind == ImportPreviewRow::Error)
+            if (error)
                 item->setForeground(QColor(0xC0, 0, 0));
             m_table->setItem(r, c, item);
         }
