@@ -173,6 +173,10 @@
         <source>导入失败,没有写入任何记录:%1</source>
         <translation>The import failed; no record was written: %1</translation>
     </message>
+    <message>
+        <source>数据文件只能读,不能导入</source>
+        <translation>The data file can only be read; nothing can be imported</translation>
+    </message>
 </context>
 <context>
     <name>Database</name>

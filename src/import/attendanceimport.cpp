@@ -470,6 +470,12 @@ ImportOutcome importAttendance(Database& database, const Legend& legend, const I
                                const std::function<bool(QString* error)>& beforeWriting)
 {
     ImportOutcome outcome;
+    // Even the preview runs the writes, to roll them back: a file opened for
+    // reading only can take no import.
+    if (database.isReadOnly() || !database.isConnected()) {
+        outcome.failure = QCoreApplication::translate("AttendanceImport", "数据文件只能读,不能导入");
+        return outcome;
+    }
     std::unique_ptr<SheetSource> source = openSheet(request.path, request.format, &outcome.failure);
     if (!source)
         return outcome;

@@ -89,8 +89,9 @@ void ImportCommand::redo()
         m_stored();
 }
 
-ImportWindow::ImportWindow(AppContext& context, const Legend& legend, QUndoStack* history, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_context(context), m_legend(legend), m_history(history)
+ImportWindow::ImportWindow(AppContext& context, const Legend& legend, QUndoStack* history, std::function<void()> stored,
+                           QWidget* parent)
+    : QWidget(parent, Qt::Window), m_context(context), m_legend(legend), m_history(history), m_stored(std::move(stored))
 {
     setObjectName(u"ImportWindow"_s);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -343,7 +344,7 @@ bool ImportWindow::importFile()
         return false;
     }
     if (m_history && !outcome.changes.isEmpty())
-        m_history->push(new ImportCommand(m_context.database, outcome.changes, [this] { emit imported(); }));
+        m_history->push(new ImportCommand(m_context.database, outcome.changes, m_stored));
     emit imported();
     m_context.dialogs.inform(tr("已导入:新增 %1 天,替换 %2 天,跳过 %3 天,不变 %4 天。")
                                  .arg(outcome.added)
@@ -398,7 +399,7 @@ private:
             bringToFront(m_importWindow);
             return;
         }
-        m_importWindow = new ImportWindow(m_context, m_legend, m_history, m_window);
+        m_importWindow = new ImportWindow(m_context, m_legend, m_history, m_afterImport, m_window);
         connect(m_importWindow, &ImportWindow::imported, this, [this] {
             if (m_afterImport)
                 m_afterImport();

@@ -45,8 +45,11 @@ private:
 class ImportWindow : public QWidget {
     Q_OBJECT
 public:
-    // `history`, when given, takes each import as one undo step.
-    ImportWindow(AppContext& context, const Legend& legend, QUndoStack* history, QWidget* parent = nullptr);
+    // `history`, when given, takes each import as one undo step; `stored` runs
+    // after each undo and redo of it, also once this window is gone, so it must
+    // not need the window.
+    ImportWindow(AppContext& context, const Legend& legend, QUndoStack* history, std::function<void()> stored = {},
+                 QWidget* parent = nullptr);
 
     // Reads the file and shows its preview; stores nothing.
     void openFile(const QString& path);
@@ -65,7 +68,7 @@ public:
     QComboBox* columnBox(int which) const { return m_columns[size_t(which)]; }
 
 signals:
-    // Records (and maybe roster names) were stored, or an import was undone or redone.
+    // Records (and maybe roster names) were stored.
     void imported();
 
 private:
@@ -77,6 +80,7 @@ private:
     AppContext& m_context;
     const Legend& m_legend;
     QPointer<QUndoStack> m_history;
+    std::function<void()> m_stored;
     QString m_path;
     ImportOutcome m_previewed;
 

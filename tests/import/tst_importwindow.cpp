@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -122,6 +123,22 @@ private slots:
         QCOMPARE(f.records(), 0);
         history->redo();
         QCOMPARE(f.records(), 2);
+    }
+
+    void undoWorksAfterTheWindowsAreClosed()
+    {
+        WindowFixture f;
+        ImportWindow* window = f.openFile(f.write(u"list.csv"_s, "姓名,日期,状态\n小张,2012-05-01,1\n"));
+        window->importButton()->click();
+        QCOMPARE(f.records(), 1);
+        QPointer<StatisticsWindow> statistics = f.statistics();
+        statistics->close();
+        QTRY_VERIFY(!statistics);
+        QUndoStack* history = f.app.window->calendar()->undoStack();
+        history->undo();
+        QCOMPARE(f.records(), 0);
+        history->redo();
+        QCOMPARE(f.records(), 1);
     }
 
     void aFileWithErrorsCannotBeImported()
