@@ -119,6 +119,9 @@ def main():
     ratio_row("CSV export of everyone, all records: velmora export / sqlcipher shell's CSV (whole processes)",
               "ExportCsvAll", "ShellCsvAll", 1.5)
     memory_row("Peak RSS: velmora export, CSV of everyone, all records", "ExportCsvAll", "peakMiB", 100)
+    ratio_row("Import of everyone's records from CSV into an empty file: velmora import / bare prepared INSERT of "
+              "the same rows, one transaction", "ImportCsvAll", "BareInsertAll", 2)
+    memory_row("Peak RSS: velmora import of that CSV", "ImportCsvAll", "peakMiB", 150)
     time_row("xlsx export of one person's ten years (velmora export, whole process)", "ExportXlsxOnePerson", 1000.0)
     time_row("Report view: load the ten-year page and lay it out", "ReportViewLayout", 300.0)
     time_row("所有记录 button end to end (fetch, page, temp.htm, view laid out)", "AllRecordsButton", None)

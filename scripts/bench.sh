@@ -20,7 +20,7 @@ if command -v ccache >/dev/null; then
 fi
 echo "== build (Release) in $build"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_BUILD_BENCH=ON "${launcher[@]}" >/dev/null
-cmake --build "$build" -j2 --target velmora velmora-gendata velmora-peakrss velmora-bench
+cmake --build "$build" -j2 --target velmora velmora-gendata velmora-peakrss velmora-bench velmora-importbaseline
 
 mkdir -p "$data"
 generate() { # label people
@@ -44,9 +44,13 @@ python3 "$root/bench/bench_export.py" "$build/src/velmora" "$data" "$exports" "$
 echo "== backups against cp + sync of the same file ($repetitions repetitions, medians)"
 backups="${results%.json}-backup.json"
 python3 "$root/bench/bench_backup.py" "$build/src/velmora" "$data" "$backups" "$repetitions"
+echo "== imports of everyone's records from CSV against a bare insert ($repetitions repetitions, medians)"
+imports="${results%.json}-import.json"
+python3 "$root/bench/bench_import.py" "$build/src/velmora" "$build/bench/velmora-importbaseline" "$data" "$imports" \
+  "$repetitions"
 echo
 status=0
-python3 "$root/bench/benchtable.py" "$results" "$exports" "$backups" || status=$?
+python3 "$root/bench/benchtable.py" "$results" "$exports" "$backups" "$imports" || status=$?
 echo
-echo "Full results: $results $exports $backups"
+echo "Full results: $results $exports $backups $imports"
 exit "$status"

@@ -8,14 +8,14 @@ export DEBIAN_FRONTEND=noninteractive
 packages=(
   cmake ninja-build g++ pkg-config dpkg-dev file
   qt6-base-dev qt6-base-dev-tools qt6-l10n-tools qt6-tools-dev libgl-dev
-  libsqlcipher-dev libsodium-dev libical-dev libxlsxwriter-dev
+  libsqlcipher-dev libsodium-dev libical-dev libxlsxwriter-dev libzip-dev libfreexl-dev
   qt6-translations-l10n xfonts-wqy fonts-wqy-zenhei fontconfig
 )
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(
     xvfb xauth sqlcipher poppler-utils imagemagick xdotool
     clang libclang-rt-14-dev
-    libbenchmark-dev python3 python3-openpyxl
+    libbenchmark-dev python3 python3-openpyxl libreoffice-calc-nogui
     python3-workalendar  # scripts/holidays-second-source.py, the holiday check's fixture
     desktop-file-utils appstream
     e2fsprogs mount

@@ -1344,6 +1344,106 @@ If this file is really damaged, rename it or move it away first, then restore.</
         <source>不能恢复数据库 %1:%2。请先关闭程序再恢复。数据库没有改动</source>
         <translation>Cannot restore the database %1: %2. Close the program first, then restore. The database was not changed</translation>
     </message>
+    <message>
+        <source>从 CSV、Excel(xlsx)或 Excel 97-2003(xls)文件导入考勤记录</source>
+        <translation>Import attendance records from a CSV, Excel (xlsx) or Excel 97-2003 (xls) file</translation>
+    </message>
+    <message>
+        <source>要导入的文件</source>
+        <translation>The file to import</translation>
+    </message>
+    <message>
+        <source>文件格式:csv、xlsx 或 xls(不给时按文件扩展名)</source>
+        <translation>File format: csv, xlsx or xls (by the file name extension when not given)</translation>
+    </message>
+    <message>
+        <source>月表的月份(文件标题行没有写月份时)</source>
+        <translation>The month of a month sheet (when its title row names none)</translation>
+    </message>
+    <message>
+        <source>只检查并统计,不写入任何记录</source>
+        <translation>Only check and count; write no record</translation>
+    </message>
+    <message>
+        <source>已标记为其他状态的日子:skip 跳过(默认)或 replace 替换</source>
+        <translation>Days marked with another status: skip them (default) or replace them</translation>
+    </message>
+    <message>
+        <source>把名单中没有的人加入名单</source>
+        <translation>Add the people not on the list to the list</translation>
+    </message>
+    <message>
+        <source>缺少要导入的文件,见 velmora import --help</source>
+        <translation>missing the file to import, see velmora import --help</translation>
+    </message>
+    <message>
+        <source>多余的参数 %1,见 velmora import --help</source>
+        <translation>unexpected argument %1, see velmora import --help</translation>
+    </message>
+    <message>
+        <source>未知格式 %1,--format 只能是 csv、xlsx 或 xls</source>
+        <translation>unknown format %1; --format must be csv, xlsx or xls</translation>
+    </message>
+    <message>
+        <source>看不出文件格式,请加 --format csv、xlsx 或 xls</source>
+        <translation>the file format is not known; add --format csv, xlsx or xls</translation>
+    </message>
+    <message>
+        <source>--on-conflict 只能是 skip 或 replace,不是 %1</source>
+        <translation>--on-conflict must be skip or replace, not %1</translation>
+    </message>
+    <message>
+        <source>找不到文件 %1</source>
+        <translation>The file %1 cannot be found</translation>
+    </message>
+    <message>
+        <source>数据库文件只能读,不能导入</source>
+        <translation>The database file can only be read; nothing can be imported</translation>
+    </message>
+    <message>
+        <source>另有 %1 处错误</source>
+        <translation>%1 more errors</translation>
+    </message>
+    <message>
+        <source>新增 %1 天,替换 %2 天,跳过 %3 天(已标记为其他状态),不变 %4 天</source>
+        <translation>%1 days added, %2 replaced, %3 skipped (marked with another status), %4 unchanged</translation>
+    </message>
+    <message>
+        <source>文件有 %1 处错误,没有导入任何记录</source>
+        <translation>the file has %1 errors; no record was imported</translation>
+    </message>
+    <message>
+        <source>名单中没有 %1;加上 --add-names 把他们加入名单,没有导入任何记录</source>
+        <translation>%1 not on the list; add --add-names to add them; no record was imported</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>试导入(没有写入):%1</source>
+        <translation>Dry run (nothing written): %1</translation>
+    </message>
+    <message>
+        <source>将加入名单:%1</source>
+        <translation>Would be added to the list: %1</translation>
+    </message>
+    <message>
+        <source>导入失败,没有写入任何记录</source>
+        <translation>The import failed; no record was written</translation>
+    </message>
+    <message>
+        <source>已导入:%1</source>
+        <translation>Imported: %1</translation>
+    </message>
+    <message>
+        <source>已加入名单:%1</source>
+        <translation>Added to the list: %1</translation>
+    </message>
+    <message>
+        <source>从 CSV、Excel(xlsx、xls)文件导入考勤记录</source>
+        <translation>Import attendance records from CSV or Excel (xlsx, xls) files</translation>
+    </message>
 </context>
 <context>
     <name>velmora::DailyBackup</name>
@@ -2202,6 +2302,348 @@ Those days then follow the built-in schedule.</translation>
     <message>
         <source>另一个 Velmora 正在使用这个数据库</source>
         <translation>another Velmora is using this database</translation>
+    </message>
+</context>
+<context>
+    <name>AttendanceImport</name>
+    <message>
+        <source>状态是公式(%1),请存成值</source>
+        <translation>the status is a formula (%1); save it as a value</translation>
+    </message>
+    <message>
+        <source>状态 %1 不是 %2–8 的数</source>
+        <translation>the status %1 is not a number from %2 to 8</translation>
+    </message>
+    <message>
+        <source>状态“%1”不在图例中</source>
+        <translation>the status “%1” is not in the legend</translation>
+    </message>
+    <message>
+        <source>姓名是公式(%1),请存成值</source>
+        <translation>the name is a formula (%1); save it as a value</translation>
+    </message>
+    <message>
+        <source>姓名是空的</source>
+        <translation>the name is empty</translation>
+    </message>
+    <message>
+        <source>姓名“%1”含有换行或控制字符</source>
+        <translation>the name “%1” holds a line break or a control character</translation>
+    </message>
+    <message>
+        <source>备注是公式(%1),请存成值</source>
+        <translation>the note is a formula (%1); save it as a value</translation>
+    </message>
+    <message>
+        <source>备注太长(超过 %1 个字)</source>
+        <translation>the note is too long (more than %1 characters)</translation>
+    </message>
+    <message>
+        <source>状态是空的</source>
+        <translation>the status is empty</translation>
+    </message>
+    <message>
+        <source>合计:</source>
+        <translation>Total: </translation>
+    </message>
+    <message>
+        <source>%1年%2月没有 %3 日</source>
+        <translation>%2/%1 has no day %3</translation>
+    </message>
+    <message>
+        <source>日期 %1 不在 1900 到 9999 年之间</source>
+        <translation>the date %1 is not between the years 1900 and 9999</translation>
+    </message>
+    <message>
+        <source>日期是空的</source>
+        <translation>the date is empty</translation>
+    </message>
+    <message>
+        <source>日期是公式(%1),请存成值</source>
+        <translation>the date is a formula (%1); save it as a value</translation>
+    </message>
+    <message>
+        <source>日期 %1 看不懂</source>
+        <translation>the date %1 cannot be read</translation>
+    </message>
+    <message>
+        <source>没有这一天:%1</source>
+        <translation>there is no such day: %1</translation>
+    </message>
+    <message>
+        <source>日期“%1”看不懂,请写成 2026-12-01、2026/12/1 或 2026年12月1日</source>
+        <translation>the date “%1” cannot be read; write it as 2026-12-01, 2026/12/1 or 2026年12月1日</translation>
+    </message>
+    <message>
+        <source>文件里找不到标题行:需要“姓名”“日期”“状态”三列(可再有“备注”),或者“姓名”一列加每天一列的月表</source>
+        <translation>The file has no heading row: it needs the columns “Name”, “Date” and “Status” (and maybe “Note”), or a month sheet of a “Name” column and a column per day</translation>
+    </message>
+    <message>
+        <source>请为姓名、日期、状态各选一个不同的列</source>
+        <translation>Choose a different column each for the name, the date and the status</translation>
+    </message>
+    <message>
+        <source>这是一张月表,但看不出是哪个月:请在标题行写上月份(如 2026年10月)或指定月份</source>
+        <translation>This is a month sheet, but its month is not known: write the month in the title row (e.g. 2026-10) or choose it</translation>
+    </message>
+    <message>
+        <source>导入失败,没有写入任何记录:%1</source>
+        <translation>The import failed; no record was written: %1</translation>
+    </message>
+    <message>
+        <source>数据文件只能读,不能导入</source>
+        <translation>The data file can only be read; nothing can be imported</translation>
+    </message>
+</context>
+<context>
+    <name>RecordImport</name>
+    <message>
+        <source>导入失败,没有写入任何记录:%1</source>
+        <translation>The import failed; no record was written: %1</translation>
+    </message>
+</context>
+<context>
+    <name>SheetReader</name>
+    <message>
+        <source>文件 %1 第 %2 行不是 UTF-8 编码,而文件开头标明是 UTF-8</source>
+        <translation>Line %2 of the file %1 is not UTF-8, though the file begins with the UTF-8 mark</translation>
+    </message>
+    <message>
+        <source>无法读取 GB18030 编码的文件 %1</source>
+        <translation>Cannot read the GB18030 file %1</translation>
+    </message>
+    <message>
+        <source>文件 %1 第 %2 行既不是 UTF-8 也不是 GB18030 编码,请另存为 UTF-8 或 GB18030 的 CSV 文件</source>
+        <translation>Line %2 of the file %1 is neither UTF-8 nor GB18030; save it again as a UTF-8 or GB18030 CSV file</translation>
+    </message>
+    <message>
+        <source>第 %1 行</source>
+        <translation>line %1</translation>
+    </message>
+    <message>
+        <source>读取文件 %1 失败:%2</source>
+        <translation>Reading the file %1 failed: %2</translation>
+    </message>
+    <message>
+        <source>第 %1 列的内容超过 1 MB</source>
+        <translation>column %1 holds more than 1 MB</translation>
+    </message>
+    <message>
+        <source>引号没有闭合</source>
+        <translation>a quote is never closed</translation>
+    </message>
+    <message>
+        <source>无法打开文件 %1:%2</source>
+        <translation>Cannot open the file %1: %2</translation>
+    </message>
+    <message>
+        <source>单元格 %1</source>
+        <translation>cell %1</translation>
+    </message>
+    <message>
+        <source>文件 %1 不是 Excel 97-2003 工作簿(xls)</source>
+        <translation>The file %1 is no Excel 97-2003 workbook (xls)</translation>
+    </message>
+    <message>
+        <source>无法读取工作簿 %1 的第一张工作表</source>
+        <translation>Cannot read the first sheet of the workbook %1</translation>
+    </message>
+    <message>
+        <source>文件 %1 不是 Excel 工作簿(xlsx)</source>
+        <translation>The file %1 is no Excel workbook (xlsx)</translation>
+    </message>
+    <message>
+        <source>工作簿 %1 已损坏:%2</source>
+        <translation>The workbook %1 is damaged: %2</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::ImportWindow</name>
+    <message>
+        <source>新增</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>替换</source>
+        <translation>Replace</translation>
+    </message>
+    <message>
+        <source>跳过(已标记)</source>
+        <translation>Skip (marked)</translation>
+    </message>
+    <message>
+        <source>不变</source>
+        <translation>Unchanged</translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>导入考勤记录</source>
+        <translation>Import attendance records</translation>
+    </message>
+    <message>
+        <source>CSV(UTF-8 或 GB18030)、xlsx 或 xls 文件</source>
+        <translation>A CSV (UTF-8 or GB18030), xlsx or xls file</translation>
+    </message>
+    <message>
+        <source>选择文件…</source>
+        <translation>Choose a file…</translation>
+    </message>
+    <message>
+        <source>月表的月份</source>
+        <translation>Month of a month sheet</translation>
+    </message>
+    <message>
+        <source>月表(每人一行、每天一列)的标题行没有写月份时,在这里指定</source>
+        <translation>When the title row of a month sheet (a row per person, a column per day) names no month, choose it here</translation>
+    </message>
+    <message>
+        <source>跳过已标记为其他状态的日子</source>
+        <translation>Skip days marked with another status</translation>
+    </message>
+    <message>
+        <source>用文件中的状态替换</source>
+        <translation>Replace them with the file’s status</translation>
+    </message>
+    <message>
+        <source>手动选择列</source>
+        <translation>Choose the columns</translation>
+    </message>
+    <message>
+        <source>姓名列</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>日期列</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>状态列</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>备注列</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>请选择要导入的文件。</source>
+        <translation>Choose the file to import.</translation>
+    </message>
+    <message>
+        <source>结果</source>
+        <translation>Result</translation>
+    </message>
+    <message>
+        <source>位置</source>
+        <translation>Place</translation>
+    </message>
+    <message>
+        <source>姓名</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>日期</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>备注或错误原因</source>
+        <translation>Note or error</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>文件:</source>
+        <translation>File:</translation>
+    </message>
+    <message>
+        <source>选择要导入的文件</source>
+        <translation>Choose the file to import</translation>
+    </message>
+    <message>
+        <source>表格文件 (*.csv *.xlsx *.xls);;所有文件 (*)</source>
+        <translation>Spreadsheets (*.csv *.xlsx *.xls);;All files (*)</translation>
+    </message>
+    <message>
+        <source>(无)</source>
+        <translation>(none)</translation>
+    </message>
+    <message>
+        <source>第 %1 列 %2</source>
+        <translation>column %1 %2</translation>
+    </message>
+    <message>
+        <source>新增 %1 天,替换 %2 天,跳过 %3 天(已标记为其他状态),不变 %4 天,错误 %5 处。</source>
+        <translation>%1 days to add, %2 to replace, %3 to skip (marked with another status), %4 unchanged, %5 errors.</translation>
+    </message>
+    <message>
+        <source>月表 %1:</source>
+        <translation>Month sheet %1: </translation>
+    </message>
+    <message>
+        <source>名单中没有:%1。</source>
+        <translation> Not on the list: %1.</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>有错误时不会导入任何记录,请改正文件后重新选择。</source>
+        <translation> Nothing is imported while there are errors; correct the file and choose it again.</translation>
+    </message>
+    <message>
+        <source>(无状态)</source>
+        <translation>(no status)</translation>
+    </message>
+    <message>
+        <source>名单中没有下列人员:
+%1
+
+把他们加入名单并导入吗?</source>
+        <translation>These people are not on the list:
+%1
+
+Add them to the list and import?</translation>
+    </message>
+    <message>
+        <source>询问</source>
+        <translation>Question</translation>
+    </message>
+    <message>
+        <source>正在备份…</source>
+        <translation>Backing up…</translation>
+    </message>
+    <message>
+        <source>导入前没能备份数据文件,没有导入:%1</source>
+        <translation>The data file could not be backed up before the import; nothing was imported: %1</translation>
+    </message>
+    <message>
+        <source>没有导入任何记录。</source>
+        <translation>No record was imported.</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>已导入:新增 %1 天,替换 %2 天,跳过 %3 天,不变 %4 天。</source>
+        <translation>Imported: %1 days added, %2 replaced, %3 skipped, %4 unchanged.</translation>
+    </message>
+    <message>
+        <source>从 CSV、xlsx 或 xls 文件导入考勤记录</source>
+        <translation>Import attendance records from a CSV, xlsx or xls file</translation>
     </message>
 </context>
 </TS>

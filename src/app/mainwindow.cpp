@@ -12,6 +12,7 @@
 #include "calendar/calendarview.h"
 #include "calendar/daycell.h"
 #include "calendar/daykeys.h"
+#include "import/importwindow.h"
 #include "legend/legend.h"
 #include "legend/legendbar.h"
 #include "overview/monthoverview.h"
@@ -19,6 +20,7 @@
 #include "pay/paycontrols.h"
 #include "pay/paysettingswindow.h"
 #include "roster/namelisteditor.h"
+#include "roster/namelist.h"
 #include "roster/rosterlist.h"
 #include "statistics/statisticswindow.h"
 #include "store/changewatch.h"
@@ -287,6 +289,8 @@ void MainWindow::openStatistics()
     m_statisticsWindow = new StatisticsWindow(
         m_context, *m_legend, [this] { return m_selectedName; }, reportMonth, this);
     addPayControls(m_statisticsWindow, m_context, *m_legend, [this] { return m_selectedName; });
+    // An import is one step of the calendar's undo history.
+    addImportControls(m_statisticsWindow, m_context, *m_legend, m_calendar->undoStack(), [this] { showImported(); });
     connect(m_statisticsWindow, &StatisticsWindow::overviewRequested, this, &MainWindow::openOverview);
     m_statisticsWindow->open();
 }
@@ -391,6 +395,25 @@ void MainWindow::followChangesElsewhere()
     if (m_statisticsWindow)
         m_statisticsWindow->showAgain();
     m_welcomePanel->applyWelcomeSettings();
+}
+
+void MainWindow::showImported()
+{
+    // An import may have added names to the roster: the list shows them, the
+    // chosen person staying chosen.
+    const QStringList stored = namesOf(readNameList(m_context.database));
+    if (stored.size() != m_rosterList->count()) {
+        const int row = selectedRow(m_rosterList);
+        fillNameList(m_rosterList, m_context.database);
+        if (row >= 0 && row < m_rosterList->count()) {
+            m_rosterList->setCurrentRow(row);
+            m_rosterList->item(row)->setSelected(true);
+        }
+    }
+    if (m_calendar->isShown())
+        m_calendar->fillCalendar();
+    if (m_overviewWindow)
+        m_overviewWindow->reload();
 }
 
 void MainWindow::refillCalendarOf(const QString& name)

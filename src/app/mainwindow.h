@@ -83,6 +83,8 @@ private:
     void rosterClicked();
     void showPersonOfOverview(const QString& name);
     void refillCalendarOf(const QString& name);
+    // Records were imported, or an import undone or redone.
+    void showImported();
 
     AppContext& m_context;
     Legend* m_legend;

@@ -2,6 +2,7 @@
 #include "cli/commandline.h"
 #include "cli/exportcommand.h"
 #include "cli/holidaycommands.h"
+#include "cli/importcommand.h"
 #include "cli/paycommands.h"
 
 #include <QCoreApplication>
@@ -15,6 +16,7 @@ const QList<Subcommand>& subcommands()
 {
     static const QList<Subcommand> table = {
         exportCommand(),
+        importCommand(),
         paySubcommand(),
         wageSubcommand(),
         {QStringLiteral("backup"),
