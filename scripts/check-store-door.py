@@ -4,7 +4,8 @@
 Everything that reads or writes the attendance file goes through src/store, so
 that a second engine can stand beside SQLCipher without touching its callers.
 Outside src/store no file may call the engine's C API (sqlite3_...), include its
-header, or hold SQL text. Run: check-store-door.py SOURCE_ROOT
+header, or hold SQL text; a line whose comment starts with "not SQL" is a
+word that only looks like it. Run: check-store-door.py SOURCE_ROOT
 """
 
 import pathlib
@@ -27,7 +28,10 @@ def problems(root: pathlib.Path):
         if path.suffix not in {".cpp", ".h"} or (src / "store") in path.parents:
             continue
         for number, line in enumerate(path.read_text(encoding="utf-8").splitlines(), 1):
-            code = line.split("//", 1)[0]
+            code, _, comment = line.partition("//")
+            # A word that only looks like SQL (a calendar file's BEGIN) says so.
+            if comment.strip().startswith("not SQL"):
+                continue
             if ENGINE.search(code) or SQL.search(code):
                 yield f"{path.relative_to(root)}:{number}: {line.strip()}"
 

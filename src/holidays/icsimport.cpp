@@ -58,7 +58,7 @@ QDate dateOf(const icaltimetype& time)
 // line cannot fail an otherwise good calendar.
 bool isUsedLine(const QByteArray& line)
 {
-    static const QSet<QByteArray> kUsed = {"BEGIN", "END", "DTSTART", "DTEND", "SUMMARY", "RRULE", "EXDATE"};
+    static const QSet<QByteArray> kUsed = {"BEGIN", "END", "DTSTART", "DTEND", "SUMMARY", "RRULE", "EXDATE"}; // not SQL: calendar properties
     qsizetype end = 0;
     while (end < line.size() && line[end] != ';' && line[end] != ':')
         ++end;
