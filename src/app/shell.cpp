@@ -8,6 +8,7 @@
 #include "base/clock.h"
 #include "base/dialogs.h"
 #include "pay/paystore.h"
+#include "store/restdaystore.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -75,6 +76,7 @@ bool Shell::start()
     // Files made before pay existed get its tables now; the attendance tables
     // stay as they are. A file opened for reading only is left as it is.
     pay::ensurePayTables(m_database);
+    createRestDayTables(m_database);
     m_dailyBackup = std::make_unique<DailyBackup>(path, *key, backupFolderFor(*m_settings, path), m_clock, m_dialogs);
     m_path = path;
     m_key = *key;

@@ -159,18 +159,24 @@ bool ensurePayTables(Database& database)
     });
 }
 
-PayRules readPayRules(Database& database)
+PayRules readPayRules(Database& database, QList<int>* refused)
 {
     PayRules rules = builtinPayRules();
     if (!tableExists(database, "payrule"))
         return rules;
     Query query(database, "SELECT status, dayshundredths, fixedfen FROM payrule WHERE status BETWEEN 1 AND 8");
     while (query.next()) {
-        // A value edited past the limits outside the program is not paid out.
+        // A value edited past the limits outside the program is not paid out. The
+        // limits are compared on both sides: std::abs of the most negative
+        // 64-bit number is that number itself.
         const qint64 days = query.number(1);
         const qint64 fixed = query.number(2);
-        if (std::abs(days) <= kMaxEffectHundredths && std::abs(fixed) <= kMaxMoneyFen)
-            rules[size_t(query.number(0) - 1)] = {days, fixed};
+        const int status = int(query.number(0));
+        if (days >= -kMaxEffectHundredths && days <= kMaxEffectHundredths && fixed >= -kMaxMoneyFen &&
+            fixed <= kMaxMoneyFen)
+            rules[size_t(status - 1)] = {days, fixed};
+        else if (refused)
+            refused->append(status);
     }
     return rules;
 }
@@ -209,9 +215,11 @@ bool writePayDays(Database& database, qint64 hundredths)
     return write.bind(1, hundredths).run();
 }
 
-QList<Wage> readWages(Database& database, const QString& name)
+QList<Wage> readWages(Database& database, const QString& name, int* refused)
 {
     QList<Wage> wages;
+    if (refused)
+        *refused = 0;
     if (!tableExists(database, "paywage"))
         return wages;
     Query query(database, "SELECT mymonth, wagefen FROM paywage WHERE myname = ? ORDER BY mymonth");
@@ -221,6 +229,8 @@ QList<Wage> readWages(Database& database, const QString& name)
         const qint64 fen = query.number(1);
         if (month && fen >= 0 && fen <= kMaxMoneyFen)
             wages.append({*month, fen});
+        else if (refused)
+            ++*refused;
     }
     return wages;
 }
