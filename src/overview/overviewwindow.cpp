@@ -239,7 +239,7 @@ void OverviewWindow::doublePressCell(int row, int column)
 {
     const QString name = m_model->nameAt(row);
     if (column == 0 && !name.isEmpty())
-        emit personRequested(name);
+        emit personRequested(name, QDate(shownYear(), shownMonth(), 1));
 }
 
 void OverviewWindow::markPressedDay(const QColor& colour)

@@ -75,8 +75,8 @@ public:
 signals:
     // A day of the person was marked or given a note here.
     void personMarked(const QString& name);
-    // A double press on the name.
-    void personRequested(const QString& name);
+    // A double press on the name: show that person's calendar at the month shown.
+    void personRequested(const QString& name, QDate month);
 
 private:
     void showSelectedMonth();

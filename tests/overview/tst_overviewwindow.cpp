@@ -94,6 +94,8 @@ private slots:
     void markingStoresTheDayAndRefillsTheCalendar();
     void noteEnteredHereIsStored();
     void doublePressOnANameShowsThePerson();
+    void doublePressOpensTheMonthShown();
+    void statisticsLinkOpensTheReportsMonth();
     void filterBoxNarrowsTheTable();
     void printRepeatsNamesAndHeaderOnEveryPage();
     void exportControlMovesNothing();
@@ -304,6 +306,38 @@ void TestOverviewWindow::doublePressOnANameShowsThePerson()
     QCOMPARE(p.app.window->calendar()->personName(), u"李秀英"_s);
     QCOMPARE(p.app.find<QListWidget>(u"超级列表框1"_s)->currentRow(), 1);
     QVERIFY(p.app.window->windowTitle().endsWith(u" - 李秀英"_s));
+}
+
+void TestOverviewWindow::doublePressOpensTheMonthShown()
+{
+    Program p({u"Anna"_s, u"李秀英"_s});
+    OverviewWindow* overview = p.pressCtrlM();
+    overview->showMonth(2011, 10);
+    overview->doublePressCell(1, 0);
+    QCOMPARE(p.app.window->calendar()->personName(), u"李秀英"_s);
+    QCOMPARE(p.app.window->calendar()->shownMonth(), QDate(2011, 10, 1));
+}
+
+void TestOverviewWindow::statisticsLinkOpensTheReportsMonth()
+{
+    Program p({u"Anna"_s});
+    auto* rosterList = p.app.find<QListWidget>(u"超级列表框1"_s);
+    rosterList->setCurrentRow(0);
+    rosterList->item(0)->setSelected(true);
+    p.app.window->setSelectedName(u"Anna"_s);
+    // The calendar on March 2012: the statistics window reports March.
+    auto* months = p.app.find<QComboBox>(u"组合框1"_s);
+    months->setCurrentIndex(months->findText(u"2012年03月"_s));
+    QVERIFY(months->currentIndex() >= 0);
+    QTest::mouseClick(p.app.find<QPushButton>(u"按钮2"_s), Qt::LeftButton);
+    auto* statistics = p.app.window->findChild<StatisticsWindow*>();
+    QVERIFY(statistics);
+    QCOMPARE(statistics->shownMonth(), QDate(2012, 3, 1));
+    QTest::mouseClick(statistics->findChild<LinkLabel*>(u"overviewLink"_s), Qt::LeftButton);
+    OverviewWindow* overview = p.app.window->overviewWindow();
+    QVERIFY(overview);
+    QCOMPARE(overview->shownYear(), 2012);
+    QCOMPARE(overview->shownMonth(), 3);
 }
 
 void TestOverviewWindow::filterBoxNarrowsTheTable()
