@@ -129,7 +129,8 @@ OverviewWindow::OverviewWindow(AppContext& context, const Legend& legend, QWidge
     m_monthList->setCurrentIndex(chosen >= 0 ? chosen : list.selectedIndex);
 
     connect(m_monthList, &QComboBox::activated, this, &OverviewWindow::showSelectedMonth);
-    connect(m_monthSpinner, &SpinnerButtons::stepped, this, &OverviewWindow::stepMonth);
+    // Here the arrows read as time: down goes back a month, up forward.
+    connect(m_monthSpinner, &SpinnerButtons::stepped, this, [this](int step) { stepMonth(-step); });
     connect(m_filterBox, &QLineEdit::textChanged, m_model, &OverviewModel::setNameFilter);
     connect(m_printButton, &QPushButton::clicked, this, &OverviewWindow::print);
     connect(m_table, &QTableView::pressed, this, [this](const QModelIndex& index) {
@@ -173,6 +174,10 @@ void OverviewWindow::showSelectedMonth()
     m_model->setHolidays(holidaysOfMonth(m_context.database, month.year(), month.month()));
     const int nameWidth = std::max(m_table->horizontalHeader()->sectionSizeHint(0), 110);
     m_table->setColumnWidth(0, std::min(nameWidth, 200));
+    // Every column by its kind: a day column of this month may have been a tally
+    // column of a shorter month.
+    for (int column = 1; column < m_model->firstTallyColumn(); ++column)
+        m_table->setColumnWidth(column, m_table->horizontalHeader()->defaultSectionSize());
     for (int column = m_model->firstTallyColumn(); column < m_model->columnCount(); ++column)
         m_table->setColumnWidth(column, 64);
     updateTitle();

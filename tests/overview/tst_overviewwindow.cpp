@@ -17,6 +17,7 @@
 #include "store/statements.h"
 #include "testdatabase.h"
 #include "widgets/linklabel.h"
+#include "widgets/spinnerbuttons.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -30,6 +31,7 @@
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QTest>
 #include <QUndoStack>
 
@@ -95,6 +97,8 @@ private slots:
     void noteEnteredHereIsStored();
     void doublePressOnANameShowsThePerson();
     void doublePressOpensTheMonthShown();
+    void downArrowGoesBackAMonth();
+    void dayColumnsKeepTheirWidthAfterAShortMonth();
     void statisticsLinkOpensTheReportsMonth();
     void filterBoxNarrowsTheTable();
     void printRepeatsNamesAndHeaderOnEveryPage();
@@ -316,6 +320,31 @@ void TestOverviewWindow::doublePressOpensTheMonthShown()
     overview->doublePressCell(1, 0);
     QCOMPARE(p.app.window->calendar()->personName(), u"李秀英"_s);
     QCOMPARE(p.app.window->calendar()->shownMonth(), QDate(2011, 10, 1));
+}
+
+void TestOverviewWindow::downArrowGoesBackAMonth()
+{
+    Program p({u"Anna"_s});
+    OverviewWindow* overview = p.pressCtrlM();
+    QCOMPARE(overview->shownMonth(), 5);
+    auto* spinner = overview->findChild<SpinnerButtons*>(u"overviewMonthSpinner"_s);
+    QVERIFY(spinner);
+    spinner->downButton()->click();
+    QCOMPARE(overview->shownMonth(), 4);
+    spinner->upButton()->click();
+    spinner->upButton()->click();
+    QCOMPARE(overview->shownMonth(), 6);
+}
+
+void TestOverviewWindow::dayColumnsKeepTheirWidthAfterAShortMonth()
+{
+    Program p({u"Anna"_s});
+    OverviewWindow* overview = p.pressCtrlM();
+    const int dayWidth = overview->table()->columnWidth(1);
+    overview->showMonth(2013, 2);
+    overview->showMonth(2012, 5);
+    for (int day = 28; day <= 31; ++day)
+        QCOMPARE(overview->table()->columnWidth(day), dayWidth);
 }
 
 void TestOverviewWindow::statisticsLinkOpensTheReportsMonth()
