@@ -126,6 +126,16 @@ int OverviewModel::dayAt(int column) const
 
 bool OverviewModel::isWeekend(int day) const
 {
+    // A day off by the holiday calendar: a holiday on any weekday, Saturday and
+    // Sunday unless they are make-up workdays (班).
+    switch (m_holidays.value(day).kind) {
+    case HolidayKind::Holiday:
+        return true;
+    case HolidayKind::Workday:
+        return false;
+    case HolidayKind::None:
+        break;
+    }
     return isoWeekday(m_overview.date(day)) >= 6;
 }
 

@@ -63,7 +63,7 @@ private:
     void applyFilter();
     QVariant dayData(const OverviewDay& day, int dayNumber, int role) const;
     QVariant totalData(int status, int column, int role) const;
-    bool isWeekend(int day) const;
+    bool isWeekend(int day) const; // a rest day: holiday, or weekend that is no make-up workday
 
     const Legend& m_legend;
     MonthOverview m_overview;
