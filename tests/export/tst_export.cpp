@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QJsonDocument>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -96,6 +97,24 @@ QStringList strings(const QJsonArray& array)
     for (const QJsonValue& value : array)
         texts << value.toString();
     return texts;
+}
+
+// How each sheet of a workbook prints, as openpyxl reads it: per sheet its
+// orientation, fit to pages (width, height) and the rows and columns repeated.
+QJsonArray printSetupByOpenpyxl(const QString& path, QString* error)
+{
+    static const QString script = u"import json, sys, openpyxl\n"
+                                  u"wb = openpyxl.load_workbook(sys.argv[1])\n"
+                                  u"out = []\n"
+                                  u"for ws in wb.worksheets:\n"
+                                  u"    out.append({'orientation': ws.page_setup.orientation,\n"
+                                  u"                'fit': bool(ws.sheet_properties.pageSetUpPr and ws.sheet_properties.pageSetUpPr.fitToPage),\n"
+                                  u"                # a missing fitToWidth or fitToHeight is 1, as the file format defines\n"
+                                  u"                'wide': 1 if ws.page_setup.fitToWidth is None else int(ws.page_setup.fitToWidth),\n"
+                                  u"                'high': 1 if ws.page_setup.fitToHeight is None else int(ws.page_setup.fitToHeight),\n"
+                                  u"                'rows': ws.print_title_rows, 'cols': ws.print_title_cols})\n"
+                                  u"sys.stdout.write(json.dumps(out))\n"_s;
+    return QJsonDocument::fromJson(outputOf(pythonProgram(), {u"-c"_s, script, path}, error)).array();
 }
 
 } // namespace
@@ -244,6 +263,29 @@ private slots:
         const qsizetype first = alone.indexOf("O'Brien, Anna|2012/05/09|5|@SUM(A1:A2)");
         QCOMPARE(alone.at(first + 1), "O'Brien, Anna|2012/05/09|3|second record of the day"_ba);
         QCOMPARE(alone.at(first - 1), "O'Brien, Anna|2012/05/08|1|added last, dated earlier"_ba);
+    }
+
+    // The records print one page wide with their heading on every page; the
+    // tally keeps to one page.
+    void workbookPrintsSensibly()
+    {
+        ExportFixture f;
+        const QString path = f.path(u"all.xlsx"_s);
+        const ExportOutcome outcome = exportAttendance(f.fixture.db, f.legend, {u"小张"_s}, ExportPeriod::allRecords(),
+                                                       ExportFormat::Xlsx, path);
+        QVERIFY2(outcome.written(), qPrintable(outcome.error));
+        QString error;
+        const QJsonArray sheets = printSetupByOpenpyxl(path, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        const QJsonObject records = sheets.at(0).toObject();
+        QVERIFY(records[u"fit"_s].toBool());
+        QCOMPARE(records[u"wide"_s].toInt(), 1);
+        QCOMPARE(records[u"high"_s].toInt(), 0);
+        QCOMPARE(records[u"rows"_s].toString(), u"$1:$1"_s);
+        const QJsonObject tally = sheets.at(1).toObject();
+        QVERIFY(tally[u"fit"_s].toBool());
+        QCOMPARE(tally[u"wide"_s].toInt(), 1);
+        QCOMPARE(tally[u"high"_s].toInt(), 1);
     }
 
     void workbookReadsBackWithColoursAndDates()
