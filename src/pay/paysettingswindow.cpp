@@ -86,8 +86,7 @@ void PaySettingsWindow::buildForm()
     formLabel(ruleBox, u"未休月休标签"_s, tr("未休月休每天"), QRect(12, 322, 94, 22));
     m_unusedRestPay = placeOnForm(new QLineEdit(ruleBox), u"未休月休计酬"_s, QRect(110, 322, 86, 22));
     formLabel(ruleBox, u"未休月休单位"_s, tr("天日工资"), QRect(204, 322, 90, 22));
-    formLabel(ruleBox, u"规则说明"_s, tr("日工资 = 月工资 ÷ 每月计薪天数,\n四舍五入到分,各项都按它计算"),
-              QRect(12, 352, 280, 40));
+    formLabel(ruleBox, u"规则说明"_s, tr("日工资 = 月工资 ÷ 计薪天数,四舍五入到分"), QRect(12, 352, 280, 22));
     QPushButton* saveRulesButton = formButton(ruleBox, u"保存规则"_s, tr("保存规则"), QRect(12, 416, 130, 27));
     connect(saveRulesButton, &QPushButton::clicked, this, &PaySettingsWindow::saveRules);
     showCaptions();
