@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QJsonDocument>
+#include <QImage>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -348,6 +349,63 @@ private slots:
         QCOMPARE(anna.at(1).toInt(), 1);
         QCOMPARE(anna.at(2).toInt(), 1);
         QCOMPARE(anna.at(9).toInt(), 6);
+    }
+
+    // The status colours are drawn in the PDF itself, the holiday calendar's days
+    // are named as on screen, and the rows are counted as the CSV counts them.
+    void pdfDrawsColoursAndNamesHolidays()
+    {
+        ExportFixture f;
+        QVERIFY(addTestRecord(f.fixture.db, u"小张"_s, u"2026/10/01"_s, u"3"_s));
+        QVERIFY(addTestRecord(f.fixture.db, u"小张"_s, u"2026/10/10"_s, u"3"_s));
+        QVERIFY(addTestRecord(f.fixture.db, u"小张"_s, u"2026/10/12"_s, u"5"_s));
+        const ExportPeriod october = ExportPeriod::month(2026, 10);
+        const QString pdf = f.path(u"report.pdf"_s);
+        const ExportOutcome written =
+            exportAttendance(f.fixture.db, f.legend, {u"小张"_s}, october, ExportFormat::Pdf, pdf);
+        QVERIFY2(written.written(), qPrintable(written.error));
+        const ExportOutcome csv =
+            exportAttendance(f.fixture.db, f.legend, {u"小张"_s}, october, ExportFormat::Csv, f.path(u"r.csv"_s));
+        QCOMPARE(written.rows, csv.rows);
+
+        QString error;
+        const QString text = pdfText(pdf, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        // "调休上班" wraps in its narrow cell: pdftotext puts its last character after the status.
+        const QString flat = QString(text).remove(QRegularExpression(u"\\s"_s));
+        QVERIFY2(flat.contains(u"国庆节"_s) && flat.contains(u"调休上"_s),
+                 qPrintable(text.left(2000)));
+
+        // The first page as a picture: the colours of status 3 and 5 are on it.
+        QTemporaryDir pictures;
+        outputOf(u"pdftoppm"_s, {u"-r"_s, u"60"_s, u"-f"_s, u"1"_s, u"-l"_s, u"1"_s, u"-png"_s, pdf,
+                                 pictures.filePath(u"page"_s)},
+                 &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        const QStringList pages = QDir(pictures.path()).entryList({u"page*.png"_s});
+        QCOMPARE(pages.size(), 1);
+        const QImage page(pictures.filePath(pages.first()));
+        QVERIFY(!page.isNull());
+        // A cell filled with the status colour: rows of at least 20 pixels of it
+        // side by side (the captions in the tally, coloured text, have no such runs).
+        for (int status : {3, 5}) {
+            const QColor colour = f.legend.entry(status).colour;
+            int filledRows = 0;
+            for (int y = 0; y < page.height(); ++y) {
+                int run = 0;
+                int longest = 0;
+                for (int x = 0; x < page.width(); ++x) {
+                    const QColor pixel = page.pixelColor(x, y);
+                    const bool same = std::abs(pixel.red() - colour.red()) <= 2 &&
+                                      std::abs(pixel.green() - colour.green()) <= 2 &&
+                                      std::abs(pixel.blue() - colour.blue()) <= 2;
+                    run = same ? run + 1 : 0;
+                    longest = std::max(longest, run);
+                }
+                filledRows += longest >= 20 ? 1 : 0;
+            }
+            QVERIFY2(filledRows >= 3, qPrintable(u"status %1 (%2): %3 filled rows"_s.arg(status).arg(colour.name()).arg(filledRows)));
+        }
     }
 
     void pdfHasTheReportTexts()
