@@ -1758,6 +1758,18 @@ Exit codes: 0 success; 1 the database cannot be opened or a file cannot be writt
         <source>提示</source>
         <translation>Notice</translation>
     </message>
+    <message>
+        <source>全员月表 %1</source>
+        <translation>Overview %1</translation>
+    </message>
+    <message>
+        <source>  姓名含“%1”</source>
+        <translation>  names with “%1”</translation>
+    </message>
+    <message>
+        <source>  打印于 %1</source>
+        <translation>  printed %1</translation>
+    </message>
 </context>
 <context>
     <name>velmora::PaySettingsWindow</name>

@@ -25,7 +25,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
-#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QScreen>
+#include <QShortcut>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollBar>
@@ -120,7 +122,12 @@ OverviewWindow::OverviewWindow(AppContext& context, const Legend& legend, QWidge
     bottom->addStretch(1);
     bottom->addWidget(m_exportButton);
     layout->addLayout(bottom);
-    resize(960, 600 + m_exportButton->sizeHint().height() + layout->spacing());
+    // Never larger than the screen it opens on; the table scrolls within.
+    QSize wanted(960, 600 + m_exportButton->sizeHint().height() + layout->spacing());
+    if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        wanted = wanted.boundedTo(screen->availableGeometry().size() - QSize(16, 48));
+    resize(wanted);
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), this), &QShortcut::activated, this, &OverviewWindow::print);
 
     const MonthList list = monthSelectorList(m_context.clock.today());
     for (qsizetype i = 0; i < list.items.size(); ++i)
@@ -276,9 +283,21 @@ void OverviewWindow::print()
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageOrientation(QPageLayout::Landscape);
     printer.setDocName(windowTitle());
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() == QDialog::Accepted)
-        printOverview(printer, *m_model);
+    // A preview first, as the statistics window has: the pages are seen before paper is used.
+    QPrintPreviewDialog preview(&printer, this);
+    const QString title = printTitle();
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this,
+            [this, title](QPrinter* target) { printOverview(*target, *m_model, title); });
+    preview.exec();
+}
+
+QString OverviewWindow::printTitle() const
+{
+    QString title = tr("全员月表 %1").arg(monthLabel(shownYear(), shownMonth()));
+    if (!m_model->nameFilter().isEmpty())
+        title += tr("  姓名含“%1”").arg(m_model->nameFilter());
+    title += tr("  打印于 %1").arg(m_context.clock.today().toString(u"yyyy-MM-dd"_s));
+    return title;
 }
 
 void OverviewWindow::exportShown(ExportFormat format)

@@ -19,6 +19,7 @@
 #include "widgets/linklabel.h"
 #include "widgets/spinnerbuttons.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLayout>
@@ -28,6 +29,7 @@
 #include <QPdfWriter>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -98,6 +100,8 @@ private slots:
     void doublePressOnANameShowsThePerson();
     void doublePressOpensTheMonthShown();
     void downArrowGoesBackAMonth();
+    void printedCellsCarryMarksAndATitle();
+    void theWindowFitsTheScreen();
     void dayColumnsKeepTheirWidthAfterAShortMonth();
     void statisticsLinkOpensTheReportsMonth();
     void filterBoxNarrowsTheTable();
@@ -322,6 +326,63 @@ void TestOverviewWindow::doublePressOpensTheMonthShown()
     QCOMPARE(p.app.window->calendar()->shownMonth(), QDate(2011, 10, 1));
 }
 
+// A black-and-white print tells the statuses apart by a mark in each cell, and
+// every page names the month, the filter and the day it was printed; Ctrl+P prints.
+void TestOverviewWindow::printedCellsCarryMarksAndATitle()
+{
+    Program p({u"Anna"_s, u"李秀英"_s});
+    QVERIFY(addTestRecord(p.app.database(), u"Anna"_s, u"2012/05/03"_s, u"3"_s));
+    QVERIFY(addTestRecord(p.app.database(), u"李秀英"_s, u"2012/05/04"_s, u"6"_s));
+    OverviewWindow* overview = p.pressCtrlM();
+    const OverviewModel& model = *overview->model();
+    QCOMPARE(model.data(model.index(0, 3), OverviewModel::MarkRole).toString(), u"请"_s);
+    QCOMPARE(model.data(model.index(1, 4), OverviewModel::MarkRole).toString(), u"普"_s);
+    QCOMPARE(model.data(model.index(0, 4), OverviewModel::MarkRole).toString(), QString());
+    // Captions that start alike are told apart by their numbers.
+    QCOMPARE(model.statusMark(6), u"普"_s);
+    p.app.window->legend().setEntry(7, {u"普通节日加班"_s, p.app.window->legend().entry(7).colour});
+    QCOMPARE(model.statusMark(6), u"6"_s);
+    QCOMPARE(model.statusMark(7), u"7"_s);
+    QCOMPARE(model.statusMark(3), u"请"_s);
+
+    overview->filterBox()->setText(u"A"_s);
+    QCOMPARE(overview->printTitle(), u"全员月表 2012年05月  姓名含“A”  打印于 2012-05-07"_s);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(u"overview.pdf"_s);
+    int runs = 0;
+    overview->setPrintRun([&](const OverviewModel& shown) {
+        ++runs;
+        QPdfWriter writer(pdf);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        printOverview(writer, shown, overview->printTitle());
+    });
+    // A shortcut acts only in the active window.
+    overview->raise();
+    QApplication::setActiveWindow(overview);
+    QTRY_COMPARE(QApplication::activeWindow(), overview);
+    QTest::keyClick(overview, Qt::Key_P, Qt::ControlModifier);
+    QCOMPARE(runs, 1);
+    QString error;
+    const QString text = pdfText(pdf, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QVERIFY2(text.contains(u"全员月表 2012年05月"_s) && text.contains(u"打印于 2012-05-07"_s), qPrintable(text));
+    // Anna's mark stands alone in its cell: "请" as a word of its own (the
+    // headings hold it only inside "请假").
+    const QStringList words = text.simplified().split(u' ');
+    QVERIFY2(words.contains(u"请"_s), qPrintable(text));
+}
+
+void TestOverviewWindow::theWindowFitsTheScreen()
+{
+    Program p({u"Anna"_s});
+    OverviewWindow* overview = p.pressCtrlM();
+    const QSize available = overview->screen()->availableGeometry().size();
+    QVERIFY2(overview->frameGeometry().width() <= available.width() &&
+                 overview->frameGeometry().height() <= available.height(),
+             qPrintable(u"%1x%2 on %3x%4"_s.arg(overview->width()).arg(overview->height()).arg(available.width()).arg(
+                 available.height())));
+}
+
 void TestOverviewWindow::downArrowGoesBackAMonth()
 {
     Program p({u"Anna"_s});
@@ -443,7 +504,11 @@ void TestOverviewWindow::exportControlMovesNothing()
     QVERIFY(exportButton->isVisible());
     QCOMPARE(exportButton->text(), u"导出(&X)"_s);
     // The window grew by the export row alone: the table lies where it lay in the
-    // 960 × 600 window, under the unchanged month row.
+    // 960 × 600 window, under the unchanged month row. (The window opens no larger
+    // than the screen, and the test screen is smaller: it is given its size here.)
+    overview->resize(960, 600 + exportButton->sizeHint().height() + overview->layout()->spacing());
+    QTRY_COMPARE(overview->table()->geometry().right(),
+                 960 - overview->layout()->contentsMargins().right() - 1);
     const QMargins margins = overview->layout()->contentsMargins();
     QCOMPARE(overview->width(), 960);
     const QRect table = overview->table()->geometry();
