@@ -421,6 +421,10 @@ The database file is opened as it was put in place.</translation>
         <source>工资设置</source>
         <translation>Pay settings</translation>
     </message>
+    <message>
+        <source>月休剩余 %1 天</source>
+        <translation>Rest days left: %1</translation>
+    </message>
 </context>
 <context>
     <name>PayExport</name>
@@ -487,6 +491,18 @@ The database file is opened as it was put in place.</translation>
     <message>
         <source>无法创建工作簿</source>
         <translation>cannot create the workbook</translation>
+    </message>
+    <message>
+        <source>月休(天)</source>
+        <translation>Rest days a month</translation>
+    </message>
+    <message>
+        <source>已休(天)</source>
+        <translation>Rest days taken</translation>
+    </message>
+    <message>
+        <source>剩余月休(天)</source>
+        <translation>Rest days left</translation>
     </message>
 </context>
 <context>
@@ -636,6 +652,68 @@ The database file is opened as it was put in place.</translation>
     <message>
         <source>&lt;tr&gt;&lt;td&gt;&lt;b&gt;合计&lt;/b&gt;&lt;/td&gt;&lt;td&gt;&lt;/td&gt;&lt;td&gt;&lt;/td&gt;&lt;td align=&quot;right&quot;&gt;&lt;b&gt;%1&lt;/b&gt;&lt;/td&gt;&lt;/tr&gt;</source>
         <translation>&lt;tr&gt;&lt;td&gt;&lt;b&gt;Total&lt;/b&gt;&lt;/td&gt;&lt;td&gt;&lt;/td&gt;&lt;td&gt;&lt;/td&gt;&lt;td align=&quot;right&quot;&gt;&lt;b&gt;%1&lt;/b&gt;&lt;/td&gt;&lt;/tr&gt;</translation>
+    </message>
+    <message>
+        <source>金额超出可计算的范围(超过 100 亿元),请在“工资设置”中检查规则和工资。</source>
+        <translation>An amount is out of the range that can be calculated (over 10 billion yuan). Please check the rules and wages in “Pay settings”.</translation>
+    </message>
+    <message>
+        <source>未休月休</source>
+        <translation>Unused rest days</translation>
+    </message>
+    <message>
+        <source>超出月休</source>
+        <translation>Rest days beyond the allowance</translation>
+    </message>
+    <message>
+        <source>未记录</source>
+        <translation>Not recorded</translation>
+    </message>
+    <message>
+        <source>月工资已含</source>
+        <translation>covered by the monthly wage</translation>
+    </message>
+    <message>
+        <source>按月工资计</source>
+        <translation>paid with the monthly wage</translation>
+    </message>
+    <message>
+        <source>“%1”的工资规则超出允许的范围(每天最多 ±100 天、±1000 万元),无法计算工资。请在“工资设置”中改正后再看。</source>
+        <translation>The pay rule of “%1” is out of the allowed range (at most ±100 days and ±10 million yuan a day); the pay cannot be calculated. Please correct it in “Pay settings”.</translation>
+    </message>
+    <message>
+        <source>%1 的月工资有超出允许范围的记录(0 到 1000 万元或月份不对),无法计算工资。请在“工资设置”中改正后再看。</source>
+        <translation>A monthly wage of %1 is out of the allowed range (0 to 10 million yuan, or a wrong month); the pay cannot be calculated. Please correct it in “Pay settings”.</translation>
+    </message>
+    <message>
+        <source>%1 的月休设置超出允许的范围(每月 0 到 31 天,状态 1 到 8),无法计算工资。请在“工资设置”中改正后再看。</source>
+        <translation>The rest days of %1 are out of the allowed range (0 to 31 days a month, status 1 to 8); the pay cannot be calculated. Please correct them in “Pay settings”.</translation>
+    </message>
+    <message>
+        <source>月休 %1 天(%2),已休 %3 天,剩余 %4 天</source>
+        <translation>Rest days %1 (%2), taken %3, left %4</translation>
+    </message>
+    <message>
+        <source>日工资 %1 元(各项按此日工资计算)
+</source>
+        <translation>Daily pay %1 yuan (every line is worked out from it)
+</translation>
+    </message>
+    <message>
+        <source>%1 %2 天,月工资已含
+</source>
+        <translation>%1 %2 days, covered by the monthly wage
+</translation>
+    </message>
+    <message>
+        <source>%1 %2 天,按月工资计
+</source>
+        <translation>%1 %2 days, paid with the monthly wage
+</translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;工资标准 %1 元/月(%2 起) 计薪天数 %3 天 日工资 &lt;b&gt;%4&lt;/b&gt; 元(各项按此日工资计算)&lt;/p&gt;</source>
+        <translation>&lt;p&gt;Wage %1 yuan/month (from %2) Paid days %3 Daily pay &lt;b&gt;%4&lt;/b&gt; yuan (every line is worked out from it)&lt;/p&gt;</translation>
     </message>
 </context>
 <context>
@@ -1444,6 +1522,74 @@ If this file is really damaged, rename it or move it away first, then restore.</
         <source>从 CSV、Excel(xlsx、xls)文件导入考勤记录</source>
         <translation>Import attendance records from CSV or Excel (xlsx, xls) files</translation>
     </message>
+    <message>
+        <source>用法: velmora wage set 姓名 金额 --from YYYY-MM [--rest-days N] [--rest-status 1-8] | wage list [--person 姓名] | wage remove 姓名 --from YYYY-MM</source>
+        <translation>Usage: velmora wage set NAME AMOUNT --from YYYY-MM [--rest-days N] [--rest-status 1-8] | wage list [--person NAME] | wage remove NAME --from YYYY-MM</translation>
+    </message>
+    <message>
+        <source>--rest-days 应为 0 到 31 的整数,例如 4</source>
+        <translation>--rest-days must be a whole number from 0 to 31, e.g. 4</translation>
+    </message>
+    <message>
+        <source>--rest-status 应为状态编号 1 到 8</source>
+        <translation>--rest-status must be a status number from 1 to 8</translation>
+    </message>
+    <message>
+        <source>--rest-status 要和 --rest-days 一起给出</source>
+        <translation>--rest-status needs --rest-days</translation>
+    </message>
+    <message>
+        <source>,每月月休 %1 天(%2)</source>
+        <translation>, %1 rest days a month (%2)</translation>
+    </message>
+    <message>
+        <source>%1 起</source>
+        <translation>from %1</translation>
+    </message>
+    <message>
+        <source>%1 元/月</source>
+        <translation>%1 yuan/month</translation>
+    </message>
+    <message>
+        <source>月休 %1 天(%2)</source>
+        <translation>%1 rest days (%2)</translation>
+    </message>
+    <message>
+        <source>wage remove 需要一个姓名,见 velmora wage --help</source>
+        <translation>wage remove needs a name, see velmora wage --help</translation>
+    </message>
+    <message>
+        <source>%1 没有从 %2 起的工资,没有删除任何内容</source>
+        <translation>%1 has no wage from %2; nothing was removed</translation>
+    </message>
+    <message>
+        <source>工资无法从数据库删除</source>
+        <translation>The wage could not be removed from the database</translation>
+    </message>
+    <message>
+        <source>已删除 %1 从 %2 起的工资</source>
+        <translation>Removed the wage of %1 from %2</translation>
+    </message>
+    <message>
+        <source>set 设置月工资,list 列出工资,remove 删除某月起的工资</source>
+        <translation>set sets a monthly wage, list lists the wages, remove removes the wage from a month</translation>
+    </message>
+    <message>
+        <source>set: 每月月休天数(0 到 31),未休的按工资设置计酬</source>
+        <translation>set: rest days a month (0 to 31); unused ones are paid as the pay settings say</translation>
+    </message>
+    <message>
+        <source>set: 算作月休的状态编号(默认 2,休假)</source>
+        <translation>set: the status number that counts as rest (default 2, 休假)</translation>
+    </message>
+    <message>
+        <source>list: 只列出这个人</source>
+        <translation>list: only this person</translation>
+    </message>
+    <message>
+        <source>月工资和月休: wage set 姓名 金额 --from YYYY-MM [--rest-days N]、wage list [--person 姓名]、wage remove 姓名 --from YYYY-MM</source>
+        <translation>Monthly wages and rest days: wage set NAME AMOUNT --from YYYY-MM [--rest-days N], wage list [--person NAME], wage remove NAME --from YYYY-MM</translation>
+    </message>
 </context>
 <context>
     <name>velmora::DailyBackup</name>
@@ -1934,6 +2080,18 @@ Those days then follow the built-in schedule.</translation>
         <source>提示</source>
         <translation>Notice</translation>
     </message>
+    <message>
+        <source>全员月表 %1</source>
+        <translation>Overview %1</translation>
+    </message>
+    <message>
+        <source>  姓名含“%1”</source>
+        <translation>  names with “%1”</translation>
+    </message>
+    <message>
+        <source>  打印于 %1</source>
+        <translation>  printed %1</translation>
+    </message>
 </context>
 <context>
     <name>velmora::PaySettingsWindow</name>
@@ -2040,6 +2198,46 @@ Those days then follow the built-in schedule.</translation>
     <message>
         <source>规则无法写入数据库</source>
         <translation>The rules could not be written to the database.</translation>
+    </message>
+    <message>
+        <source>月休</source>
+        <translation>Rest days</translation>
+    </message>
+    <message>
+        <source>每月月休(天)</source>
+        <translation>Rest days/month</translation>
+    </message>
+    <message>
+        <source>例如 4;空着表示不计月休</source>
+        <translation>e.g. 4; empty for none</translation>
+    </message>
+    <message>
+        <source>算作月休的状态</source>
+        <translation>Rest status</translation>
+    </message>
+    <message>
+        <source>未休月休每天</source>
+        <translation>Unused rest day</translation>
+    </message>
+    <message>
+        <source>天日工资</source>
+        <translation>× daily pay</translation>
+    </message>
+    <message>
+        <source>%1 天(%2)</source>
+        <translation>%1 days (%2)</translation>
+    </message>
+    <message>
+        <source>每月月休应为 0 到 31 的整数,例如 4;不计月休时空着</source>
+        <translation>Rest days a month must be a whole number from 0 to 31, e.g. 4; leave it empty for none</translation>
+    </message>
+    <message>
+        <source>未休月休每天的计酬应为 0 到 10 天日工资,最多两位小数,例如 1 或 1.5</source>
+        <translation>The pay of an unused rest day must be 0 to 10 days of daily pay, at most two decimals, e.g. 1 or 1.5</translation>
+    </message>
+    <message>
+        <source>日工资 = 月工资 ÷ 计薪天数,四舍五入到分</source>
+        <translation>Daily pay = wage ÷ paid days, to the fen</translation>
     </message>
 </context>
 <context>

@@ -124,8 +124,9 @@ void MainWindow::buildForm()
     QFont linkFont = m_paySettingsLink->font();
     linkFont.setPixelSize(12);
     m_paySettingsLink->setFont(linkFont);
+    // Its 12-pixel text in 15 pixels, clear of the window's lower edge.
     m_paySettingsLink->setGeometry(
-        16, 332, std::max(64, m_paySettingsLink->fontMetrics().horizontalAdvance(tr("工资设置")) + 2), 16);
+        16, 331, std::max(64, m_paySettingsLink->fontMetrics().horizontalAdvance(tr("工资设置")) + 2), 15);
     m_paySettingsLink->setToolTip(tr("工资设置 (Ctrl+G)"));
     m_paySettingsLink->hide();
     connect(m_paySettingsLink, &LinkLabel::activated, this, &MainWindow::openPaySettings);
@@ -291,20 +292,27 @@ void MainWindow::openStatistics()
     addPayControls(m_statisticsWindow, m_context, *m_legend, [this] { return m_selectedName; });
     // An import is one step of the calendar's undo history.
     addImportControls(m_statisticsWindow, m_context, *m_legend, m_calendar->undoStack(), [this] { showImported(); });
-    connect(m_statisticsWindow, &StatisticsWindow::overviewRequested, this, &MainWindow::openOverview);
+    connect(m_statisticsWindow, &StatisticsWindow::overviewRequested, this, &MainWindow::openOverviewOfMonth);
     m_statisticsWindow->open();
 }
 
 void MainWindow::openOverview()
 {
+    openOverviewOfMonth(QDate());
+}
+
+void MainWindow::openOverviewOfMonth(QDate month)
+{
     // The whole roster's days: only once the program is unlocked.
     if (!m_unlocked)
         return;
     if (m_overviewWindow && m_overviewWindow->isVisible()) {
+        if (month.isValid())
+            m_overviewWindow->showMonth(month.year(), month.month());
         bringToFront(m_overviewWindow);
         return;
     }
-    m_overviewWindow = new OverviewWindow(m_context, *m_legend, this);
+    m_overviewWindow = new OverviewWindow(m_context, *m_legend, this, month);
     connect(m_overviewWindow, &OverviewWindow::personMarked, this, &MainWindow::refillCalendarOf);
     connect(m_overviewWindow, &OverviewWindow::personRequested, this, &MainWindow::showPersonOfOverview);
     m_overviewWindow->show();
@@ -423,11 +431,15 @@ void MainWindow::refillCalendarOf(const QString& name)
         m_calendar->fillCalendar();
 }
 
-void MainWindow::showPersonOfOverview(const QString& name)
+void MainWindow::showPersonOfOverview(const QString& name, QDate month)
 {
     const QList<QListWidgetItem*> items = m_rosterList->findItems(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (items.isEmpty())
         return;
+    // The calendar opens on the month the table shows.
+    const int monthIndex = m_monthSelector->findData(monthText(month.year(), month.month()));
+    if (month.isValid() && monthIndex >= 0)
+        m_monthSelector->setCurrentIndex(monthIndex);
     m_rosterList->setCurrentItem(items.first());
     items.first()->setSelected(true);
     rosterClicked();

@@ -51,6 +51,8 @@ public:
     CalendarView* calendar() const { return m_calendar; }
     // "全员月表" (Ctrl+M): one window, brought to the front when open already.
     void openOverview();
+    // 全员月表 of that month (today's when not valid), or the open one turned to it.
+    void openOverviewOfMonth(QDate month);
     OverviewWindow* overviewWindow() const; // nullptr while none is open
     // "备份与恢复": one window, brought to the front when open already.
     void openBackupWindow();
@@ -81,7 +83,7 @@ private:
     void openStatistics();
     void openNameListEditor();
     void rosterClicked();
-    void showPersonOfOverview(const QString& name);
+    void showPersonOfOverview(const QString& name, QDate month);
     void refillCalendarOf(const QString& name);
     // Records were imported, or an import undone or redone.
     void showImported();

@@ -8,6 +8,7 @@
 #include "base/clock.h"
 #include "base/dialogs.h"
 #include "pay/paystore.h"
+#include "store/restdaystore.h"
 
 #include <QCoreApplication>
 #include <QDir>

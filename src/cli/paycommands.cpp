@@ -8,10 +8,13 @@
 #include "pay/paystore.h"
 #include "roster/namelist.h"
 #include "store/database.h"
+#include "store/restdaystore.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -31,26 +34,40 @@ QString unknownPersonMessage(const QString& name)
     return QCoreApplication::translate("velmora::CommandLine", "名单中没有 %1").arg(shown);
 }
 
-int runWage(const QStringList& arguments, CommandContext& context)
+QString wageUsage()
+{
+    return QCoreApplication::translate("velmora::CommandLine",
+                                       "用法: velmora wage set 姓名 金额 --from YYYY-MM [--rest-days N] [--rest-status 1-8]"
+                                       " | wage list [--person 姓名] | wage remove 姓名 --from YYYY-MM");
+}
+
+std::optional<QDate> fromMonth(const QCommandLineParser& parser, Console& console, int* code)
+{
+    if (!parser.isSet(u"from"_s)) {
+        *code = fail(console, ExitUsage,
+                     QCoreApplication::translate("velmora::CommandLine", "缺少 --from YYYY-MM(从哪个月起适用)"));
+        return std::nullopt;
+    }
+    const std::optional<QDate> month = pay::parseMonth(parser.value(u"from"_s));
+    if (!month)
+        *code = fail(console, ExitUsage,
+                     QCoreApplication::translate("velmora::CommandLine", "--from 的月份应写成 YYYY-MM,例如 2026-05"));
+    return month;
+}
+
+// A small whole number from 0 (or 1) up to `most`; nothing for any other text.
+std::optional<int> smallNumber(const QString& text, int least, int most)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    if (!ok || value < least || value > most || text.startsWith(u'+') || text.contains(u' '))
+        return std::nullopt;
+    return value;
+}
+
+int wageSet(const QStringList& positional, const QCommandLineParser& parser, CommandContext& context)
 {
     Console& console = context.console;
-    QCommandLineParser parser;
-    parser.addPositionalArgument(u"set"_s, QCoreApplication::translate("velmora::CommandLine", "设置月工资"), u"set"_s);
-    parser.addPositionalArgument(u"NAME"_s, QCoreApplication::translate("velmora::CommandLine", "名单中的姓名"));
-    parser.addPositionalArgument(
-        u"AMOUNT"_s,
-        QCoreApplication::translate("velmora::CommandLine", "月工资,单位元,最多两位小数,例如 5000 或 4850.50"));
-    parser.addOption(
-        {u"from"_s, QCoreApplication::translate("velmora::CommandLine", "从这个月起适用(YYYY-MM)"), u"YYYY-MM"_s});
-    addDatabaseOption(parser);
-    if (const std::optional<int> early = parseArguments(parser, u"wage"_s, arguments, console))
-        return *early;
-
-    const QStringList positional = parser.positionalArguments();
-    if (positional.isEmpty() || positional.first() != u"set"_s)
-        return fail(
-            console, ExitUsage,
-            QCoreApplication::translate("velmora::CommandLine", "用法: velmora wage set 姓名 金额 --from YYYY-MM"));
     if (positional.size() != 3)
         return fail(console, ExitUsage,
                     QCoreApplication::translate("velmora::CommandLine",
@@ -62,26 +79,177 @@ int runWage(const QStringList& arguments, CommandContext& context)
             console, ExitUsage,
             QCoreApplication::translate("velmora::CommandLine",
                                         "金额应为不带符号的元数,最多两位小数,不超过 10000000,例如 5000 或 4850.50"));
-    if (!parser.isSet(u"from"_s))
-        return fail(console, ExitUsage,
-                    QCoreApplication::translate("velmora::CommandLine", "缺少 --from YYYY-MM(从哪个月起适用)"));
-    const std::optional<QDate> month = pay::parseMonth(parser.value(u"from"_s));
+    int code = ExitSuccess;
+    const std::optional<QDate> month = fromMonth(parser, console, &code);
     if (!month)
-        return fail(console, ExitUsage,
-                    QCoreApplication::translate("velmora::CommandLine", "--from 的月份应写成 YYYY-MM,例如 2026-05"));
+        return code;
+    std::optional<int> restDays;
+    if (parser.isSet(u"rest-days"_s)) {
+        restDays = smallNumber(parser.value(u"rest-days"_s), 0, kMaxRestDays);
+        if (!restDays)
+            return fail(console, ExitUsage,
+                        QCoreApplication::translate("velmora::CommandLine", "--rest-days 应为 0 到 31 的整数,例如 4"));
+    }
+    int restStatus = kDefaultRestStatus;
+    if (parser.isSet(u"rest-status"_s)) {
+        const std::optional<int> status = smallNumber(parser.value(u"rest-status"_s), 1, pay::kStatusCount);
+        if (!status)
+            return fail(console, ExitUsage,
+                        QCoreApplication::translate("velmora::CommandLine", "--rest-status 应为状态编号 1 到 8"));
+        if (!restDays)
+            return fail(console, ExitUsage,
+                        QCoreApplication::translate("velmora::CommandLine", "--rest-status 要和 --rest-days 一起给出"));
+        restStatus = *status;
+    }
 
     Database database;
-    int code = ExitSuccess;
     if (!openDatabase(parser, context, DatabaseAccess::ReadWrite, database, &code))
         return code;
     if (!isRosterName(database, name))
         return fail(console, ExitUsage, unknownPersonMessage(name));
-    if (!pay::writeWage(database, name, {*month, *fen}))
+    // The wage and its rest days are stored together or not at all.
+    const bool stored = database.writeTransaction([&] {
+        return pay::writeWage(database, name, {*month, *fen}) &&
+               (!restDays || writeRestDayRule(database, name, {*month, *restDays, restStatus}));
+    });
+    if (!stored)
         return fail(console, ExitFailure, QCoreApplication::translate("velmora::CommandLine", "工资无法写入数据库"));
     console.out << QCoreApplication::translate("velmora::CommandLine", "已设置 %1 从 %2 起的月工资 %3 元")
-                       .arg(name, pay::monthText(*month), pay::formatHundredths(*fen))
+                       .arg(name, pay::monthText(*month), pay::formatHundredths(*fen));
+    if (restDays)
+        console.out << QCoreApplication::translate("velmora::CommandLine", ",每月月休 %1 天(%2)")
+                           .arg(QString::number(*restDays), pay::storedCaptions(database)[size_t(restStatus - 1)]);
+    console.out << Qt::endl;
+    return ExitSuccess;
+}
+
+// One line per wage: "小张 2026-11 起 5000.00 元/月 月休 4 天(休假)", people in
+// roster order, months oldest first; a rest-day rule of a month without a wage
+// has a line of its own.
+int wageList(const QStringList& positional, const QCommandLineParser& parser, CommandContext& context)
+{
+    Console& console = context.console;
+    if (positional.size() != 1)
+        return fail(console, ExitUsage, wageUsage());
+    Database database;
+    int code = ExitSuccess;
+    if (!openDatabase(parser, context, DatabaseAccess::ReadOnly, database, &code))
+        return code;
+    QStringList names = namesOf(readNameList(database));
+    if (parser.isSet(u"person"_s)) {
+        const QString person = parser.value(u"person"_s);
+        if (!names.contains(person))
+            return fail(console, ExitUsage, unknownPersonMessage(person));
+        names = {person};
+    }
+    const pay::Captions captions = pay::storedCaptions(database);
+    for (const QString& name : std::as_const(names)) {
+        const QList<pay::Wage> wages = pay::readWages(database, name);
+        const QList<RestDayRule> rests = readRestDayRules(database, name);
+        QList<QDate> months;
+        for (const pay::Wage& wage : wages)
+            months << wage.fromMonth;
+        for (const RestDayRule& rest : rests) {
+            if (!months.contains(rest.fromMonth))
+                months << rest.fromMonth;
+        }
+        std::sort(months.begin(), months.end());
+        QString shownName = name;
+        shownName.replace(u'\r', u'?').replace(u'\n', u'?');
+        for (const QDate& month : std::as_const(months)) {
+            QString line = shownName + u' ' +
+                           QCoreApplication::translate("velmora::CommandLine", "%1 起").arg(pay::monthText(month));
+            for (const pay::Wage& wage : wages) {
+                if (wage.fromMonth == month)
+                    line += u' ' + QCoreApplication::translate("velmora::CommandLine", "%1 元/月")
+                                       .arg(pay::formatHundredths(wage.fen));
+            }
+            for (const RestDayRule& rest : rests) {
+                if (rest.fromMonth == month)
+                    line += u' ' + QCoreApplication::translate("velmora::CommandLine", "月休 %1 天(%2)")
+                                       .arg(QString::number(rest.allowedDays), captions[size_t(rest.restStatus - 1)]);
+            }
+            console.out << line << u'\n';
+        }
+    }
+    console.out.flush();
+    return ExitSuccess;
+}
+
+int wageRemove(const QStringList& positional, const QCommandLineParser& parser, CommandContext& context)
+{
+    Console& console = context.console;
+    if (positional.size() != 2)
+        return fail(console, ExitUsage,
+                    QCoreApplication::translate("velmora::CommandLine",
+                                                "wage remove 需要一个姓名,见 velmora wage --help"));
+    const QString name = positional.at(1);
+    int code = ExitSuccess;
+    const std::optional<QDate> month = fromMonth(parser, console, &code);
+    if (!month)
+        return code;
+    Database database;
+    if (!openDatabase(parser, context, DatabaseAccess::ReadWrite, database, &code))
+        return code;
+    if (!isRosterName(database, name))
+        return fail(console, ExitUsage, unknownPersonMessage(name));
+    const QList<pay::Wage> wages = pay::readWages(database, name);
+    const bool hasWage =
+        std::any_of(wages.cbegin(), wages.cend(), [&](const pay::Wage& wage) { return wage.fromMonth == *month; });
+    const QList<RestDayRule> rests = readRestDayRules(database, name);
+    const bool hasRest =
+        std::any_of(rests.cbegin(), rests.cend(), [&](const RestDayRule& rest) { return rest.fromMonth == *month; });
+    if (!hasWage && !hasRest)
+        return fail(console, ExitFailure,
+                    QCoreApplication::translate("velmora::CommandLine", "%1 没有从 %2 起的工资,没有删除任何内容")
+                        .arg(name, pay::monthText(*month)));
+    const bool removed = database.writeTransaction([&] {
+        return (!hasWage || pay::removeWage(database, name, *month)) &&
+               (!hasRest || removeRestDayRule(database, name, *month));
+    });
+    if (!removed)
+        return fail(console, ExitFailure, QCoreApplication::translate("velmora::CommandLine", "工资无法从数据库删除"));
+    console.out << QCoreApplication::translate("velmora::CommandLine", "已删除 %1 从 %2 起的工资")
+                       .arg(name, pay::monthText(*month))
                 << Qt::endl;
     return ExitSuccess;
+}
+
+int runWage(const QStringList& arguments, CommandContext& context)
+{
+    Console& console = context.console;
+    QCommandLineParser parser;
+    parser.addPositionalArgument(
+        u"set|list|remove"_s,
+        QCoreApplication::translate("velmora::CommandLine", "set 设置月工资,list 列出工资,remove 删除某月起的工资"),
+        u"set|list|remove"_s);
+    parser.addPositionalArgument(u"NAME"_s, QCoreApplication::translate("velmora::CommandLine", "名单中的姓名"));
+    parser.addPositionalArgument(
+        u"AMOUNT"_s,
+        QCoreApplication::translate("velmora::CommandLine", "月工资,单位元,最多两位小数,例如 5000 或 4850.50"));
+    parser.addOption(
+        {u"from"_s, QCoreApplication::translate("velmora::CommandLine", "从这个月起适用(YYYY-MM)"), u"YYYY-MM"_s});
+    parser.addOption({u"rest-days"_s,
+                      QCoreApplication::translate("velmora::CommandLine", "set: 每月月休天数(0 到 31),未休的按工资设置计酬"),
+                      u"N"_s});
+    parser.addOption({u"rest-status"_s,
+                      QCoreApplication::translate("velmora::CommandLine", "set: 算作月休的状态编号(默认 2,休假)"),
+                      u"1-8"_s});
+    parser.addOption(
+        {u"person"_s, QCoreApplication::translate("velmora::CommandLine", "list: 只列出这个人"), u"NAME"_s});
+    addDatabaseOption(parser);
+    if (const std::optional<int> early = parseArguments(parser, u"wage"_s, arguments, console))
+        return *early;
+
+    const QStringList positional = parser.positionalArguments();
+    const QString action = positional.value(0);
+    if (action == u"set"_s)
+        return wageSet(positional, parser, context);
+    if (action == u"list"_s)
+        return wageList(positional, parser, context);
+    if (action == u"remove"_s)
+        return wageRemove(positional, parser, context);
+    return fail(console, ExitUsage, wageUsage());
 }
 
 // Writes the statement to a file in the chosen format; the file appears whole or not at all.
@@ -151,6 +319,10 @@ int runPay(const QStringList& arguments, CommandContext& context)
     if (!isRosterName(database, name))
         return fail(console, ExitUsage, unknownPersonMessage(name));
     const pay::PayStatement statement = pay::payStatementFor(database, name, *month, pay::storedCaptions(database));
+    // A month without a wage (or with values that cannot be paid from) has no
+    // statement to give: a script must not take the counts for one.
+    if (!statement.hasAmounts())
+        return fail(console, ExitFailure, pay::noWageMessage(statement));
     if (output.isEmpty()) {
         console.out << (format == u"csv"_s ? pay::statementCsv(statement) : pay::statementText(statement));
         console.out.flush();
@@ -172,7 +344,8 @@ Subcommand wageSubcommand()
 {
     return {u"wage"_s,
             QString::fromUtf8(QT_TRANSLATE_NOOP("velmora::CommandLine",
-                                                "设置某人从某月起的月工资: wage set 姓名 金额 --from YYYY-MM")),
+                                                "月工资和月休: wage set 姓名 金额 --from YYYY-MM [--rest-days N]、"
+                                                "wage list [--person 姓名]、wage remove 姓名 --from YYYY-MM")),
             runWage};
 }
 

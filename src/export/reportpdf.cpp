@@ -1,6 +1,7 @@
 #include "export/reportpdf.h"
 
 #include "calendar/daykeys.h"
+#include "holidays/holidaycalendar.h"
 #include "legend/legend.h"
 #include "report/reportbuilder.h"
 #include "report/reportprint.h"
@@ -8,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTemporaryDir>
 
@@ -16,18 +18,53 @@ using namespace Qt::StringLiterals;
 namespace velmora {
 namespace {
 
-// The report of one person, as the statistics window builds it for the period.
-ReportContent reportOf(Database& database, const Legend& legend, const QString& name, const ExportPeriod& period)
+// The report of one person, as the statistics window builds it for the period,
+// with the holiday calendar's days named; `recordCount` gets the number of records
+// it shows, as the other formats count them (a month lists its empty days too).
+ReportContent reportOf(Database& database, const Legend& legend, const HolidayCalendar& holidays, const QString& name,
+                       const ExportPeriod& period, qsizetype* recordCount)
 {
-    if (period.coversAll())
-        return recordListContent(name, fetchRecords(database, allRecordsQuery(name)), legend);
-    if (period.everyDay) {
+    ReportContent content;
+    if (period.coversAll()) {
+        const QList<ReportRecord> records = fetchRecords(database, allRecordsQuery(name));
+        *recordCount = records.size();
+        content = recordListContent(name, records, legend);
+    } else if (period.everyDay) {
         QStringList keys;
         for (QDate day = period.to; day >= period.from; day = day.addDays(-1))
             keys << dayKeyOf(day);
-        return dayListContent(name, keys, fetchRecords(database, dayListQuery(name, keys)), legend);
+        const QList<ReportRecord> records = fetchRecords(database, dayListQuery(name, keys));
+        *recordCount = records.size();
+        content = dayListContent(name, keys, records, legend);
+    } else {
+        const QList<ReportRecord> records = fetchRecords(database, dateRangeQuery(name, period.from, period.to));
+        *recordCount = records.size();
+        content = recordListContent(name, records, legend);
     }
-    return recordListContent(name, fetchRecords(database, dateRangeQuery(name, period.from, period.to)), legend);
+    markHolidays(content, holidays);
+    return content;
+}
+
+// The status pictures of the page as cells filled with the status colour: drawn
+// by the PDF itself, sharp at any size, and with no picture file to find.
+QString withColourCells(QString page, const Legend& legend)
+{
+    static const QRegularExpression picture(uR"(<td><img border="0" src="(\d)\.bmp" height="16" width="52"></td>)"_s);
+    QString filled;
+    filled.reserve(page.size());
+    qsizetype at = 0;
+    for (QRegularExpressionMatchIterator it = picture.globalMatch(page); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        filled += QStringView(page).sliced(at, match.capturedStart() - at);
+        const int status = match.capturedView(1).toInt();
+        if (status >= 1 && status <= Legend::kStatusCount)
+            filled += u"<td bgcolor=\"%1\" width=\"52\">&nbsp;</td>"_s.arg(legend.entry(status).colour.name());
+        else
+            filled += u"<td width=\"52\">&nbsp;</td>"_s;
+        at = match.capturedEnd();
+    }
+    filled += QStringView(page).sliced(at);
+    return filled;
 }
 
 // The pages of several reports as one page text, each report from a new sheet.
@@ -57,10 +94,12 @@ ExportOutcome writeReportPdf(Database& database, const Legend& legend, const QSt
 {
     ExportOutcome outcome;
     QStringList pages;
+    const HolidayCalendar holidays(database);
     for (const QString& name : names) {
-        const ReportContent content = reportOf(database, legend, name, period);
-        pages << reportPage(content);
-        outcome.rows += content.rows.size();
+        qsizetype records = 0;
+        const ReportContent content = reportOf(database, legend, holidays, name, period, &records);
+        pages << withColourCells(reportPage(content), legend);
+        outcome.rows += records;
         if (progress && !progress(outcome.rows)) {
             outcome.status = ExportOutcome::Cancelled;
             return outcome;

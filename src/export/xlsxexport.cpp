@@ -87,6 +87,9 @@ ExportOutcome writeXlsxExport(Database& database, const Legend& legend, const QS
     }
     widths[1] = std::max(widths[1], 10); // "2012-05-07"
     worksheet_freeze_panes(records, 1, 0);
+    // Printed one page wide with the heading on every page; the tally on one page.
+    worksheet_fit_to_pages(records, 1, 0);
+    worksheet_repeat_rows(records, 0, 0);
 
     struct PersonTally {
         QByteArray name;
@@ -155,6 +158,7 @@ ExportOutcome writeXlsxExport(Database& database, const Legend& legend, const QS
     const QByteArray totalTitle = QCoreApplication::translate("AttendanceExport", "合计").toUtf8();
     worksheet_write_string(tallies, 0, Legend::kStatusCount + 1, totalTitle.constData(), header);
     worksheet_freeze_panes(tallies, 1, 1);
+    worksheet_fit_to_pages(tallies, 1, 1);
     lxw_row_t tallyRow = 1;
     for (const PersonTally& tally : tallyRows) {
         worksheet_write_string(tallies, tallyRow, 0, tally.name.constData(), nullptr);

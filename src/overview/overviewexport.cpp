@@ -198,6 +198,12 @@ ExportOutcome writeOverviewXlsx(const OverviewModel& model, const Legend& legend
         worksheet_set_column(sheet, lxw_col_t(column), lxw_col_t(column), std::min(40.0, widths[size_t(column)] + 2.0),
                              nullptr);
     worksheet_freeze_panes(sheet, 1, 1);
+    // On paper as on screen: landscape, one page wide, the heading row and the
+    // names on every page.
+    worksheet_set_landscape(sheet);
+    worksheet_fit_to_pages(sheet, 1, 0);
+    worksheet_repeat_rows(sheet, 0, 0);
+    worksheet_repeat_columns(sheet, 0, 0);
 
     const lxw_error closed = workbook_close(workbook);
     if (cancelled)

@@ -126,6 +126,16 @@ int OverviewModel::dayAt(int column) const
 
 bool OverviewModel::isWeekend(int day) const
 {
+    // A day off by the holiday calendar: a holiday on any weekday, Saturday and
+    // Sunday unless they are make-up workdays (班).
+    switch (m_holidays.value(day).kind) {
+    case HolidayKind::Holiday:
+        return true;
+    case HolidayKind::Workday:
+        return false;
+    case HolidayKind::None:
+        break;
+    }
     return isoWeekday(m_overview.date(day)) >= 6;
 }
 
@@ -158,9 +168,24 @@ QVariant OverviewModel::dayData(const OverviewDay& day, int dayNumber, int role)
         return day.hasNote();
     case WeekendRole:
         return isWeekend(dayNumber);
+    case MarkRole:
+        return day.status > 0 ? statusMark(day.status) : QString();
     default:
         return {};
     }
+}
+
+QString OverviewModel::statusMark(int status) const
+{
+    const QString caption = m_legend.captionOfStatus(status);
+    if (caption.isEmpty())
+        return QString::number(status);
+    const QString first = caption.left(caption.front().isHighSurrogate() ? 2 : 1);
+    for (int other = 1; other <= kOverviewStatusCount; ++other) {
+        if (other != status && m_legend.captionOfStatus(other).startsWith(first))
+            return QString::number(status);
+    }
+    return first;
 }
 
 QVariant OverviewModel::totalData(int status, int column, int role) const

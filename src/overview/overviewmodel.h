@@ -24,7 +24,9 @@ QHash<int, HolidayDay> holidaysOfMonth(Database& database, int year, int month);
 class OverviewModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Role { HasNoteRole = Qt::UserRole + 1, WeekendRole };
+    // MarkRole: the short mark a day cell prints, so that a black-and-white page
+    // still tells the statuses apart.
+    enum Role { HasNoteRole = Qt::UserRole + 1, WeekendRole, MarkRole };
     static QColor weekendShade();
 
     explicit OverviewModel(const Legend& legend, QObject* parent = nullptr);
@@ -53,6 +55,9 @@ public:
     // The day a column shows, 1..dayCount; 0 for the name and count columns.
     int dayAt(int column) const;
     int firstTallyColumn() const { return m_overview.dayCount + 1; }
+    // The mark of a status: its caption's first character, or its number when
+    // two captions start alike.
+    QString statusMark(int status) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -63,7 +68,7 @@ private:
     void applyFilter();
     QVariant dayData(const OverviewDay& day, int dayNumber, int role) const;
     QVariant totalData(int status, int column, int role) const;
-    bool isWeekend(int day) const;
+    bool isWeekend(int day) const; // a rest day: holiday, or weekend that is no make-up workday
 
     const Legend& m_legend;
     MonthOverview m_overview;

@@ -40,7 +40,9 @@ void paintCell(QPainter& painter, const QRectF& rect, const OverviewModel& model
             QPolygonF({rect.topRight(), rect.topRight() - QPointF(mark, 0), rect.topRight() + QPointF(0, mark)}));
         painter.setBrush(Qt::NoBrush);
     }
-    const QString text = model.data(index, Qt::DisplayRole).toString();
+    QString text = model.data(index, Qt::DisplayRole).toString();
+    if (text.isEmpty())
+        text = model.data(index, OverviewModel::MarkRole).toString();
     if (!text.isEmpty()) {
         painter.setPen(Qt::black);
         const int align = column == 0 ? int(Qt::AlignLeft | Qt::AlignVCenter) : int(Qt::AlignCenter);
@@ -61,7 +63,7 @@ void paintHeader(QPainter& painter, const QRectF& rect, const OverviewModel& mod
 
 } // namespace
 
-int printOverview(QPagedPaintDevice& device, const OverviewModel& model)
+int printOverview(QPagedPaintDevice& device, const OverviewModel& model, const QString& title)
 {
     device.setPageOrientation(QPageLayout::Landscape);
     device.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
@@ -71,7 +73,8 @@ int printOverview(QPagedPaintDevice& device, const OverviewModel& model)
     const QFont font = printFont();
     painter.setFont(font);
     const QFontMetricsF metrics(font, &device);
-    const QRectF page(QPointF(0, 0), QSizeF(painter.viewport().size()));
+    const qreal titleHeight = title.isEmpty() ? 0 : metrics.height() * 2;
+    const QRectF page(QPointF(0, titleHeight), QSizeF(painter.viewport().size()) - QSizeF(0, titleHeight));
 
     const int rows = model.rowCount();
     const int columns = model.columnCount();
@@ -125,11 +128,15 @@ int printOverview(QPagedPaintDevice& device, const OverviewModel& model)
                     x += widths[size_t(column)];
                 }
             };
-            paintRow(0, headerHeight,
+            if (!title.isEmpty()) {
+                painter.setPen(Qt::black);
+                painter.drawText(QRectF(0, 0, page.width(), titleHeight), Qt::AlignLeft | Qt::AlignVCenter, title);
+            }
+            paintRow(page.top(), headerHeight,
                      [&](const QRectF& rect, int column) { paintHeader(painter, rect, model, column); });
             const int bottom = std::min(rows, top + rowsPerPage);
             for (int row = top; row < bottom; ++row) {
-                paintRow(headerHeight + (row - top) * rowHeight, rowHeight,
+                paintRow(page.top() + headerHeight + (row - top) * rowHeight, rowHeight,
                          [&](const QRectF& rect, int column) { paintCell(painter, rect, model, row, column); });
             }
         }

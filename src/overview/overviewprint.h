@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class QPagedPaintDevice;
 
 namespace velmora {
@@ -11,6 +13,8 @@ class OverviewModel;
 // column again, and the header row at the top of every page. The font is a
 // scalable one (WenQuanYi Zen Hei) at a size that suits the page. Returns the
 // number of pages painted.
-int printOverview(QPagedPaintDevice& device, const OverviewModel& model);
+// A day cell prints its status mark beside its colour. `title` (the month, the
+// filter, the print date), when given, heads every page.
+int printOverview(QPagedPaintDevice& device, const OverviewModel& model, const QString& title = {});
 
 } // namespace velmora

@@ -25,7 +25,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
-#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QScreen>
+#include <QShortcut>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollBar>
@@ -120,7 +122,12 @@ OverviewWindow::OverviewWindow(AppContext& context, const Legend& legend, QWidge
     bottom->addStretch(1);
     bottom->addWidget(m_exportButton);
     layout->addLayout(bottom);
-    resize(960, 600 + m_exportButton->sizeHint().height() + layout->spacing());
+    // Never larger than the screen it opens on; the table scrolls within.
+    QSize wanted(960, 600 + m_exportButton->sizeHint().height() + layout->spacing());
+    if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        wanted = wanted.boundedTo(screen->availableGeometry().size() - QSize(16, 48));
+    resize(wanted);
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), this), &QShortcut::activated, this, &OverviewWindow::print);
 
     const MonthList list = monthSelectorList(m_context.clock.today());
     for (qsizetype i = 0; i < list.items.size(); ++i)
@@ -129,7 +136,8 @@ OverviewWindow::OverviewWindow(AppContext& context, const Legend& legend, QWidge
     m_monthList->setCurrentIndex(chosen >= 0 ? chosen : list.selectedIndex);
 
     connect(m_monthList, &QComboBox::activated, this, &OverviewWindow::showSelectedMonth);
-    connect(m_monthSpinner, &SpinnerButtons::stepped, this, &OverviewWindow::stepMonth);
+    // Here the arrows read as time: down goes back a month, up forward.
+    connect(m_monthSpinner, &SpinnerButtons::stepped, this, [this](int step) { stepMonth(-step); });
     connect(m_filterBox, &QLineEdit::textChanged, m_model, &OverviewModel::setNameFilter);
     connect(m_printButton, &QPushButton::clicked, this, &OverviewWindow::print);
     connect(m_table, &QTableView::pressed, this, [this](const QModelIndex& index) {
@@ -173,6 +181,10 @@ void OverviewWindow::showSelectedMonth()
     m_model->setHolidays(holidaysOfMonth(m_context.database, month.year(), month.month()));
     const int nameWidth = std::max(m_table->horizontalHeader()->sectionSizeHint(0), 110);
     m_table->setColumnWidth(0, std::min(nameWidth, 200));
+    // Every column by its kind: a day column of this month may have been a tally
+    // column of a shorter month.
+    for (int column = 1; column < m_model->firstTallyColumn(); ++column)
+        m_table->setColumnWidth(column, m_table->horizontalHeader()->defaultSectionSize());
     for (int column = m_model->firstTallyColumn(); column < m_model->columnCount(); ++column)
         m_table->setColumnWidth(column, 64);
     updateTitle();
@@ -239,7 +251,7 @@ void OverviewWindow::doublePressCell(int row, int column)
 {
     const QString name = m_model->nameAt(row);
     if (column == 0 && !name.isEmpty())
-        emit personRequested(name);
+        emit personRequested(name, QDate(shownYear(), shownMonth(), 1));
 }
 
 void OverviewWindow::markPressedDay(const QColor& colour)
@@ -271,9 +283,21 @@ void OverviewWindow::print()
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageOrientation(QPageLayout::Landscape);
     printer.setDocName(windowTitle());
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() == QDialog::Accepted)
-        printOverview(printer, *m_model);
+    // A preview first, as the statistics window has: the pages are seen before paper is used.
+    QPrintPreviewDialog preview(&printer, this);
+    const QString title = printTitle();
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this,
+            [this, title](QPrinter* target) { printOverview(*target, *m_model, title); });
+    preview.exec();
+}
+
+QString OverviewWindow::printTitle() const
+{
+    QString title = tr("全员月表 %1").arg(monthLabel(shownYear(), shownMonth()));
+    if (!m_model->nameFilter().isEmpty())
+        title += tr("  姓名含“%1”").arg(m_model->nameFilter());
+    title += tr("  打印于 %1").arg(m_context.clock.today().toString(u"yyyy-MM-dd"_s));
+    return title;
 }
 
 void OverviewWindow::exportShown(ExportFormat format)

@@ -60,7 +60,9 @@ public:
 
     // Replaces the print dialog (tests).
     void setPrintRun(PrintRun run) { m_printRun = std::move(run); }
-    void print();
+    void print(); // "打印" or Ctrl+P: a preview of the pages, then the printer
+    // The line that heads each printed page: the month, the name filter, the print date.
+    QString printTitle() const;
 
     // Asks for a file name and writes the table as shown (month, filter) in the
     // format; a failure is reported in a message.
@@ -75,8 +77,8 @@ public:
 signals:
     // A day of the person was marked or given a note here.
     void personMarked(const QString& name);
-    // A double press on the name.
-    void personRequested(const QString& name);
+    // A double press on the name: show that person's calendar at the month shown.
+    void personRequested(const QString& name, QDate month);
 
 private:
     void showSelectedMonth();

@@ -1,6 +1,9 @@
 #include "pay/paycontrols.h"
 
+#include "base/appcontext.h"
+#include "base/clock.h"
 #include "pay/paysettingswindow.h"
+#include "pay/paystatement.h"
 #include "pay/paystatementwindow.h"
 #include "statistics/statisticswindow.h"
 #include "widgets/linklabel.h"
@@ -8,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QLabel>
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -17,6 +21,7 @@ namespace {
 
 const QString kStatementLink = u"工资单链接"_s;
 const QString kSettingsLink = u"工资设置链接"_s;
+const QString kRestLeftLabel = u"月休剩余"_s;
 // The strip below the report view is as high as the view's distance to the
 // bottom edge.
 constexpr int kStripHeight = 16;
@@ -33,6 +38,14 @@ public:
         m_settingsLink = makeLink(kSettingsLink, m_settingsText);
         connect(m_statementLink, &LinkLabel::activated, this, &PayControls::openStatement);
         connect(m_settingsLink, &LinkLabel::activated, this, &PayControls::openSettings);
+        m_restLeft = new QLabel(m_window);
+        m_restLeft->setObjectName(kRestLeftLabel);
+        QFont font = m_restLeft->font();
+        font.setPixelSize(12);
+        m_restLeft->setFont(font);
+        m_restLeft->show();
+        connect(window, &StatisticsWindow::shownChanged, this, &PayControls::showRestDaysLeft);
+        showRestDaysLeft();
         place();
         window->installEventFilter(this);
     }
@@ -65,6 +78,21 @@ private:
         const int settingsWidth = std::max(64, m_settingsLink->fontMetrics().horizontalAdvance(m_settingsText) + 2);
         m_statementLink->setGeometry(16, top, statementWidth, kStripHeight);
         m_settingsLink->setGeometry(16 + statementWidth + 12, top, settingsWidth, kStripHeight);
+        const int restLeft = m_settingsLink->geometry().right() + 1 + 24;
+        m_restLeft->setGeometry(restLeft, top, std::max(0, m_restLeft->sizeHint().width()), kStripHeight);
+    }
+
+    // The chosen person's rest days left in the month shown, when rest days are set.
+    void showRestDaysLeft()
+    {
+        const QString name = m_selectedName();
+        const QDate month = m_window->shownMonth().isValid() ? m_window->shownMonth() : m_context.clock.today();
+        const std::optional<int> left =
+            name.isEmpty() ? std::nullopt : pay::restDaysLeft(m_context.database, name, month);
+        m_restLeft->setText(left ? QCoreApplication::translate("PayControls", "月休剩余 %1 天")
+                                       .arg(std::max(0, *left))
+                                 : QString());
+        place();
     }
 
     void openStatement()
@@ -81,7 +109,8 @@ private:
         // Owned by the main window, so that the window opened from there and this
         // link are one and the same.
         QWidget* owner = m_window->parentWidget() ? m_window->parentWidget()->window() : m_window;
-        openPaySettings(owner, m_context, m_legend, m_selectedName());
+        PaySettingsWindow* settings = openPaySettings(owner, m_context, m_legend, m_selectedName());
+        connect(settings, &PaySettingsWindow::payChanged, this, &PayControls::showRestDaysLeft, Qt::UniqueConnection);
     }
 
     const QString m_statementText = QCoreApplication::translate("PayControls", "工资单");
@@ -92,6 +121,7 @@ private:
     std::function<QString()> m_selectedName;
     LinkLabel* m_statementLink = nullptr;
     LinkLabel* m_settingsLink = nullptr;
+    QLabel* m_restLeft = nullptr; // "月休剩余 N 天"
 };
 
 } // namespace

@@ -12,6 +12,7 @@
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -103,7 +104,7 @@ void fillSheet(lxw_workbook* workbook, lxw_worksheet* sheet, const pay::PayState
     text(row, 0, QCoreApplication::translate("PayExport", "月份"));
     text(row, 1, pay::monthText(statement.month));
     ++row;
-    if (statement.hasWage) {
+    if (statement.hasAmounts()) {
         text(row, 0, QCoreApplication::translate("PayExport", "工资标准(元/月)"));
         number(row, 1, yuanCellValue(statement.wage.fen), money);
         text(row, 2, QCoreApplication::translate("PayExport", "%1 起").arg(pay::monthText(statement.wage.fromMonth)));
@@ -116,6 +117,17 @@ void fillSheet(lxw_workbook* workbook, lxw_worksheet* sheet, const pay::PayState
         ++row;
     } else {
         text(row, 0, pay::noWageMessage(statement));
+        ++row;
+    }
+    if (statement.restDays) {
+        text(row, 0, QCoreApplication::translate("PayExport", "月休(天)"));
+        number(row, 1, statement.restDays->rule.allowedDays);
+        ++row;
+        text(row, 0, QCoreApplication::translate("PayExport", "已休(天)"));
+        number(row, 1, statement.restDays->taken);
+        ++row;
+        text(row, 0, QCoreApplication::translate("PayExport", "剩余月休(天)"));
+        number(row, 1, std::max(0, statement.restDays->left()));
         ++row;
     }
     ++row;
@@ -141,17 +153,29 @@ void fillSheet(lxw_workbook* workbook, lxw_worksheet* sheet, const pay::PayState
             number(row, 3, hundredthsValue(line.rule.dayHundredths), days);
             number(row, 4, yuanCellValue(line.rule.fixedFen), money);
             break;
+        case pay::PayLine::Kind::RestUnused:
+        case pay::PayLine::Kind::RestExcess:
+            text(row, 0, pay::payLineCaption(line));
+            number(row, 1, line.status);
+            number(row, 2, line.count);
+            number(row, 3, hundredthsValue(line.rule.dayHundredths), days);
+            break;
+        case pay::PayLine::Kind::Unrecorded:
+            text(row, 0, pay::payLineCaption(line));
+            number(row, 2, line.count);
+            text(row, 3, pay::ruleDescription(line));
+            break;
         case pay::PayLine::Kind::Uncounted:
             text(row, 0, line.caption);
             text(row, 1, line.statusText); // as stored: a text, never a formula
             number(row, 2, line.count);
             break;
         }
-        if (statement.hasWage)
+        if (statement.hasAmounts())
             number(row, 5, yuanCellValue(line.amountFen), money);
         ++row;
     }
-    if (statement.hasWage) {
+    if (statement.hasAmounts()) {
         text(row, 0, QCoreApplication::translate("PayExport", "合计"), bold);
         number(row, 5, yuanCellValue(statement.totalFen), boldMoney);
     }

@@ -30,9 +30,9 @@ public:
     QString person() const;
 
     // The buttons' actions. Each returns whether something was stored.
-    bool saveWage();           // "保存工资": the month and amount typed, for the chosen person
+    bool saveWage();           // "保存工资": the month, amount and rest days typed, for the chosen person
     bool removeSelectedWage(); // "删除工资": the wage selected in the list
-    bool saveRules();          // "保存规则": the eight rules and the pay days
+    bool saveRules();          // "保存规则": the eight rules, the pay days and the unused rest days' pay
 
 signals:
     void payChanged(); // a wage, a rule or the pay days were stored
@@ -55,6 +55,9 @@ private:
     std::array<QLineEdit*, pay::kStatusCount> m_days{};  // 规则天数1 … 8
     std::array<QLineEdit*, pay::kStatusCount> m_fixed{}; // 规则金额1 … 8
     QLineEdit* m_payDays = nullptr;                      // 计薪天数
+    QLineEdit* m_restDays = nullptr;                     // 月休天数
+    QComboBox* m_restStatus = nullptr;                   // 月休状态
+    QLineEdit* m_unusedRestPay = nullptr;                // 未休月休计酬
 };
 
 } // namespace velmora

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pay/paystore.h"
+#include "store/restdaystore.h"
 
 #include <QDate>
 #include <QList>
@@ -9,10 +10,12 @@
 #include <array>
 
 // The pay statement ("工资单") of one person for one month: the wage in force,
-// the daily pay, one line per status with its count and amount, the days whose
-// status text is no legend status, and the total. Each line's amount is rounded
-// to the fen once, halves away from zero, and the total is the sum of the lines,
-// so the statement always adds up as printed.
+// the daily pay, one line per status with its count and amount, the monthly rest
+// days, the unrecorded days, the days whose status text is no legend status, and
+// the total. The daily pay is rounded to the fen first and every line is computed
+// from that shown daily pay (rounded once more, halves away from zero, when a rule
+// has fractions of a day), so each line can be checked with a calculator and the
+// total is the sum of the lines as printed.
 
 namespace velmora {
 
@@ -21,14 +24,33 @@ class Database;
 namespace pay {
 
 struct PayLine {
-    enum class Kind { Wage, Status, Uncounted };
+    // Wage: the monthly wage. Status: one of the eight statuses. RestUnused and
+    // RestExcess: rest days left over (paid) or taken beyond the allowance
+    // (deducted). Unrecorded: days without a record, covered by the wage.
+    // Uncounted: a stored status text that is no legend status.
+    enum class Kind { Wage, Status, RestUnused, RestExcess, Unrecorded, Uncounted };
     Kind kind = Kind::Status;
     int status = 0;     // 1..8 for a status line
     QString caption;    // "月工资", the legend caption, or "未计入"
     QString statusText; // the stored status text of an uncounted line
     int count = 0;      // days (records) of the status
-    PayRule rule;       // the rule of a status line
+    PayRule rule;       // the rule of a status line; of a rest line, its days of daily pay
     qint64 amountFen = 0;
+};
+
+// The monthly rest days of a statement: the rule in force and what the month used.
+struct RestDayUse {
+    RestDayRule rule;
+    int taken = 0; // days of the rest status
+    int left() const { return rule.allowedDays - taken; } // negative when more were taken
+};
+
+// What a statement needs beside the wages, rules and records.
+struct PayExtras {
+    std::optional<RestDayRule> restDays;             // the person's rest-day rule in force
+    qint64 unusedRestPay = kDefaultUnusedRestPay;    // hundredths of a day's pay per unused rest day
+    int unrecordedDays = -1;                         // days of the month without a record; -1 unknown
+    QString refusal;                                 // stored values that cannot be paid from, when any
 };
 
 struct PayStatement {
@@ -38,8 +60,14 @@ struct PayStatement {
     Wage wage;                        // the wage in force, when there is one
     qint64 payDays = kDefaultPayDays; // hundredths of a day
     qint64 dailyPayFen = 0;           // the daily pay as shown, rounded to the fen
-    QList<PayLine> lines;             // the wage line (with a wage), eight status lines, uncounted lines
+    QList<PayLine> lines;             // the wage line (with a wage), eight status lines, rest, unrecorded, uncounted
     qint64 totalFen = 0;              // the sum of the lines' amounts
+    std::optional<RestDayUse> restDays; // when the person has monthly rest days
+    int unrecordedDays = -1;
+    // Why no amounts can be given although a wage is set: a stored value out of
+    // range, or a sum past what the statement can hold. Empty when all is well.
+    QString refusal;
+    bool hasAmounts() const { return hasWage && refusal.isEmpty(); }
 };
 
 using Captions = std::array<QString, kStatusCount>;
@@ -50,7 +78,12 @@ using Captions = std::array<QString, kStatusCount>;
 // 1..8 counts for it ("3.7" reads as 3); "" and "0" are days without a status and
 // are left out; any other text counts nothing and is listed as "未计入".
 PayStatement buildPayStatement(const QString& name, QDate month, const QList<Wage>& wages, const PayRules& rules,
-                               qint64 payDays, const QStringList& statusTexts, const Captions& captions);
+                               qint64 payDays, const QStringList& statusTexts, const Captions& captions,
+                               const PayExtras& extras = {});
+
+// The person's rest days left in the month (allowed less taken; negative when more
+// were taken), nothing when no rest-day rule applies.
+std::optional<int> restDaysLeft(Database& database, const QString& name, QDate month);
 
 // The status texts of the person's records in the month, as the report reads them.
 QStringList monthStatusTexts(Database& database, const QString& name, QDate month);
@@ -62,8 +95,16 @@ PayStatement payStatementFor(Database& database, const QString& name, QDate mont
 
 // "2026年05月"
 QString statementMonthText(QDate month);
-// The message shown instead of amounts for a month without a wage.
+// The message shown instead of amounts for a month without a wage, or the
+// statement's refusal.
 QString noWageMessage(const PayStatement& statement);
+// Whether the CSV has the "每次金额(元)" column: only when a rule has a fixed amount.
+bool hasFixedAmounts(const PayStatement& statement);
+// The status line's rule as the statement says it: "+1 天", or "月工资已含" for a
+// status that neither adds nor takes anything.
+QString ruleDescription(const PayLine& line);
+// A line's caption as shown: the status caption, "未用月休", "超休", ...
+QString payLineCaption(const PayLine& line);
 
 // Plain text, one item a line, amounts with two decimals.
 QString statementText(const PayStatement& statement);

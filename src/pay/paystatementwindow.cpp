@@ -29,7 +29,7 @@ PayStatementWindow::PayStatementWindow(AppContext& context, const Legend& legend
     setObjectName(u"PayStatementWindow"_s);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(name + tr(" - 工资单"));
-    resize(560, 520);
+    resize(560, 532);
 
     QPushButton* previous = formButton(this, u"上个月"_s, tr("上个月"), QRect(16, 12, 80, 27));
     m_title = formLabel(this, u"工资单标题"_s, QString(), QRect(108, 12, 240, 27));
@@ -43,7 +43,8 @@ PayStatementWindow::PayStatementWindow(AppContext& context, const Legend& legend
     QFont linkFont = exportLink->font();
     linkFont.setPixelSize(12);
     exportLink->setFont(linkFont);
-    exportLink->setGeometry(16, 505, std::max(32, exportLink->fontMetrics().horizontalAdvance(tr("导出")) + 2), 14);
+    // Off the window's lower edge by as much as the view is off its side.
+    exportLink->setGeometry(16, 508, std::max(32, exportLink->fontMetrics().horizontalAdvance(tr("导出")) + 2), 14);
     m_exportMenu = exportFormatMenu(this, u"工资单导出菜单"_s, u"导出"_s,
                                     [this](ExportFormat format) { exportStatement(format); });
     connect(exportLink, &LinkLabel::activated, this,

@@ -44,13 +44,18 @@ bool ensurePayTables(Database& database)
     return createPayTables(database);
 }
 
-PayRules readPayRules(Database& database)
+PayRules readPayRules(Database& database, QList<int>* refused)
 {
     PayRules rules = builtinPayRules();
     for (const PayRuleRow& row : readPayRuleRows(database)) {
-        // A value edited past the limits outside the program is not paid out.
-        if (std::abs(row.dayHundredths) <= kMaxEffectHundredths && std::abs(row.fixedFen) <= kMaxMoneyFen)
+        // A value edited past the limits outside the program is not paid out. The
+        // limits are compared on both sides: std::abs of the most negative
+        // 64-bit number is that number itself.
+        if (row.dayHundredths >= -kMaxEffectHundredths && row.dayHundredths <= kMaxEffectHundredths &&
+            row.fixedFen >= -kMaxMoneyFen && row.fixedFen <= kMaxMoneyFen)
             rules[size_t(row.status - 1)] = {row.dayHundredths, row.fixedFen};
+        else if (refused)
+            refused->append(row.status);
     }
     return rules;
 }
@@ -78,13 +83,17 @@ bool writePayDays(Database& database, qint64 hundredths)
     return writePayDaysValue(database, hundredths);
 }
 
-QList<Wage> readWages(Database& database, const QString& name)
+QList<Wage> readWages(Database& database, const QString& name, int* refused)
 {
     QList<Wage> wages;
+    if (refused)
+        *refused = 0;
     for (const WageRow& row : readWageRows(database, name)) {
         const std::optional<QDate> month = parseMonth(row.month);
         if (month && row.fen >= 0 && row.fen <= kMaxMoneyFen)
             wages.append({*month, row.fen});
+        else if (refused)
+            ++*refused;
     }
     return wages;
 }

@@ -59,14 +59,17 @@ QString monthText(QDate month); // "2026-05"
 // them. Returns whether the tables are there.
 bool ensurePayTables(Database& database);
 
-PayRules readPayRules(Database& database);
+// The stored rules; a status whose stored values lie outside the limits (edited
+// by hand) keeps its built-in rule and is listed in `refused` when given.
+PayRules readPayRules(Database& database, QList<int>* refused = nullptr);
 bool writePayRules(Database& database, const PayRules& rules);
 qint64 readPayDays(Database& database);
 bool writePayDays(Database& database, qint64 hundredths);
 
 // The person's wages, oldest first. Names compare as the attendance records'
 // names do, without regard to letter case.
-QList<Wage> readWages(Database& database, const QString& name);
+// Rows edited out of range are left out and counted in `refused` when given.
+QList<Wage> readWages(Database& database, const QString& name, int* refused = nullptr);
 // Sets the wage from a month on; an earlier wage of the same month is replaced.
 bool writeWage(Database& database, const QString& name, const Wage& wage);
 bool removeWage(Database& database, const QString& name, QDate fromMonth);

@@ -119,9 +119,9 @@ StatisticsWindow::StatisticsWindow(AppContext& context, const Legend& legend, Na
     auto* overviewLink = new LinkLabel(tr("全员月表"), this);
     overviewLink->setObjectName(u"overviewLink"_s);
     overviewLink->setGeometry(16, 57, 64, 14);
-    connect(overviewLink, &LinkLabel::activated, this, &StatisticsWindow::overviewRequested);
+    connect(overviewLink, &LinkLabel::activated, this, [this] { emit overviewRequested(m_shownMonth); });
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_M), this), &QShortcut::activated, this,
-            &StatisticsWindow::overviewRequested);
+            [this] { emit overviewRequested(m_shownMonth); });
 }
 
 StatisticsWindow::~StatisticsWindow() = default;
@@ -433,6 +433,7 @@ void StatisticsWindow::setShown(const QString& name, const ExportPeriod& period)
 {
     m_shownName = name;
     m_shownPeriod = period;
+    emit shownChanged();
 }
 
 void StatisticsWindow::exportShownReport(ExportFormat format)

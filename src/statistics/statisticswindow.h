@@ -77,8 +77,11 @@ public:
     ExportPeriod shownPeriod() const { return m_shownPeriod; }
 
 signals:
-    // "全员月表" (the link under the period buttons, or Ctrl+M).
-    void overviewRequested();
+    // "全员月表" (the link under the period buttons, or Ctrl+M), for the month
+    // of the report shown.
+    void overviewRequested(QDate month);
+    // Another person or period is shown.
+    void shownChanged();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

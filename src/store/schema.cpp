@@ -93,6 +93,15 @@ QStringList holidayImportTableStatements()
             u"CREATE INDEX IF NOT EXISTS holiday_import_days_by_import ON holiday_import_days (import_id)"_s};
 }
 
+QStringList restDayTableStatements()
+{
+    // Rest days allowed a month per person from a month on, and the status that counts as rest.
+    return {u"CREATE TABLE IF NOT EXISTS payrest (id INTEGER PRIMARY KEY AUTOINCREMENT, "
+            u"myname TEXT COLLATE NOCASE NOT NULL, mymonth TEXT NOT NULL, "
+            u"restdays INTEGER NOT NULL, reststatus INTEGER NOT NULL DEFAULT 2, "
+            u"UNIQUE (myname, mymonth))"_s};
+}
+
 namespace {
 
 QStringList oneRecordPerDayStatements()
@@ -129,6 +138,7 @@ const QList<SchemaStep>& schemaSteps()
         {3, holidayTableStatements()},
         {4, oneRecordPerDayStatements()},
         {5, holidayImportTableStatements()},
+        {6, restDayTableStatements()},
     };
     return steps;
 }

@@ -62,6 +62,8 @@ QStringList payTableStatements();
 QStringList holidayTableStatements();
 // Which calendar import brought each of the user's holiday days.
 QStringList holidayImportTableStatements();
+// Monthly rest days per person.
+QStringList restDayTableStatements();
 
 // The indexes of the first step: the look-ups of the month grid and 全员月表.
 QStringList addedIndexStatements();

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QJsonDocument>
+#include <QImage>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -96,6 +98,24 @@ QStringList strings(const QJsonArray& array)
     for (const QJsonValue& value : array)
         texts << value.toString();
     return texts;
+}
+
+// How each sheet of a workbook prints, as openpyxl reads it: per sheet its
+// orientation, fit to pages (width, height) and the rows and columns repeated.
+QJsonArray printSetupByOpenpyxl(const QString& path, QString* error)
+{
+    static const QString script = u"import json, sys, openpyxl\n"
+                                  u"wb = openpyxl.load_workbook(sys.argv[1])\n"
+                                  u"out = []\n"
+                                  u"for ws in wb.worksheets:\n"
+                                  u"    out.append({'orientation': ws.page_setup.orientation,\n"
+                                  u"                'fit': bool(ws.sheet_properties.pageSetUpPr and ws.sheet_properties.pageSetUpPr.fitToPage),\n"
+                                  u"                # a missing fitToWidth or fitToHeight is 1, as the file format defines\n"
+                                  u"                'wide': 1 if ws.page_setup.fitToWidth is None else int(ws.page_setup.fitToWidth),\n"
+                                  u"                'high': 1 if ws.page_setup.fitToHeight is None else int(ws.page_setup.fitToHeight),\n"
+                                  u"                'rows': ws.print_title_rows, 'cols': ws.print_title_cols})\n"
+                                  u"sys.stdout.write(json.dumps(out))\n"_s;
+    return QJsonDocument::fromJson(outputOf(pythonProgram(), {u"-c"_s, script, path}, error)).array();
 }
 
 } // namespace
@@ -248,6 +268,29 @@ private slots:
         QCOMPARE(alone.at(first - 1), "O'Brien, Anna|2012/05/08|1|added last, dated earlier"_ba);
     }
 
+    // The records print one page wide with their heading on every page; the
+    // tally keeps to one page.
+    void workbookPrintsSensibly()
+    {
+        ExportFixture f;
+        const QString path = f.path(u"all.xlsx"_s);
+        const ExportOutcome outcome = exportAttendance(f.fixture.db, f.legend, {u"小张"_s}, ExportPeriod::allRecords(),
+                                                       ExportFormat::Xlsx, path);
+        QVERIFY2(outcome.written(), qPrintable(outcome.error));
+        QString error;
+        const QJsonArray sheets = printSetupByOpenpyxl(path, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        const QJsonObject records = sheets.at(0).toObject();
+        QVERIFY(records[u"fit"_s].toBool());
+        QCOMPARE(records[u"wide"_s].toInt(), 1);
+        QCOMPARE(records[u"high"_s].toInt(), 0);
+        QCOMPARE(records[u"rows"_s].toString(), u"$1:$1"_s);
+        const QJsonObject tally = sheets.at(1).toObject();
+        QVERIFY(tally[u"fit"_s].toBool());
+        QCOMPARE(tally[u"wide"_s].toInt(), 1);
+        QCOMPARE(tally[u"high"_s].toInt(), 1);
+    }
+
     void workbookReadsBackWithColoursAndDates()
     {
         ExportFixture f;
@@ -308,6 +351,63 @@ private slots:
         QCOMPARE(anna.at(1).toInt(), 1);
         QCOMPARE(anna.at(2).toInt(), 1);
         QCOMPARE(anna.at(9).toInt(), 6);
+    }
+
+    // The status colours are drawn in the PDF itself, the holiday calendar's days
+    // are named as on screen, and the rows are counted as the CSV counts them.
+    void pdfDrawsColoursAndNamesHolidays()
+    {
+        ExportFixture f;
+        QVERIFY(addTestRecord(f.fixture.db, u"小张"_s, u"2026/10/01"_s, u"3"_s));
+        QVERIFY(addTestRecord(f.fixture.db, u"小张"_s, u"2026/10/10"_s, u"3"_s));
+        QVERIFY(addTestRecord(f.fixture.db, u"小张"_s, u"2026/10/12"_s, u"5"_s));
+        const ExportPeriod october = ExportPeriod::month(2026, 10);
+        const QString pdf = f.path(u"report.pdf"_s);
+        const ExportOutcome written =
+            exportAttendance(f.fixture.db, f.legend, {u"小张"_s}, october, ExportFormat::Pdf, pdf);
+        QVERIFY2(written.written(), qPrintable(written.error));
+        const ExportOutcome csv =
+            exportAttendance(f.fixture.db, f.legend, {u"小张"_s}, october, ExportFormat::Csv, f.path(u"r.csv"_s));
+        QCOMPARE(written.rows, csv.rows);
+
+        QString error;
+        const QString text = pdfText(pdf, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        // "调休上班" wraps in its narrow cell: pdftotext puts its last character after the status.
+        const QString flat = QString(text).remove(QRegularExpression(u"\\s"_s));
+        QVERIFY2(flat.contains(u"国庆节"_s) && flat.contains(u"调休上"_s),
+                 qPrintable(text.left(2000)));
+
+        // The first page as a picture: the colours of status 3 and 5 are on it.
+        QTemporaryDir pictures;
+        outputOf(u"pdftoppm"_s, {u"-r"_s, u"60"_s, u"-f"_s, u"1"_s, u"-l"_s, u"1"_s, u"-png"_s, pdf,
+                                 pictures.filePath(u"page"_s)},
+                 &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        const QStringList pages = QDir(pictures.path()).entryList({u"page*.png"_s});
+        QCOMPARE(pages.size(), 1);
+        const QImage page(pictures.filePath(pages.first()));
+        QVERIFY(!page.isNull());
+        // A cell filled with the status colour: rows of at least 20 pixels of it
+        // side by side (the captions in the tally, coloured text, have no such runs).
+        for (int status : {3, 5}) {
+            const QColor colour = f.legend.entry(status).colour;
+            int filledRows = 0;
+            for (int y = 0; y < page.height(); ++y) {
+                int run = 0;
+                int longest = 0;
+                for (int x = 0; x < page.width(); ++x) {
+                    const QColor pixel = page.pixelColor(x, y);
+                    const bool same = std::abs(pixel.red() - colour.red()) <= 2 &&
+                                      std::abs(pixel.green() - colour.green()) <= 2 &&
+                                      std::abs(pixel.blue() - colour.blue()) <= 2;
+                    run = same ? run + 1 : 0;
+                    longest = std::max(longest, run);
+                }
+                filledRows += longest >= 20 ? 1 : 0;
+            }
+            QVERIFY2(filledRows >= 3, qPrintable(u"status %1 (%2): %3 filled rows"_s.arg(status).arg(colour.name()).arg(filledRows)));
+        }
     }
 
     void pdfHasTheReportTexts()

@@ -49,6 +49,8 @@ private slots:
     void talliesAndDayTotals();
     void oneQueryServesTheWholeMonthByTheDayIndex();
     void modelShowsColoursNotesAndWeekends();
+    void restDaysFollowTheHolidayCalendar_data();
+    void restDaysFollowTheHolidayCalendar();
     void headingsMarkHolidaysAndMakeUpWorkdays();
     void filterKeepsMatchingNamesAndTheirTotals_data();
     void filterKeepsMatchingNamesAndTheirTotals();
@@ -274,6 +276,39 @@ void TestMonthOverview::modelShowsColoursNotesAndWeekends()
     QCOMPARE(model.dayAt(0), 0);
     QCOMPARE(model.dayAt(31), 31);
     QCOMPARE(model.dayAt(32), 0);
+}
+
+// October 2026: the National Day holiday 1–7 is shaded on weekdays too, and the
+// make-up workday Saturday 10 October is white, in the cells and the heading.
+void TestMonthOverview::restDaysFollowTheHolidayCalendar_data()
+{
+    QTest::addColumn<int>("day");
+    QTest::addColumn<bool>("shaded");
+    QTest::newRow("holiday on a Thursday") << 1 << true;
+    QTest::newRow("holiday on a Friday") << 2 << true;
+    QTest::newRow("holiday on a Saturday") << 3 << true;
+    QTest::newRow("holiday on a Monday") << 5 << true;
+    QTest::newRow("holiday on a Wednesday") << 7 << true;
+    QTest::newRow("ordinary Thursday") << 8 << false;
+    QTest::newRow("make-up Saturday") << 10 << false;
+    QTest::newRow("ordinary Sunday") << 11 << true;
+}
+
+void TestMonthOverview::restDaysFollowTheHolidayCalendar()
+{
+    QFETCH(int, day);
+    QFETCH(bool, shaded);
+    TestDatabase store;
+    Legend legend;
+    applyLegendRows(store.db, legend);
+    OverviewModel model(legend);
+    model.setOverview(monthOverview(store.db, {u"Anna"_s}, 2026, 10));
+    model.setHolidays(holidaysOfMonth(store.db, 2026, 10));
+    const QColor expected = shaded ? OverviewModel::weekendShade() : noStatusColour();
+    QCOMPARE(model.data(model.index(0, day), Qt::BackgroundRole).value<QColor>(), expected);
+    QCOMPARE(model.data(model.index(0, day), OverviewModel::WeekendRole).toBool(), shaded);
+    const QVariant heading = model.headerData(day, Qt::Horizontal, Qt::BackgroundRole);
+    QCOMPARE(heading.isValid() && heading.value<QColor>() == OverviewModel::weekendShade(), shaded);
 }
 
 void TestMonthOverview::filterKeepsMatchingNamesAndTheirTotals_data()

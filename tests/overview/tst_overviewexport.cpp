@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QJsonDocument>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -119,6 +120,24 @@ QString cellName(int row, int column)
     for (int n = column + 1; n > 0; n = (n - 1) / 26)
         letters.prepend(QChar(u'A' + (n - 1) % 26));
     return letters + QString::number(row + 1);
+}
+
+// How each sheet of a workbook prints, as openpyxl reads it: per sheet its
+// orientation, fit to pages (width, height) and the rows and columns repeated.
+QJsonArray printSetupByOpenpyxl(const QString& path, QString* error)
+{
+    static const QString script = u"import json, sys, openpyxl\n"
+                                  u"wb = openpyxl.load_workbook(sys.argv[1])\n"
+                                  u"out = []\n"
+                                  u"for ws in wb.worksheets:\n"
+                                  u"    out.append({'orientation': ws.page_setup.orientation,\n"
+                                  u"                'fit': bool(ws.sheet_properties.pageSetUpPr and ws.sheet_properties.pageSetUpPr.fitToPage),\n"
+                                  u"                # a missing fitToWidth or fitToHeight is 1, as the file format defines\n"
+                                  u"                'wide': 1 if ws.page_setup.fitToWidth is None else int(ws.page_setup.fitToWidth),\n"
+                                  u"                'high': 1 if ws.page_setup.fitToHeight is None else int(ws.page_setup.fitToHeight),\n"
+                                  u"                'rows': ws.print_title_rows, 'cols': ws.print_title_cols})\n"
+                                  u"sys.stdout.write(json.dumps(out))\n"_s;
+    return QJsonDocument::fromJson(outputOf(pythonProgram(), {u"-c"_s, script, path}, error)).array();
 }
 
 } // namespace
@@ -272,6 +291,26 @@ private slots:
         } else {
             QVERIFY(notes.isEmpty());
         }
+    }
+
+    // The month table prints in landscape, one page wide, with the heading row and
+    // the names on every page.
+    void workbookPrintsSensibly()
+    {
+        OverviewFixture f;
+        f.show(2012, 5);
+        const QString path = f.path(u"month.xlsx"_s);
+        const ExportOutcome outcome = exportOverview(f.model, f.legend, ExportFormat::Xlsx, path);
+        QVERIFY2(outcome.written(), qPrintable(outcome.error));
+        QString error;
+        const QJsonObject sheet = printSetupByOpenpyxl(path, &error).at(0).toObject();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(sheet[u"orientation"_s].toString(), u"landscape"_s);
+        QVERIFY(sheet[u"fit"_s].toBool());
+        QCOMPARE(sheet[u"wide"_s].toInt(), 1);
+        QCOMPARE(sheet[u"high"_s].toInt(), 0);
+        QCOMPARE(sheet[u"rows"_s].toString(), u"$1:$1"_s);
+        QCOMPARE(sheet[u"cols"_s].toString(), u"$A:$A"_s);
     }
 
     // The pages of the print: every name, the headings on each page, the month's

@@ -17,7 +17,9 @@
 #include "store/statements.h"
 #include "testdatabase.h"
 #include "widgets/linklabel.h"
+#include "widgets/spinnerbuttons.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLayout>
@@ -27,9 +29,11 @@
 #include <QPdfWriter>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QTest>
 #include <QUndoStack>
 
@@ -94,6 +98,12 @@ private slots:
     void markingStoresTheDayAndRefillsTheCalendar();
     void noteEnteredHereIsStored();
     void doublePressOnANameShowsThePerson();
+    void doublePressOpensTheMonthShown();
+    void downArrowGoesBackAMonth();
+    void printedCellsCarryMarksAndATitle();
+    void theWindowFitsTheScreen();
+    void dayColumnsKeepTheirWidthAfterAShortMonth();
+    void statisticsLinkOpensTheReportsMonth();
     void filterBoxNarrowsTheTable();
     void printRepeatsNamesAndHeaderOnEveryPage();
     void exportControlMovesNothing();
@@ -306,6 +316,120 @@ void TestOverviewWindow::doublePressOnANameShowsThePerson()
     QVERIFY(p.app.window->windowTitle().endsWith(u" - 李秀英"_s));
 }
 
+void TestOverviewWindow::doublePressOpensTheMonthShown()
+{
+    Program p({u"Anna"_s, u"李秀英"_s});
+    OverviewWindow* overview = p.pressCtrlM();
+    overview->showMonth(2011, 10);
+    overview->doublePressCell(1, 0);
+    QCOMPARE(p.app.window->calendar()->personName(), u"李秀英"_s);
+    QCOMPARE(p.app.window->calendar()->shownMonth(), QDate(2011, 10, 1));
+}
+
+// A black-and-white print tells the statuses apart by a mark in each cell, and
+// every page names the month, the filter and the day it was printed; Ctrl+P prints.
+void TestOverviewWindow::printedCellsCarryMarksAndATitle()
+{
+    Program p({u"Anna"_s, u"李秀英"_s});
+    QVERIFY(addTestRecord(p.app.database(), u"Anna"_s, u"2012/05/03"_s, u"3"_s));
+    QVERIFY(addTestRecord(p.app.database(), u"李秀英"_s, u"2012/05/04"_s, u"6"_s));
+    OverviewWindow* overview = p.pressCtrlM();
+    const OverviewModel& model = *overview->model();
+    QCOMPARE(model.data(model.index(0, 3), OverviewModel::MarkRole).toString(), u"请"_s);
+    QCOMPARE(model.data(model.index(1, 4), OverviewModel::MarkRole).toString(), u"普"_s);
+    QCOMPARE(model.data(model.index(0, 4), OverviewModel::MarkRole).toString(), QString());
+    // Captions that start alike are told apart by their numbers.
+    QCOMPARE(model.statusMark(6), u"普"_s);
+    p.app.window->legend().setEntry(7, {u"普通节日加班"_s, p.app.window->legend().entry(7).colour});
+    QCOMPARE(model.statusMark(6), u"6"_s);
+    QCOMPARE(model.statusMark(7), u"7"_s);
+    QCOMPARE(model.statusMark(3), u"请"_s);
+
+    overview->filterBox()->setText(u"A"_s);
+    QCOMPARE(overview->printTitle(), u"全员月表 2012年05月  姓名含“A”  打印于 2012-05-07"_s);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(u"overview.pdf"_s);
+    int runs = 0;
+    overview->setPrintRun([&](const OverviewModel& shown) {
+        ++runs;
+        QPdfWriter writer(pdf);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        printOverview(writer, shown, overview->printTitle());
+    });
+    // A shortcut acts only in the active window.
+    overview->raise();
+    QApplication::setActiveWindow(overview);
+    QTRY_COMPARE(QApplication::activeWindow(), overview);
+    QTest::keyClick(overview, Qt::Key_P, Qt::ControlModifier);
+    QCOMPARE(runs, 1);
+    QString error;
+    const QString text = pdfText(pdf, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QVERIFY2(text.contains(u"全员月表 2012年05月"_s) && text.contains(u"打印于 2012-05-07"_s), qPrintable(text));
+    // Anna's mark stands alone in its cell: "请" as a word of its own (the
+    // headings hold it only inside "请假").
+    const QStringList words = text.simplified().split(u' ');
+    QVERIFY2(words.contains(u"请"_s), qPrintable(text));
+}
+
+void TestOverviewWindow::theWindowFitsTheScreen()
+{
+    Program p({u"Anna"_s});
+    OverviewWindow* overview = p.pressCtrlM();
+    const QSize available = overview->screen()->availableGeometry().size();
+    QVERIFY2(overview->frameGeometry().width() <= available.width() &&
+                 overview->frameGeometry().height() <= available.height(),
+             qPrintable(u"%1x%2 on %3x%4"_s.arg(overview->width()).arg(overview->height()).arg(available.width()).arg(
+                 available.height())));
+}
+
+void TestOverviewWindow::downArrowGoesBackAMonth()
+{
+    Program p({u"Anna"_s});
+    OverviewWindow* overview = p.pressCtrlM();
+    QCOMPARE(overview->shownMonth(), 5);
+    auto* spinner = overview->findChild<SpinnerButtons*>(u"overviewMonthSpinner"_s);
+    QVERIFY(spinner);
+    spinner->downButton()->click();
+    QCOMPARE(overview->shownMonth(), 4);
+    spinner->upButton()->click();
+    spinner->upButton()->click();
+    QCOMPARE(overview->shownMonth(), 6);
+}
+
+void TestOverviewWindow::dayColumnsKeepTheirWidthAfterAShortMonth()
+{
+    Program p({u"Anna"_s});
+    OverviewWindow* overview = p.pressCtrlM();
+    const int dayWidth = overview->table()->columnWidth(1);
+    overview->showMonth(2013, 2);
+    overview->showMonth(2012, 5);
+    for (int day = 28; day <= 31; ++day)
+        QCOMPARE(overview->table()->columnWidth(day), dayWidth);
+}
+
+void TestOverviewWindow::statisticsLinkOpensTheReportsMonth()
+{
+    Program p({u"Anna"_s});
+    auto* rosterList = p.app.find<QListWidget>(u"超级列表框1"_s);
+    rosterList->setCurrentRow(0);
+    rosterList->item(0)->setSelected(true);
+    p.app.window->setSelectedName(u"Anna"_s);
+    // The calendar on March 2012: the statistics window reports March.
+    auto* months = p.app.find<QComboBox>(u"组合框1"_s);
+    months->setCurrentIndex(months->findText(u"2012年03月"_s));
+    QVERIFY(months->currentIndex() >= 0);
+    QTest::mouseClick(p.app.find<QPushButton>(u"按钮2"_s), Qt::LeftButton);
+    auto* statistics = p.app.window->findChild<StatisticsWindow*>();
+    QVERIFY(statistics);
+    QCOMPARE(statistics->shownMonth(), QDate(2012, 3, 1));
+    QTest::mouseClick(statistics->findChild<LinkLabel*>(u"overviewLink"_s), Qt::LeftButton);
+    OverviewWindow* overview = p.app.window->overviewWindow();
+    QVERIFY(overview);
+    QCOMPARE(overview->shownYear(), 2012);
+    QCOMPARE(overview->shownMonth(), 3);
+}
+
 void TestOverviewWindow::filterBoxNarrowsTheTable()
 {
     Program p({u"Anna"_s, u"Bob"_s, u"anna-2"_s, kHostile});
@@ -380,7 +504,11 @@ void TestOverviewWindow::exportControlMovesNothing()
     QVERIFY(exportButton->isVisible());
     QCOMPARE(exportButton->text(), u"导出(&X)"_s);
     // The window grew by the export row alone: the table lies where it lay in the
-    // 960 × 600 window, under the unchanged month row.
+    // 960 × 600 window, under the unchanged month row. (The window opens no larger
+    // than the screen, and the test screen is smaller: it is given its size here.)
+    overview->resize(960, 600 + exportButton->sizeHint().height() + overview->layout()->spacing());
+    QTRY_COMPARE(overview->table()->geometry().right(),
+                 960 - overview->layout()->contentsMargins().right() - 1);
     const QMargins margins = overview->layout()->contentsMargins();
     QCOMPARE(overview->width(), 960);
     const QRect table = overview->table()->geometry();

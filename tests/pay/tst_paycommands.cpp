@@ -8,6 +8,7 @@
 #include "store/database.h"
 #include "store/options.h"
 #include "store/recordset.h"
+#include "store/restdaystore.h"
 #include "store/schema.h"
 #include "testconsole.h"
 #include "testdatabase.h"
@@ -124,8 +125,27 @@ private slots:
             << QStringList{u"pay"_s, u"--person"_s, u"老王"_s, u"--month"_s, u"2026-05"_s} << 2 << QString()
             << u"名单中没有 老王"_s;
         QTest::newRow("pay for a month without a wage")
-            << QStringList{u"pay"_s, u"--person"_s, u"小张"_s, u"--month"_s, u"2026-05"_s} << 0 << u"没有设置工资"_s
-            << QString();
+            << QStringList{u"pay"_s, u"--person"_s, u"小张"_s, u"--month"_s, u"2026-05"_s} << 1 << QString()
+            << u"没有设置工资"_s;
+        QTest::newRow("rest days out of range") << QStringList{u"wage"_s,      u"set"_s, u"小张"_s,        u"5000"_s,
+                                                               u"--from"_s,    u"2026-05"_s, u"--rest-days"_s, u"32"_s}
+                                                << 2 << QString() << u"--rest-days"_s;
+        QTest::newRow("rest days not a number") << QStringList{u"wage"_s,   u"set"_s,     u"小张"_s,        u"5000"_s,
+                                                               u"--from"_s, u"2026-05"_s, u"--rest-days"_s, u"四"_s}
+                                                << 2 << QString() << u"--rest-days"_s;
+        QTest::newRow("rest status 9")
+            << QStringList{u"wage"_s,      u"set"_s, u"小张"_s,          u"5000"_s, u"--from"_s, u"2026-05"_s,
+                           u"--rest-days"_s, u"4"_s, u"--rest-status"_s, u"9"_s}
+            << 2 << QString() << u"--rest-status"_s;
+        QTest::newRow("wage list of someone not in the roster")
+            << QStringList{u"wage"_s, u"list"_s, u"--person"_s, u"老王"_s} << 2 << QString() << u"名单中没有 老王"_s;
+        QTest::newRow("wage remove without from")
+            << QStringList{u"wage"_s, u"remove"_s, u"小张"_s} << 2 << QString() << u"--from"_s;
+        QTest::newRow("wage remove of a month without a wage")
+            << QStringList{u"wage"_s, u"remove"_s, u"小张"_s, u"--from"_s, u"2026-05"_s} << 1 << QString()
+            << u"没有从 2026-05 起的工资"_s;
+        QTest::newRow("wage with another action")
+            << QStringList{u"wage"_s, u"delete"_s, u"小张"_s} << 2 << QString() << u"wage list"_s;
         QTest::newRow("pay with an unknown option")
             << QStringList{u"pay"_s, u"--person"_s, u"小张"_s, u"--month"_s, u"2026-05"_s, u"--bogus"_s} << 2
             << QString() << u"bogus"_s;
@@ -161,15 +181,65 @@ private slots:
 
         const Run result = run(fixture, {u"pay"_s, u"--person"_s, u"小张"_s, u"--month"_s, u"2026-05"_s});
         QCOMPARE(result.code, 0);
-        QVERIFY2(result.out.contains(u"\n日工资 229.89 元\n"_s), qPrintable(result.out));
-        QVERIFY2(result.out.contains(u"\n请假 2 天 × (-1 天) -459.77 元\n"_s), qPrintable(result.out));
-        QVERIFY2(result.out.contains(u"\n节日加班 1 天 × (+3 天) 689.66 元\n"_s), qPrintable(result.out));
+        QVERIFY2(result.out.contains(u"\n日工资 229.89 元(各项按此日工资计算)\n"_s), qPrintable(result.out));
+        QVERIFY2(result.out.contains(u"\n请假 2 天 × (-1 天) -459.78 元\n"_s), qPrintable(result.out));
+        QVERIFY2(result.out.contains(u"\n节日加班 1 天 × (+3 天) 689.67 元\n"_s), qPrintable(result.out));
+        QVERIFY2(result.out.contains(u"\n正常上班 0 天,月工资已含\n"_s), qPrintable(result.out));
+        QVERIFY2(result.out.contains(u"\n未记录 28 天,按月工资计\n"_s), qPrintable(result.out));
         QVERIFY2(result.out.endsWith(u"\n合计 5229.89 元\n"_s), qPrintable(result.out));
         QVERIFY(result.err.isEmpty());
-        // April comes before the wage.
+        // April comes before the wage: no statement, exit 1 with the reason.
         const Run april = run(fixture, {u"pay"_s, u"--person"_s, u"小张"_s, u"--month"_s, u"2026-04"_s});
-        QCOMPARE(april.code, 0);
-        QVERIFY2(april.out.contains(u"没有设置工资"_s) && !april.out.contains(u"合计"_s), qPrintable(april.out));
+        QCOMPARE(april.code, 1);
+        QVERIFY2(april.err.contains(u"没有设置工资"_s), qPrintable(april.err));
+        QVERIFY(april.out.isEmpty());
+    }
+
+    // The worked example: 5000 from 2026-11 with 4 rest days; November with 2 休假
+    // leaves 2 unused rest days paid at 229.89 each.
+    void restDaysAreSetListedAndPaid()
+    {
+        TestDatabase fixture;
+        writeNameList(fixture.db, nameListText({u"小张"_s, u"老李"_s}));
+        QVERIFY(addTestRecord(fixture.db, u"小张"_s, u"2026/11/08"_s, u"2"_s));
+        QVERIFY(addTestRecord(fixture.db, u"小张"_s, u"2026/11/22"_s, u"2"_s));
+        const Run set = run(fixture, {u"wage"_s, u"set"_s, u"小张"_s, u"5000"_s, u"--from"_s, u"2026-11"_s,
+                                      u"--rest-days"_s, u"4"_s});
+        QCOMPARE(set.code, 0);
+        QVERIFY2(set.out.contains(u"每月月休 4 天(休假)"_s), qPrintable(set.out));
+        QCOMPARE(run(fixture, {u"wage"_s, u"set"_s, u"老李"_s, u"4000"_s, u"--from"_s, u"2026-01"_s}).code, 0);
+
+        const Run pay = run(fixture, {u"pay"_s, u"--person"_s, u"小张"_s, u"--month"_s, u"2026-11"_s});
+        QCOMPARE(pay.code, 0);
+        QVERIFY2(pay.out.contains(u"\n月休 4 天(休假),已休 2 天,剩余 2 天\n"_s), qPrintable(pay.out));
+        QVERIFY2(pay.out.contains(u"\n未休月休 2 天 × (+1 天) 459.78 元\n"_s), qPrintable(pay.out));
+        QVERIFY2(pay.out.endsWith(u"\n合计 5459.78 元\n"_s), qPrintable(pay.out));
+
+        const Run list = run(fixture, {u"wage"_s, u"list"_s});
+        QCOMPARE(list.code, 0);
+        QCOMPARE(list.out, u"小张 2026-11 起 5000.00 元/月 月休 4 天(休假)\n老李 2026-01 起 4000.00 元/月\n"_s);
+        const Run one = run(fixture, {u"wage"_s, u"list"_s, u"--person"_s, u"老李"_s});
+        QCOMPARE(one.out, u"老李 2026-01 起 4000.00 元/月\n"_s);
+
+        const Run removed = run(fixture, {u"wage"_s, u"remove"_s, u"小张"_s, u"--from"_s, u"2026-11"_s});
+        QCOMPARE(removed.code, 0);
+        QVERIFY(pay::readWages(fixture.db, u"小张"_s).isEmpty());
+        QVERIFY(readRestDayRules(fixture.db, u"小张"_s).isEmpty());
+        QCOMPARE(run(fixture, {u"wage"_s, u"list"_s}).out, u"老李 2026-01 起 4000.00 元/月\n"_s);
+        QCOMPARE(run(fixture, {u"pay"_s, u"--person"_s, u"小张"_s, u"--month"_s, u"2026-11"_s}).code, 1);
+    }
+
+    // A pay rule edited by hand past the limits: refused with the reason, exit 1.
+    void aRuleOutOfRangeIsRefused()
+    {
+        TestDatabase fixture;
+        QVERIFY(addMayRecords(fixture.db));
+        QVERIFY(pay::writeWage(fixture.db, u"小张"_s, {QDate(2026, 5, 1), 500000}));
+        QVERIFY(fixture.exec("UPDATE payrule SET fixedfen = -9223372036854775808 WHERE status = 3"));
+        const Run result = run(fixture, {u"pay"_s, u"--person"_s, u"小张"_s, u"--month"_s, u"2026-05"_s});
+        QCOMPARE(result.code, 1);
+        QVERIFY2(result.err.contains(u"超出允许的范围"_s), qPrintable(result.err));
+        QVERIFY(result.out.isEmpty());
     }
 
     void theAdministratorPasswordGuardsBothCommands_data()
@@ -224,7 +294,7 @@ private slots:
             run(fixture, {u"pay"_s, u"--person"_s, name, u"--month"_s, u"2026-05"_s, u"--format"_s, u"csv"_s});
         QCOMPARE(result.code, 0);
         const QList<QStringList> rows = readCsvWithPython(result.out);
-        QCOMPARE(rows.size(), 12); // header, wage, eight statuses, one uncounted, total
+        QCOMPARE(rows.size(), 13); // header, wage, eight statuses, unrecorded days, one uncounted, total
         qint64 sum = 0;
         for (qsizetype i = 1; i < rows.size(); ++i) {
             QCOMPARE(rows[i].size(), rows[0].size());
@@ -235,10 +305,13 @@ private slots:
         }
         QCOMPARE(rows[4][2], u"请假"_s);
         QCOMPARE(rows[4][4], u"2"_s);
-        QCOMPARE(rows[4].last(), u"-459.77"_s);
-        QCOMPARE(rows[10][2], u"未计入"_s);
-        QCOMPARE(rows[10][3], u"9,\"x\""_s);
-        QCOMPARE(rows[10][4], u"1"_s);
+        QCOMPARE(rows[4].last(), u"-459.78"_s);
+        QVERIFY(!rows[0].contains(u"每次金额(元)"_s)); // no rule has a fixed amount
+        QCOMPARE(rows[10][2], u"未记录"_s);
+        QCOMPARE(rows[10][4], u"27"_s);
+        QCOMPARE(rows[11][2], u"未计入"_s);
+        QCOMPARE(rows[11][3], u"9,\"x\""_s);
+        QCOMPARE(rows[11][4], u"1"_s);
         QCOMPARE(rows.last()[2], u"合计"_s);
         QCOMPARE(rows.last().last(), u"5229.89"_s);
         QCOMPARE(sum, qint64(522989)); // the total is the sum of the lines
@@ -336,7 +409,7 @@ private slots:
         QString out;
         QCOMPARE(runProgram({u"wage"_s, u"set"_s, u"小张"_s, u"5000"_s, u"--from"_s, month}, &out), 0);
         QCOMPARE(runProgram({u"pay"_s, u"--person"_s, u"小张"_s, u"--month"_s, month}, &out), 0);
-        QVERIFY2(out.contains(u"\n日工资 229.89 元\n"_s), qPrintable(out));
+        QVERIFY2(out.contains(u"\n日工资 229.89 元(各项按此日工资计算)\n"_s), qPrintable(out));
         QVERIFY2(out.endsWith(u"\n合计 5229.89 元\n"_s), qPrintable(out));
         // The same month as a workbook and as PDF, read back by openpyxl and pdftotext.
         QTemporaryDir folder;

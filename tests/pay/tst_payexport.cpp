@@ -97,7 +97,7 @@ private slots:
             double amount;
         };
         const QList<Expected> expected = {
-            {u"月工资"_s, -1, 5000.0}, {u"请假"_s, 2, -459.77}, {u"节日加班"_s, 1, 689.66}, {u"正常上班"_s, 0, 0.0}};
+            {u"月工资"_s, -1, 5000.0}, {u"请假"_s, 2, -459.78}, {u"节日加班"_s, 1, 689.67}, {u"正常上班"_s, 0, 0.0}};
         for (const Expected& line : expected) {
             const QJsonArray row = rowOf(cells, line.caption);
             QVERIFY2(!row.isEmpty(), qPrintable(line.caption));
@@ -146,8 +146,9 @@ private slots:
         QString error;
         const QString text = pdfText(path, &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        for (const QString& expected : {u"工资单"_s, u"小张"_s, u"2026年05月"_s, u"229.89"_s, u"请假"_s, u"-459.77"_s,
-                                        u"节日加班"_s, u"689.66"_s, u"未计入"_s, u"5229.89"_s})
+        for (const QString& expected : {u"工资单"_s, u"小张"_s, u"2026年05月"_s, u"229.89"_s, u"请假"_s, u"-459.78"_s,
+                                        u"节日加班"_s, u"689.67"_s, u"未计入"_s, u"5229.89"_s, u"月工资已含"_s,
+                                        u"未记录"_s, u"按月工资计"_s})
             QVERIFY2(text.contains(expected), qPrintable(expected + u" not in:\n"_s + text));
     }
 
@@ -174,11 +175,11 @@ private slots:
         case ExportFormat::Csv: {
             const QJsonArray rows = csvRowsByPython(path, &error);
             QVERIFY2(error.isEmpty(), qPrintable(error));
-            QCOMPARE(rows.size(), 12); // header, wage, eight statuses, one uncounted, total
+            QCOMPARE(rows.size(), 13); // header, wage, eight statuses, unrecorded, one uncounted, total
             for (qsizetype i = 1; i < rows.size(); ++i)
                 QCOMPARE(rows.at(i).toArray().at(0).toString(), u"'"_s + kHostileName);
-            QCOMPARE(rows.at(10).toArray().at(3).toString(), u"'=1+1"_s);
-            QCOMPARE(rows.at(4).toArray().last().toString(), u"-459.77"_s); // amounts keep their sign
+            QCOMPARE(rows.at(11).toArray().at(3).toString(), u"'=1+1"_s);
+            QCOMPARE(rows.at(4).toArray().last().toString(), u"-459.78"_s); // amounts keep their sign
             QCOMPARE(rows.last().toArray().last().toString(), u"5229.89"_s);
             break;
         }

@@ -1,6 +1,7 @@
 #include "pay/money.h"
 #include "pay/paystatement.h"
 #include "pay/paystore.h"
+#include "store/restdaystore.h"
 #include "testdatabase.h"
 #include "testdatabasekey.h"
 
@@ -134,10 +135,15 @@ private slots:
         QTest::addColumn<qint64>("total");
 
         const QDate may(2026, 5, 1);
-        // 5000 / 21.75 = 229.885…; 2 × −229.885… = −459.77; 3 × 229.885… = 689.655… → 689.66.
+        // 5000 / 21.75 = 229.885… shown as 229.89, and every line is worked out from
+        // the shown daily pay: 2 × −229.89 = −459.78; 3 × 229.89 = 689.67.
         QTest::newRow("two days of leave and a holiday worked")
             << u"2026-05=500000"_s << QString() << kDefaultPayDays << QStringList{u"3"_s, u"7"_s, u"3"_s} << may << true
-            << qint64(22989) << Amounts{0, 0, -45977, 0, 0, 0, 68966, 0} << qint64(522989);
+            << qint64(22989) << Amounts{0, 0, -45978, 0, 0, 0, 68967, 0} << qint64(522989);
+        // 1.5 days of 229.89 = 344.835 → 344.84: rounded once, from the shown daily pay.
+        QTest::newRow("a fraction of the shown daily pay")
+            << u"2026-05=500000"_s << u"5=150/0"_s << kDefaultPayDays << QStringList{u"5"_s} << may << true
+            << qint64(22989) << Amounts{0, 0, 0, 0, 34484, 0, 0, 0} << qint64(534484);
         // 4350 / 21.75 = 200 exactly.
         QTest::newRow("every status once")
             << u"2026-05=435000"_s << QString() << kDefaultPayDays
@@ -243,10 +249,12 @@ private slots:
         const QStringList lines = statementText(statement).split(u'\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 14); // title, wage, pay days, daily pay, wage line, 8 statuses, total
         QCOMPARE(lines.at(0), u"工资单 小张 2026年05月"_s);
-        QCOMPARE(lines.at(3), u"日工资 229.89 元"_s);
-        QCOMPARE(lines.at(6), u"休假 0 天 × (0 天) 0.00 元"_s);
-        QCOMPARE(lines.at(7), u"请假 2 天 × (-1 天) -459.77 元"_s);
-        QCOMPARE(lines.at(11), u"节日加班 1 天 × (+3 天) 689.66 元"_s);
+        QCOMPARE(lines.at(3), u"日工资 229.89 元(各项按此日工资计算)"_s);
+        // A status that neither adds nor takes says the wage covers it.
+        QCOMPARE(lines.at(5), u"正常上班 0 天,月工资已含"_s);
+        QCOMPARE(lines.at(6), u"休假 0 天,月工资已含"_s);
+        QCOMPARE(lines.at(7), u"请假 2 天 × (-1 天) -459.78 元"_s);
+        QCOMPARE(lines.at(11), u"节日加班 1 天 × (+3 天) 689.67 元"_s);
         QCOMPARE(lines.last(), u"合计 5229.89 元"_s);
     }
 
@@ -260,7 +268,166 @@ private slots:
         const QString html = statementHtml(statement);
         QVERIFY(html.contains(u"没有设置工资"_s));
         QVERIFY(!html.contains(u"合计"_s));
-        QVERIFY(statementCsv(statement).endsWith(u",合计(未设置工资),,,,,\r\n"_s));
+        QVERIFY(statementCsv(statement).endsWith(u",合计(未设置工资),,,,\r\n"_s));
+    }
+
+    // The worked example of a household contract: 5000 a month from 2026-11, 4 rest
+    // days a month; November with 2 days of 休假 leaves 2 unused, paid at one day's
+    // pay each: 2 × 229.89 = 459.78, total 5459.78.
+    void paysUnusedRestDays_data()
+    {
+        QTest::addColumn<int>("allowed");
+        QTest::addColumn<int>("restTaken");
+        QTest::addColumn<qint64>("unusedRestPay"); // hundredths of a day's pay
+        QTest::addColumn<QString>("restLine");
+        QTest::addColumn<qint64>("total");
+        QTest::addColumn<int>("left");
+        QTest::newRow("two unused") << 4 << 2 << qint64(100) << u"未休月休 2 天 × (+1 天) 459.78 元"_s
+                                    << qint64(545978) << 2;
+        QTest::newRow("two taken beyond the allowance")
+            << 4 << 6 << qint64(100) << u"超出月休 2 天 × (-1 天) -459.78 元"_s << qint64(454022) << -2;
+        QTest::newRow("all taken") << 4 << 4 << qint64(100) << QString() << qint64(500000) << 0;
+        QTest::newRow("unused at half a day") << 4 << 2 << qint64(50) << u"未休月休 2 天 × (+0.5 天) 229.89 元"_s
+                                              << qint64(522989) << 2;
+        QTest::newRow("unused and unpaid") << 4 << 0 << qint64(0) << u"未休月休 4 天,月工资已含"_s << qint64(500000)
+                                           << 4;
+    }
+    void paysUnusedRestDays()
+    {
+        QFETCH(int, allowed);
+        QFETCH(int, restTaken);
+        QFETCH(qint64, unusedRestPay);
+        QFETCH(QString, restLine);
+        QFETCH(qint64, total);
+        QFETCH(int, left);
+        TestDatabase fixture;
+        QVERIFY(ensurePayTables(fixture.db));
+        QVERIFY(createRestDayTables(fixture.db));
+        QVERIFY(writeWage(fixture.db, u"小张"_s, {QDate(2026, 11, 1), 500000}));
+        QVERIFY(writeRestDayRule(fixture.db, u"小张"_s, {QDate(2026, 11, 1), allowed, kDefaultRestStatus}));
+        QVERIFY(writeUnusedRestPay(fixture.db, unusedRestPay));
+        for (int day = 1; day <= restTaken; ++day)
+            QVERIFY(addTestRecord(fixture.db, u"小张"_s, u"2026/11/%1"_s.arg(day, 2, 10, QChar(u'0')), u"2"_s));
+        QVERIFY(addTestRecord(fixture.db, u"小张"_s, u"2026/11/20"_s, u"1"_s));
+        // October has no rule yet: no rest days there.
+        QCOMPARE(restDaysLeft(fixture.db, u"小张"_s, QDate(2026, 10, 1)), std::nullopt);
+        QCOMPARE(restDaysLeft(fixture.db, u"小张"_s, QDate(2026, 11, 1)), std::optional<int>(left));
+
+        const PayStatement statement = payStatementFor(fixture.db, u"小张"_s, QDate(2026, 11, 1), kCaptions);
+        QVERIFY(statement.restDays);
+        QCOMPARE(statement.restDays->taken, restTaken);
+        QCOMPARE(statement.totalFen, total);
+        QCOMPARE(statement.totalFen, sumOfLines(statement));
+        const QString text = statementText(statement);
+        QVERIFY2(text.contains(u"月休 %1 天(休假),已休 %2 天,剩余 %3 天\n"_s.arg(allowed).arg(restTaken).arg(
+                     std::max(0, left))),
+                 qPrintable(text));
+        if (restLine.isEmpty())
+            QVERIFY2(!text.contains(u"月休 "_s + QString::number(allowed) + u" 天 ×"_s) && !text.contains(u"超出月休"_s) &&
+                         !text.contains(u"未休月休"_s),
+                     qPrintable(text));
+        else
+            QVERIFY2(text.contains(restLine + u'\n'), qPrintable(text));
+        // The days without a record are covered by the wage, and the statement says so.
+        const int unrecorded = 30 - restTaken - 1;
+        QVERIFY2(text.contains(u"未记录 %1 天,按月工资计\n"_s.arg(unrecorded)), qPrintable(text));
+        QVERIFY2(fixture.errors.isEmpty(), qPrintable(fixture.errors.join(u'\n')));
+    }
+
+    // A rest-day rule applies from its month on, like a wage; a later one replaces it.
+    void restDayRulesApplyFromTheirMonth()
+    {
+        TestDatabase fixture;
+        QVERIFY(createRestDayTables(fixture.db));
+        QVERIFY(writeRestDayRule(fixture.db, u"小张"_s, {QDate(2026, 1, 1), 4, 2}));
+        QVERIFY(writeRestDayRule(fixture.db, u"小张"_s, {QDate(2026, 6, 1), 6, 3}));
+        QVERIFY(writeRestDayRule(fixture.db, u"小张"_s, {QDate(2026, 6, 1), 5, 2})); // replaces June's
+        QVERIFY(!writeRestDayRule(fixture.db, u"小张"_s, {QDate(2026, 7, 1), 32, 2}));
+        QVERIFY(!writeRestDayRule(fixture.db, u"小张"_s, {QDate(2026, 7, 1), 4, 9}));
+        const QList<RestDayRule> rules = readRestDayRules(fixture.db, u"小张"_s);
+        QCOMPARE(rules, (QList<RestDayRule>{{QDate(2026, 1, 1), 4, 2}, {QDate(2026, 6, 1), 5, 2}}));
+        QCOMPARE(restDayRuleInForce(rules, QDate(2026, 5, 1))->allowedDays, 4);
+        QCOMPARE(restDayRuleInForce(rules, QDate(2027, 1, 1))->allowedDays, 5);
+        QVERIFY(!restDayRuleInForce(rules, QDate(2025, 12, 1)));
+        QVERIFY(removeRestDayRule(fixture.db, u"小张"_s, QDate(2026, 6, 1)));
+        QCOMPARE(readRestDayRules(fixture.db, u"小张"_s), (QList<RestDayRule>{{QDate(2026, 1, 1), 4, 2}}));
+        QVERIFY(readRestDayRules(fixture.db, u"老李"_s).isEmpty());
+        QVERIFY2(fixture.errors.isEmpty(), qPrintable(fixture.errors.join(u'\n')));
+    }
+
+    // Values edited by hand past the limits are refused with a message: no amount
+    // is given, rather than one that wrapped round.
+    void refusesValuesOutOfRange_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("most negative fixed amount")
+            << u"UPDATE payrule SET fixedfen = -9223372036854775808 WHERE status = 3"_s << u"“请假”的工资规则超出"_s;
+        QTest::newRow("largest fixed amount")
+            << u"UPDATE payrule SET fixedfen = 9223372036854775807 WHERE status = 3"_s << u"“请假”的工资规则超出"_s;
+        QTest::newRow("most negative days")
+            << u"UPDATE payrule SET dayshundredths = -9223372036854775808 WHERE status = 3"_s
+            << u"“请假”的工资规则超出"_s;
+        QTest::newRow("negative wage") << u"UPDATE paywage SET wagefen = -9223372036854775808"_s
+                                       << u"月工资有超出允许范围的记录"_s;
+        QTest::newRow("rest days") << u"UPDATE payrest SET restdays = -9223372036854775808"_s
+                                   << u"月休设置超出允许的范围"_s;
+    }
+    void refusesValuesOutOfRange()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, message);
+        TestDatabase fixture;
+        QVERIFY(ensurePayTables(fixture.db));
+        QVERIFY(createRestDayTables(fixture.db));
+        QVERIFY(writeWage(fixture.db, u"小张"_s, {QDate(2026, 5, 1), 500000}));
+        QVERIFY(writeRestDayRule(fixture.db, u"小张"_s, {QDate(2026, 5, 1), 4, 2}));
+        QVERIFY(addTestRecord(fixture.db, u"小张"_s, u"2026/05/04"_s, u"3"_s));
+        QVERIFY(addTestRecord(fixture.db, u"小张"_s, u"2026/05/05"_s, u"3"_s));
+        QVERIFY(fixture.exec(sql));
+        const PayStatement statement = payStatementFor(fixture.db, u"小张"_s, QDate(2026, 5, 1), kCaptions);
+        QVERIFY2(statement.refusal.contains(message), qPrintable(statement.refusal));
+        QVERIFY(!statement.hasAmounts());
+        QCOMPARE(statement.totalFen, 0);
+        const QString text = statementText(statement);
+        QVERIFY2(text.contains(message) && !text.contains(u"合计"_s), qPrintable(text));
+        QVERIFY(statementHtml(statement).contains(message));
+    }
+
+    // Sums past what a statement can hold are refused too, never wrapped.
+    void refusesSumsPastTheLimit()
+    {
+        PayRules rules = builtinPayRules();
+        rules[0] = {kMaxEffectHundredths, kMaxMoneyFen};
+        const QStringList manyDays(2000, u"1"_s);
+        const PayStatement statement = buildPayStatement(u"小张"_s, QDate(2026, 5, 1), wagesOf(u"2026-05=1000000000"_s),
+                                                         rules, qint64(100), manyDays, kCaptions);
+        QVERIFY2(statement.refusal.contains(u"超出可计算的范围"_s), qPrintable(statement.refusal));
+        QVERIFY(!statement.hasAmounts());
+        QVERIFY(!statementText(statement).contains(u"合计"_s));
+    }
+
+    // The CSV's "每次金额(元)" column is there only when a rule has a fixed amount.
+    void theCsvShowsFixedAmountsOnlyWhenThereAreAny_data()
+    {
+        QTest::addColumn<QString>("rules");
+        QTest::addColumn<bool>("column");
+        QTest::newRow("built-in rules") << QString() << false;
+        QTest::newRow("a fixed deduction") << u"8=0/-2000"_s << true;
+    }
+    void theCsvShowsFixedAmountsOnlyWhenThereAreAny()
+    {
+        QFETCH(QString, rules);
+        QFETCH(bool, column);
+        const PayStatement statement = buildPayStatement(u"小张"_s, QDate(2026, 5, 1), wagesOf(u"2026-05=500000"_s),
+                                                         rulesOf(rules), kDefaultPayDays, {u"5"_s, u"5"_s}, kCaptions);
+        const QStringList lines = statementCsv(statement).split(u"\r\n"_s, Qt::SkipEmptyParts);
+        QCOMPARE(lines.first().contains(u"每次金额(元)"_s), column);
+        const qsizetype fields = lines.first().count(u',');
+        for (const QString& line : lines)
+            QCOMPARE(line.count(u','), fields);
+        QVERIFY2(lines.contains(column ? u"小张,2026-05,代班,5,2,1,0.00,459.78"_s : u"小张,2026-05,代班,5,2,1,459.78"_s),
+                 qPrintable(lines.join(u'\n')));
     }
 
     // Wages, rules and pay days are stored in the file and read back.
@@ -399,7 +566,7 @@ private slots:
         QCOMPARE(statement.totalFen, qint64(522989));
         const QString text = statementText(statement);
         QVERIFY2(text.startsWith(u"工资单 "_s + name + u" 2026年05月\n"_s), qPrintable(text));
-        QVERIFY2(text.contains(u"请假 2 天 × (-1 天) -459.77 元\n"_s), qPrintable(text));
+        QVERIFY2(text.contains(u"请假 2 天 × (-1 天) -459.78 元\n"_s), qPrintable(text));
         const QString html = statementHtml(statement);
         QVERIFY(html.contains(name.toHtmlEscaped()));
         if (name.contains(u'<'))

@@ -8,9 +8,11 @@
 #include "pay/paystatementwindow.h"
 #include "pay/paystore.h"
 #include "statistics/statisticswindow.h"
+#include "store/restdaystore.h"
 #include "testdatabase.h"
 #include "widgets/linklabel.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -113,7 +115,7 @@ private slots:
     {
         AppTestFixture app;
         app.start();
-        QCOMPARE(tableNames(app.database()), (QStringList{u"payrule"_s, u"payset"_s, u"paywage"_s}));
+        QCOMPARE(tableNames(app.database()), (QStringList{u"payrest"_s, u"payrule"_s, u"payset"_s, u"paywage"_s}));
         QCOMPARE(pay::readPayRules(app.database()), pay::builtinPayRules());
     }
 
@@ -180,7 +182,7 @@ private slots:
         const QString shown = statement->view()->toPlainText();
         QVERIFY2(shown.contains(u"日工资 229.89 元"_s), qPrintable(shown));
         QVERIFY2(shown.contains(u"5229.89"_s), qPrintable(shown));
-        QVERIFY2(shown.contains(u"-459.77"_s) && shown.contains(u"689.66"_s), qPrintable(shown));
+        QVERIFY2(shown.contains(u"-459.78"_s) && shown.contains(u"689.67"_s), qPrintable(shown));
 
         QString printed;
         statement->setPrintPreview([&printed](QTextDocument& page) { printed = page.toPlainText(); });
@@ -191,6 +193,52 @@ private slots:
         control<QPushButton>(statement, u"上个月"_s)->click();
         QCOMPARE(statement->statement().month, QDate(2012, 4, 1));
         QVERIFY(statement->view()->toPlainText().contains(u"没有设置工资"_s));
+    }
+
+    // Rest days a month are set with the wage; the statement pays the unused ones
+    // and the statistics window tells how many are left.
+    void restDaysAreSetWithTheWage()
+    {
+        AppTestFixture app; // today is 2012-05-07
+        app.start();
+        QVERIFY(addTestRecord(app.database(), u"小张"_s, u"2012/05/02"_s, u"2"_s));
+        StatisticsWindow* statistics = openStatistics(app);
+        QLabel* left = statistics->findChild<QLabel*>(u"月休剩余"_s);
+        QVERIFY(left);
+        QVERIFY(left->text().isEmpty()); // no rest days set yet
+
+        PaySettingsWindow* settings = openSettings(statistics);
+        QVERIFY(settings);
+        type(settings, u"工资金额"_s, u"5000"_s);
+        type(settings, u"月休天数"_s, u"四"_s);
+        QVERIFY(!settings->saveWage());
+        QCOMPARE(app.dialogs.messages().size(), 1);
+        QVERIFY(pay::readWages(app.database(), u"小张"_s).isEmpty()); // nothing stored
+        type(settings, u"月休天数"_s, u"4"_s);
+        QCOMPARE(control<QComboBox>(settings, u"月休状态"_s)->currentIndex(), 1); // 休假
+        QVERIFY(settings->saveWage());
+        QCOMPARE(readRestDayRules(app.database(), u"小张"_s), (QList<RestDayRule>{{QDate(2012, 5, 1), 4, 2}}));
+        QCOMPARE(control<QTableWidget>(settings, u"工资列表"_s)->item(0, 2)->text(), u"4 天(休假)"_s);
+        QTRY_COMPARE(left->text(), u"月休剩余 3 天"_s);
+        QVERIFY(left->isVisible());
+        QVERIFY(statistics->rect().contains(left->geometry()));
+
+        PayStatementWindow* statement = openStatement(statistics);
+        QVERIFY(statement);
+        const QString shown = statement->view()->toPlainText();
+        QVERIFY2(shown.contains(u"月休 4 天(休假),已休 1 天,剩余 3 天"_s), qPrintable(shown));
+        QVERIFY2(shown.contains(u"689.67"_s), qPrintable(shown)); // 3 × 229.89
+        QCOMPARE(statement->statement().totalFen, qint64(568967));
+
+        // Unused rest days at half a day's pay.
+        type(settings, u"未休月休计酬"_s, u"0.5"_s);
+        QVERIFY(settings->saveRules());
+        QCOMPARE(readUnusedRestPay(app.database()), qint64(50));
+        // Removing the wage removes its rest days too.
+        control<QTableWidget>(settings, u"工资列表"_s)->selectRow(0);
+        app.dialogs.queueAnswer(true);
+        QVERIFY(settings->removeSelectedWage());
+        QVERIFY(readRestDayRules(app.database(), u"小张"_s).isEmpty());
     }
 
     // "导出" in the statement window writes the shown statement in each format,
@@ -212,6 +260,10 @@ private slots:
         QWidget* link = control<QWidget>(statement, u"工资单导出"_s);
         QVERIFY(link->isVisible());
         QVERIFY(statement->rect().contains(link->geometry()));
+        // A link has room around it, off the window's edges.
+        QVERIFY2(statement->rect().marginsRemoved(QMargins(4, 4, 4, 4)).contains(link->geometry()),
+                 qPrintable(u"%1,%2 %3x%4 in %5x%6"_s.arg(link->x()).arg(link->y()).arg(link->width()).arg(link->height())
+                                .arg(statement->width()).arg(statement->height())));
         QVERIFY2(coveredBy(statement, link).isEmpty(), qPrintable(coveredBy(statement, link).join(u',')));
 
         QTemporaryDir folder;
@@ -288,6 +340,8 @@ private slots:
         QWidget* link = app.find(u"paySettingsLink"_s);
         QVERIFY(link && link->isVisible());
         QVERIFY(app.window->rect().contains(link->geometry()));
+        QVERIFY2(app.window->rect().marginsRemoved(QMargins(4, 4, 4, 4)).contains(link->geometry()),
+                 qPrintable(u"%1,%2 %3x%4"_s.arg(link->x()).arg(link->y()).arg(link->width()).arg(link->height())));
         QVERIFY2(coveredBy(app.window.get(), link).isEmpty(), qPrintable(coveredBy(app.window.get(), link).join(u',')));
     }
 
