@@ -43,7 +43,7 @@ bool makeEmpty(const QString& path)
         return false;
     }
     velmora::Database database;
-    if (!database.connect(path, databaseKey(), &error) || !database.addMissingIndexes()) {
+    if (!database.connect(path, databaseKey(), &error) || !database.applySchemaSteps()) {
         err() << error << Qt::endl;
         return false;
     }

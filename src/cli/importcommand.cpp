@@ -110,9 +110,8 @@ int runImport(const QStringList& arguments, CommandContext& context)
         // A copy of the file as it was, before the first record is written.
         const Settings settings(QFileInfo(databasePath).absolutePath() + u"/Velmora.ini"_s);
         const SystemClock clock;
-        return !takeBackup(database.handle(), settings.databasePassword(), backupFolderFor(settings, databasePath),
-                           clock, error)
-                    .isEmpty();
+        const std::optional<QString> key = settings.databaseKey(error);
+        return key && !takeBackup(database, *key, backupFolderFor(settings, databasePath), clock, error).isEmpty();
     });
     if (!outcome.failure.isEmpty())
         return fail(console, ExitFailure, outcome.failure);

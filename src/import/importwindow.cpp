@@ -327,11 +327,15 @@ bool ImportWindow::importFile()
         asked.addNames = true;
     }
     const ImportOutcome outcome = importAttendance(m_context.database, m_legend, asked, [this](QString* error) {
-        const QString key = m_context.settings.databasePassword();
+        const std::optional<QString> key = m_context.settings.databaseKey(error);
+        if (!key) {
+            *error = tr("导入前没能备份数据文件,没有导入:%1").arg(*error);
+            return false;
+        }
         const QString folder = backupFolderFor(m_context.settings, m_context.database.filePath());
         QString written;
         m_context.dialogs.whileBusy(tr("正在备份…"), tr("导入"), [&] {
-            written = takeBackup(m_context.database.handle(), key, folder, m_context.clock, error);
+            written = takeBackup(m_context.database, *key, folder, m_context.clock, error);
         });
         if (written.isEmpty())
             *error = tr("导入前没能备份数据文件,没有导入:%1").arg(*error);

@@ -1,6 +1,7 @@
 #include "filecopy.h"
 
 #include "database.h"
+#include "logfingerprint.h"
 
 #include <QCoreApplication>
 #include <QDir>
