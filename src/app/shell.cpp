@@ -7,6 +7,7 @@
 #include "backup/integritycheck.h"
 #include "base/clock.h"
 #include "base/dialogs.h"
+#include "base/outputguard.h"
 #include "pay/paystore.h"
 
 #include <QCoreApplication>
@@ -61,6 +62,9 @@ bool Shell::start()
         return failed(error);
     if (!m_database.connect(path, *key, &error) && !offerRecovery(path, *key, error))
         return failed(error);
+    // From here on no export, picture or statement may be saved over the
+    // database, its key or its backups.
+    protectDatabaseFiles(path, backupFolderFor(*m_settings, path));
     if (m_database.isReadOnly()) {
         m_dialogs.inform(error, QCoreApplication::translate("Shell", "数据库错误"));
         return true;

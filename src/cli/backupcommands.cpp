@@ -3,6 +3,7 @@
 #include "backup/backupcopy.h"
 #include "backup/backupfiles.h"
 #include "base/clock.h"
+#include "base/outputguard.h"
 #include "store/database.h"
 #include "store/settings.h"
 
@@ -55,7 +56,11 @@ int runBackupCommand(const QStringList& arguments, CommandContext& context)
     QString written;
     if (parser.isSet(u"output"_s)) {
         written = QFileInfo(parser.value(u"output"_s)).absoluteFilePath();
-        // A backup never replaces a file, least of all the database itself.
+        if (QString refusal; !outputPathAllowed(written, &refusal))
+            return fail(console, ExitFailure,
+                        QCoreApplication::translate("velmora::CommandLine", "无法写入文件 %1:%2")
+                            .arg(native(written), refusal));
+        // A backup never replaces a file.
         if (QFileInfo::exists(written))
             return fail(console, ExitFailure,
                         QCoreApplication::translate("velmora::CommandLine", "文件 %1 已经存在,没有覆盖它")

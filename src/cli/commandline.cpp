@@ -1,6 +1,8 @@
 #include "cli/commandline.h"
 
 #include "access/passwordhash.h"
+#include "backup/backupfiles.h"
+#include "base/outputguard.h"
 #include "base/version.h"
 #include "store/database.h"
 #include "store/recordset.h"
@@ -128,6 +130,7 @@ bool openDatabase(const QCommandLineParser& parser, CommandContext& context, Dat
         *exitCode = fail(console, ExitFailure, error.replace(u'\n', u' '));
         return false;
     }
+    protectDatabaseFiles(path, backupFolderFor(settings, path));
 
     Recordset row(database);
     row.openTable(schema::passset);

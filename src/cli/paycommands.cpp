@@ -87,6 +87,8 @@ int runWage(const QStringList& arguments, CommandContext& context)
 // Writes the statement to a file in the chosen format; the file appears whole or not at all.
 ExportOutcome writeStatementFile(const pay::PayStatement& statement, const QString& format, const QString& path)
 {
+    if (std::optional<ExportOutcome> refused = refusedOutput(path))
+        return *refused;
     if (format == u"text"_s) {
         ExportOutcome outcome;
         QString error;

@@ -2,6 +2,8 @@
 
 #include "holidays/holidaycalendar.h"
 
+#include "base/outputguard.h"
+
 #include "calendar/daykeys.h"
 #include "export/csvfields.h"
 #include "export/reportpdf.h"
@@ -26,6 +28,8 @@
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -184,6 +188,16 @@ QString cannotWriteMessage(const QString& path, const QString& reason)
         .arg(QDir::toNativeSeparators(path), reason);
 }
 
+std::optional<ExportOutcome> refusedOutput(const QString& path)
+{
+    QString reason;
+    if (outputPathAllowed(path, &reason))
+        return std::nullopt;
+    ExportOutcome refused;
+    refused.error = cannotWriteMessage(path, reason);
+    return refused;
+}
+
 PartialFile::PartialFile(const QString& target)
     : m_target(target), m_file(QFileInfo(target).absolutePath() + u"/."_s + QFileInfo(target).fileName() + u".XXXXXX"_s)
 {
@@ -201,8 +215,12 @@ bool PartialFile::reserve(QString* reason)
 
 bool PartialFile::publish(QString* reason)
 {
-    QFile::setPermissions(m_file.fileName(),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    // A file replaced keeps its permissions; a new one gets the usual ones.
+    mode_t mode = S_IRUSR | S_IWUSR | S_IRGRP | S_IROTH;
+    struct stat old {};
+    if (::lstat(QFile::encodeName(m_target).constData(), &old) == 0 && S_ISREG(old.st_mode))
+        mode = old.st_mode & 07777;
+    ::chmod(encodedName().constData(), mode);
     if (std::rename(encodedName().constData(), QFile::encodeName(m_target).constData()) != 0) {
         *reason = QString::fromLocal8Bit(std::strerror(errno));
         return false;
@@ -552,6 +570,8 @@ ExportOutcome exportAttendance(Database& database, const Legend& legend, const Q
                                const ExportPeriod& period, ExportFormat format, const QString& path,
                                const ExportProgress& progress)
 {
+    if (std::optional<ExportOutcome> refused = refusedOutput(path))
+        return *refused;
     switch (format) {
     case ExportFormat::Csv:
         return writeCsvExport(database, legend, names, period, path, progress);

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QTemporaryFile>
 
+#include <optional>
+
 #include <array>
 #include <functional>
 #include <optional>
@@ -93,6 +95,10 @@ ExportOutcome writeXlsxExport(Database& database, const Legend& legend, const QS
 
 // The message of a file that could not be written.
 QString cannotWriteMessage(const QString& path, const QString& reason);
+
+// Nothing when an output may be written at `path` (see outputPathAllowed); else
+// the failed outcome to return, saying why in one line.
+std::optional<ExportOutcome> refusedOutput(const QString& path);
 
 // A workbook while it is written: a hidden temporary name beside the target, put
 // in the target's place only when whole, and removed if it never is.
