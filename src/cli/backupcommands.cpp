@@ -55,6 +55,9 @@ int runBackupCommand(const QStringList& arguments, CommandContext& context)
     QString error;
     QString written;
     if (parser.isSet(u"output"_s)) {
+        if (isStandardOutput(parser.value(u"output"_s)))
+            return fail(console, ExitUsage,
+                        QCoreApplication::translate("velmora::CommandLine", "备份不能写到标准输出,请给出文件名"));
         written = QFileInfo(parser.value(u"output"_s)).absoluteFilePath();
         if (QString refusal; !outputPathAllowed(written, &refusal))
             return fail(console, ExitFailure,

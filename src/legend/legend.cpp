@@ -10,6 +10,7 @@
 #include "store/textencoding.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
@@ -141,7 +142,8 @@ bool writeStatusImages(const Legend& legend, const QString& dataFolder, QString*
         QString why;
         if (!writeFileWhole(path, bytes, &why)) {
             if (allWritten && problem)
-                *problem = QCoreApplication::translate("Legend", "图例图片无法写入文件:\n") + why;
+                *problem = QCoreApplication::translate("Legend", "图例图片无法写入文件:\n") +
+                           QDir::toNativeSeparators(path) + u'(' + why + u')';
             allWritten = false;
         }
     }
