@@ -195,10 +195,6 @@ The program can only show the attendance records; to save changes, make the file
 <context>
     <name>Files</name>
     <message>
-        <source>无法写入文件 %1(%2)</source>
-        <translation>Cannot write the file %1 (%2)</translation>
-    </message>
-    <message>
         <source>没有可用的数据文件夹</source>
         <translation>there is no usable data folder</translation>
     </message>
@@ -347,6 +343,33 @@ The program can only show the attendance records; to save changes, make the file
     <message>
         <source>%1年%2月</source>
         <translation>%1-%2</translation>
+    </message>
+</context>
+<context>
+    <name>OutputGuard</name>
+    <message>
+        <source>没有给出文件名</source>
+        <translation>no file name was given</translation>
+    </message>
+    <message>
+        <source>这是程序自己的数据文件(数据库、设置或备份),不能被导出覆盖</source>
+        <translation>this is one of the program&apos;s own files (database, settings or backup) and is never overwritten by an output</translation>
+    </message>
+    <message>
+        <source>这是一个符号链接,不能写入</source>
+        <translation>it is a symbolic link and is not written to</translation>
+    </message>
+    <message>
+        <source>这是一个文件夹</source>
+        <translation>this is a folder</translation>
+    </message>
+    <message>
+        <source>这不是普通文件(设备、管道或套接字),不能写入</source>
+        <translation>this is not a regular file (a device, pipe or socket) and cannot be written</translation>
+    </message>
+    <message>
+        <source>这个文件属于另一个用户,不能替换</source>
+        <translation>this file belongs to another user and is not replaced</translation>
     </message>
 </context>
 <context>
@@ -581,6 +604,10 @@ The program can only show the attendance records; to save changes, make the file
     <message>
         <source>信息：</source>
         <translation>Information</translation>
+    </message>
+    <message>
+        <source>文件夹</source>
+        <translation>Folder</translation>
     </message>
 </context>
 <context>
@@ -917,10 +944,6 @@ This happens only the first time this version opens the file; a file with many p
         <translation>Output format: text (default), csv, xlsx or pdf; xlsx and pdf need --output</translation>
     </message>
     <message>
-        <source>写入这个文件(已有的文件在写完后被替换);不给时 text 和 csv 输出到标准输出</source>
-        <translation>Write to this file (a file already there is replaced once written); without it text and csv go to standard output</translation>
-    </message>
-    <message>
         <source>某人某月的工资单: pay --person 姓名 --month YYYY-MM [--format text|csv|xlsx|pdf] [--output 文件]</source>
         <translation>A person&apos;s pay statement for a month: pay --person NAME --month YYYY-MM [--format text|csv|xlsx|pdf] [--output FILE]</translation>
     </message>
@@ -1069,10 +1092,6 @@ Exit codes: 0 success; 1 the database cannot be opened or a file cannot be writt
         <translation>File format: csv, xlsx or pdf</translation>
     </message>
     <message>
-        <source>写入这个文件(已有的文件在导出完成后被替换)</source>
-        <translation>Write to this file (an existing file is replaced once the export is complete)</translation>
-    </message>
-    <message>
         <source>只导出这个人(可重复);不给时导出名单上的所有人,按名单顺序</source>
         <translation>Export only this person (may be repeated); without it, everyone on the list, in list order</translation>
     </message>
@@ -1191,6 +1210,34 @@ Exit codes: 0 success; 1 the database cannot be opened or a file cannot be writt
     <message>
         <source>已把工资单写入 %1</source>
         <translation>Wrote the pay statement to %1</translation>
+    </message>
+    <message>
+        <source>备份不能写到标准输出,请给出文件名</source>
+        <translation>a backup cannot be written to standard output; give a file name</translation>
+    </message>
+    <message>
+        <source>无法写入文件 %1:%2</source>
+        <translation>Cannot write the file %1: %2</translation>
+    </message>
+    <message>
+        <source>--%1 只能给一次</source>
+        <translation>--%1 may be given only once</translation>
+    </message>
+    <message>
+        <source>只有 csv 格式可以写到标准输出(--output -)</source>
+        <translation>only the csv format can be written to standard output (--output -)</translation>
+    </message>
+    <message>
+        <source>写入这个文件(已有的文件在导出完成后被替换);- 表示标准输出(只限 csv)</source>
+        <translation>write to this file (an existing file is replaced once the export is complete); - means standard output (csv only)</translation>
+    </message>
+    <message>
+        <source>写入这个文件(已有的文件在写完后被替换);不给或给 - 时 text 和 csv 输出到标准输出</source>
+        <translation>write to this file (an existing file is replaced once it is written); without it, or with -, text and csv go to standard output</translation>
+    </message>
+    <message>
+        <source>%1 格式不能写到标准输出,请用 --output 给出文件名</source>
+        <translation>the %1 format cannot be written to standard output; give a file name with --output</translation>
     </message>
 </context>
 <context>

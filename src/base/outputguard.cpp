@@ -61,11 +61,6 @@ QStringList filesOf(const ProtectedDatabase& database)
             QFileInfo(path).absolutePath() + u"/Velmora.ini"_s};
 }
 
-QString translated(const char* text)
-{
-    return QCoreApplication::translate("OutputGuard", text);
-}
-
 } // namespace
 
 void protectDatabaseFiles(const QString& databasePath, const QString& backupFolder)
@@ -115,22 +110,23 @@ bool outputPathAllowed(const QString& path, QString* reason)
         return false;
     };
     if (path.isEmpty())
-        return refuse(translated("没有给出文件名"));
+        return refuse(QCoreApplication::translate("OutputGuard", "没有给出文件名"));
     if (isProtectedFile(path))
-        return refuse(translated("这是程序自己的数据文件(数据库、设置或备份),不能被导出覆盖"));
+        return refuse(QCoreApplication::translate(
+            "OutputGuard", "这是程序自己的数据文件(数据库、设置或备份),不能被导出覆盖"));
     struct stat info {};
     if (::lstat(QFile::encodeName(QFileInfo(path).absoluteFilePath()).constData(), &info) != 0)
         return true; // a new file; whether the folder takes it is the writer's to find out
     if (S_ISLNK(info.st_mode))
-        return refuse(translated("这是一个符号链接,不能写入"));
+        return refuse(QCoreApplication::translate("OutputGuard", "这是一个符号链接,不能写入"));
     if (S_ISDIR(info.st_mode))
-        return refuse(translated("这是一个文件夹"));
+        return refuse(QCoreApplication::translate("OutputGuard", "这是一个文件夹"));
     if (!S_ISREG(info.st_mode))
-        return refuse(translated("这不是普通文件(设备、管道或套接字),不能写入"));
+        return refuse(QCoreApplication::translate("OutputGuard", "这不是普通文件(设备、管道或套接字),不能写入"));
     // The new file takes the old one's place with this process's owner: a file
     // of another user (root writing into someone's folder) is left to its owner.
     if (info.st_uid != ::geteuid())
-        return refuse(translated("这个文件属于另一个用户,不能替换"));
+        return refuse(QCoreApplication::translate("OutputGuard", "这个文件属于另一个用户,不能替换"));
     return true;
 }
 
