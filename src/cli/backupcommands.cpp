@@ -3,6 +3,7 @@
 #include "backup/backupcopy.h"
 #include "backup/backupfiles.h"
 #include "base/clock.h"
+#include "base/messagetext.h"
 #include "base/outputguard.h"
 #include "store/database.h"
 #include "store/settings.h"
@@ -102,7 +103,7 @@ int runRestoreCommand(const QStringList& arguments, CommandContext& context)
     if (!verifyDatabaseFile(backup, key, false, &problem))
         return fail(console, ExitFailure,
                     QCoreApplication::translate("velmora::CommandLine", "不能用 %1 恢复:%2。数据库没有改动")
-                        .arg(native(backup), problem));
+                        .arg(native(backup), withoutFinalFullStop(problem)));
 
     // A current file that opens is kept as a backup and guarded by its
     // administrator password; one that does not open is kept under its damaged name.

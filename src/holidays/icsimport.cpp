@@ -2,6 +2,8 @@
 
 #include "holidays/holidaystore.h"
 
+#include "base/messagetext.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -190,7 +192,7 @@ int importHolidayIcs(Database& database, const QString& path, QString* error)
     const auto fail = [&](const QString& why) {
         if (error)
             *error = QCoreApplication::translate("HolidayImport", "无法导入日历文件:\n%1\n\n%2。没有导入任何日期。")
-                         .arg(shownPath, why);
+                         .arg(shownPath, withoutFinalFullStop(why));
         return -1;
     };
     QFile file(path);
