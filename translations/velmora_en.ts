@@ -722,6 +722,10 @@ The database file is opened as it was put in place.</translation>
         <source>信息：</source>
         <translation>Information</translation>
     </message>
+    <message>
+        <source>文件夹</source>
+        <translation>Folder</translation>
+    </message>
 </context>
 <context>
     <name>ReportPage</name>
@@ -1589,6 +1593,34 @@ If this file is really damaged, rename it or move it away first, then restore.</
     <message>
         <source>月工资和月休: wage set 姓名 金额 --from YYYY-MM [--rest-days N]、wage list [--person 姓名]、wage remove 姓名 --from YYYY-MM</source>
         <translation>Monthly wages and rest days: wage set NAME AMOUNT --from YYYY-MM [--rest-days N], wage list [--person NAME], wage remove NAME --from YYYY-MM</translation>
+    </message>
+    <message>
+        <source>备份不能写到标准输出,请给出文件名</source>
+        <translation>a backup cannot be written to standard output; give a file name</translation>
+    </message>
+    <message>
+        <source>无法写入文件 %1:%2</source>
+        <translation>Cannot write the file %1: %2</translation>
+    </message>
+    <message>
+        <source>--%1 只能给一次</source>
+        <translation>--%1 may be given only once</translation>
+    </message>
+    <message>
+        <source>只有 csv 格式可以写到标准输出(--output -)</source>
+        <translation>only the csv format can be written to standard output (--output -)</translation>
+    </message>
+    <message>
+        <source>写入这个文件(已有的文件在导出完成后被替换);- 表示标准输出(只限 csv)</source>
+        <translation>write to this file (an existing file is replaced once the export is complete); - means standard output (csv only)</translation>
+    </message>
+    <message>
+        <source>写入这个文件(已有的文件在写完后被替换);不给或给 - 时 text 和 csv 输出到标准输出</source>
+        <translation>write to this file (an existing file is replaced once it is written); without it, or with -, text and csv go to standard output</translation>
+    </message>
+    <message>
+        <source>%1 格式不能写到标准输出,请用 --output 给出文件名</source>
+        <translation>the %1 format cannot be written to standard output; give a file name with --output</translation>
     </message>
 </context>
 <context>
@@ -2842,6 +2874,33 @@ Add them to the list and import?</translation>
     <message>
         <source>从 CSV、xlsx 或 xls 文件导入考勤记录</source>
         <translation>Import attendance records from a CSV, xlsx or xls file</translation>
+    </message>
+</context>
+<context>
+    <name>OutputGuard</name>
+    <message>
+        <source>没有给出文件名</source>
+        <translation>no file name was given</translation>
+    </message>
+    <message>
+        <source>这是程序自己的数据文件(数据库、设置或备份),不能被导出覆盖</source>
+        <translation>this is one of the program&apos;s own files (database, settings or backup) and is never overwritten by an output</translation>
+    </message>
+    <message>
+        <source>这是一个符号链接,不能写入</source>
+        <translation>it is a symbolic link and is not written to</translation>
+    </message>
+    <message>
+        <source>这是一个文件夹</source>
+        <translation>this is a folder</translation>
+    </message>
+    <message>
+        <source>这不是普通文件(设备、管道或套接字),不能写入</source>
+        <translation>this is not a regular file (a device, pipe or socket) and cannot be written</translation>
+    </message>
+    <message>
+        <source>这个文件属于另一个用户,不能替换</source>
+        <translation>this file belongs to another user and is not replaced</translation>
     </message>
 </context>
 </TS>

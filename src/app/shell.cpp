@@ -7,6 +7,7 @@
 #include "backup/integritycheck.h"
 #include "base/clock.h"
 #include "base/dialogs.h"
+#include "base/outputguard.h"
 #include "pay/paystore.h"
 #include "store/restdaystore.h"
 
@@ -72,6 +73,9 @@ bool Shell::start()
         return failed(error);
     if (!m_database.openNotice().isEmpty())
         m_dialogs.inform(m_database.openNotice(), QCoreApplication::translate("Shell", "数据库"));
+    // From here on no export, picture or statement may be saved over the
+    // database, its key or its backups.
+    protectDatabaseFiles(path, backupFolderFor(*m_settings, path));
     if (m_database.isReadOnly()) {
         m_dialogs.inform(error, QCoreApplication::translate("Shell", "数据库错误"));
         return true;

@@ -2,6 +2,7 @@
 
 #include "backup/backupfiles.h"
 #include "base/clock.h"
+#include "base/messagetext.h"
 #include "roster/namelist.h"
 #include "store/database.h"
 
@@ -116,7 +117,7 @@ bool restoreBackup(Database& database, const QString& databasePath, const QStrin
     QString problem;
     if (!verifyDatabaseFile(backupPath, key, false, &problem)) {
         *error = QCoreApplication::translate("velmora::BackupCopy", "不能用 %1 恢复:%2。数据库没有改动。")
-                     .arg(native(backupPath), problem);
+                     .arg(native(backupPath), withoutFinalFullStop(problem));
         return false;
     }
     // The current file is kept before anything replaces it.

@@ -14,8 +14,7 @@ bool writeFileWhole(const QString& path, const QByteArray& bytes, QString* error
 {
     const auto fail = [&](const QString& why) {
         if (error)
-            *error =
-                QCoreApplication::translate("Files", "无法写入文件 %1(%2)").arg(QDir::toNativeSeparators(path), why);
+            *error = why;
         return false;
     };
     // QSaveFile would replace a link by a file, but also writes through a link

@@ -3,6 +3,8 @@
 #include "backup/backupcopy.h"
 #include "backup/backupfiles.h"
 #include "base/clock.h"
+#include "base/messagetext.h"
+#include "base/outputguard.h"
 #include "store/database.h"
 #include "store/programlock.h"
 #include "store/settings.h"
@@ -58,8 +60,15 @@ int runBackupCommand(const QStringList& arguments, CommandContext& context)
     QString error;
     QString written;
     if (parser.isSet(u"output"_s)) {
+        if (isStandardOutput(parser.value(u"output"_s)))
+            return fail(console, ExitUsage,
+                        QCoreApplication::translate("velmora::CommandLine", "备份不能写到标准输出,请给出文件名"));
         written = QFileInfo(parser.value(u"output"_s)).absoluteFilePath();
-        // A backup never replaces a file, least of all the database itself.
+        if (QString refusal; !outputPathAllowed(written, &refusal))
+            return fail(console, ExitFailure,
+                        QCoreApplication::translate("velmora::CommandLine", "无法写入文件 %1:%2")
+                            .arg(native(written), refusal));
+        // A backup never replaces a file.
         if (QFileInfo::exists(written))
             return fail(console, ExitFailure,
                         QCoreApplication::translate("velmora::CommandLine", "文件 %1 已经存在,没有覆盖它")
@@ -101,7 +110,7 @@ int runRestoreCommand(const QStringList& arguments, CommandContext& context)
     if (!verifyDatabaseFile(backup, key, false, &problem))
         return fail(console, ExitFailure,
                     QCoreApplication::translate("velmora::CommandLine", "不能用 %1 恢复:%2。数据库没有改动")
-                        .arg(native(backup), problem));
+                        .arg(native(backup), withoutFinalFullStop(problem)));
 
     // Another file in the database's place under a running program would leave
     // it writing to a file that is gone; held until the restore is done.

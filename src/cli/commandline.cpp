@@ -2,6 +2,8 @@
 
 #include "access/adminpassword.h"
 #include "access/passwordhash.h"
+#include "backup/backupfiles.h"
+#include "base/outputguard.h"
 #include "base/version.h"
 #include "store/database.h"
 #include "store/settings.h"
@@ -82,13 +84,19 @@ void addDatabaseOption(QCommandLineParser& parser)
 }
 
 std::optional<int> parseArguments(QCommandLineParser& parser, const QString& name, const QStringList& arguments,
-                                  Console& console)
+                                  Console& console, const QStringList& repeatable)
 {
     parser.setApplicationDescription(u"velmora %1"_s.arg(name));
     const QCommandLineOption help = parser.addHelpOption();
     // The parser takes the program's name as its first argument.
     if (!parser.parse(QStringList{u"velmora "_s + name} + arguments))
         return fail(console, ExitUsage, parser.errorText());
+    const QStringList given = parser.optionNames();
+    for (const QString& option : given) {
+        if (given.count(option) > 1 && !repeatable.contains(option))
+            return fail(console, ExitUsage,
+                        QCoreApplication::translate("velmora::CommandLine", "--%1 只能给一次").arg(option));
+    }
     if (parser.isSet(help)) {
         console.out << parser.helpText();
         console.out.flush();
@@ -139,6 +147,7 @@ bool openDatabase(const QCommandLineParser& parser, CommandContext& context, Dat
     }
     if (!database.openNotice().isEmpty())
         console.err << u"velmora: "_s << QString(database.openNotice()).replace(u'\n', u' ') << Qt::endl;
+    protectDatabaseFiles(path, backupFolderFor(settings, path));
 
     return checkAdministrator(database, console, exitCode);
 }

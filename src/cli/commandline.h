@@ -63,8 +63,16 @@ void addDatabaseOption(QCommandLineParser& parser);
 // Parses `arguments` for subcommand `name`. On a usage error writes one line to
 // the console's error stream and returns ExitUsage; on --help prints the help
 // and returns ExitSuccess; otherwise returns nothing and the command goes on.
+// An option given twice is a usage error unless it is one of `repeatable`: the
+// parser would silently take the last.
 std::optional<int> parseArguments(QCommandLineParser& parser, const QString& name, const QStringList& arguments,
-                                  Console& console);
+                                  Console& console, const QStringList& repeatable = {});
+
+// The file name that means standard output ("--output -").
+inline bool isStandardOutput(const QString& fileName)
+{
+    return fileName == QStringLiteral("-");
+}
 
 // Writes "velmora: MESSAGE" as one line to the error stream and returns `code`.
 int fail(Console& console, int code, const QString& message);

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryFile>
 
 using namespace Qt::StringLiterals;
 
@@ -63,6 +64,9 @@ std::optional<int> readRequest(const QCommandLineParser& parser, Console& consol
     request.output = parser.value(u"output"_s);
     if (request.output.isEmpty())
         return fail(console, ExitUsage, QCoreApplication::translate("velmora::CommandLine", "缺少 --output 文件名"));
+    if (isStandardOutput(request.output) && request.format != ExportFormat::Csv)
+        return fail(console, ExitUsage,
+                    QCoreApplication::translate("velmora::CommandLine", "只有 csv 格式可以写到标准输出(--output -)"));
 
     const bool month = parser.isSet(u"month"_s);
     const bool from = parser.isSet(u"from"_s);
@@ -119,7 +123,8 @@ int runExport(const QStringList& arguments, CommandContext& context)
     parser.addOption(
         {u"format"_s, QCoreApplication::translate("velmora::CommandLine", "文件格式:csv、xlsx 或 pdf"), u"FORMAT"_s});
     parser.addOption({u"output"_s,
-                      QCoreApplication::translate("velmora::CommandLine", "写入这个文件(已有的文件在导出完成后被替换)"),
+                      QCoreApplication::translate("velmora::CommandLine",
+                                                  "写入这个文件(已有的文件在导出完成后被替换);- 表示标准输出(只限 csv)"),
                       u"FILE"_s});
     parser.addOption({u"person"_s,
                       QCoreApplication::translate("velmora::CommandLine",
@@ -133,7 +138,7 @@ int runExport(const QStringList& arguments, CommandContext& context)
                                          "velmora::CommandLine",
                                          "导出这个月的全员月表(每人一行,每天一列,再按状态计数),需要 --month")});
     addDatabaseOption(parser);
-    if (const std::optional<int> early = parseArguments(parser, u"export"_s, arguments, console))
+    if (const std::optional<int> early = parseArguments(parser, u"export"_s, arguments, console, {u"person"_s}))
         return *early;
     ExportRequest request;
     if (const std::optional<int> early = readRequest(parser, console, request))
@@ -154,6 +159,25 @@ int runExport(const QStringList& arguments, CommandContext& context)
     Legend legend;
     applyLegendRows(database, legend);
 
+    // Standard output gets the CSV once it is whole: written to a scratch file
+    // first, so that a failure prints no half table.
+    QTemporaryFile scratch(QDir::tempPath() + u"/velmora-export-XXXXXX.csv"_s);
+    const bool toStandardOutput = isStandardOutput(request.output);
+    if (toStandardOutput && !scratch.open())
+        return fail(console, ExitFailure, cannotWriteMessage(scratch.fileTemplate(), scratch.errorString()));
+    const QString target = toStandardOutput ? scratch.fileName() : QFileInfo(request.output).absoluteFilePath();
+    const auto printScratch = [&] {
+        QFile written(target);
+        if (!written.open(QIODevice::ReadOnly))
+            return false;
+        QByteArray bytes = written.readAll();
+        if (bytes.startsWith("\xEF\xBB\xBF")) // the mark is for spreadsheets opening a file
+            bytes.remove(0, 3);
+        console.out << QString::fromUtf8(bytes);
+        console.out.flush();
+        return true;
+    };
+
     if (request.overview) {
         // The table of the window: roster order, narrowed to the people asked for.
         QStringList shown;
@@ -165,10 +189,11 @@ int runExport(const QStringList& arguments, CommandContext& context)
         OverviewModel model(legend);
         model.setOverview(monthOverview(database, shown, month.year(), month.month()));
         model.setHolidays(holidaysOfMonth(database, month.year(), month.month()));
-        const ExportOutcome outcome =
-            exportOverview(model, legend, request.format, QFileInfo(request.output).absoluteFilePath());
+        const ExportOutcome outcome = exportOverview(model, legend, request.format, target);
         if (!outcome.written())
             return fail(console, ExitFailure, outcome.error);
+        if (toStandardOutput)
+            return printScratch() ? ExitSuccess : fail(console, ExitFailure, cannotWriteMessage(target, QString()));
         console.out << QCoreApplication::translate("velmora::CommandLine", "已导出 %1 的全员月表(%2 人)到 %3")
                            .arg(month.toString(u"yyyy-MM"_s))
                            .arg(shown.size())
@@ -177,10 +202,11 @@ int runExport(const QStringList& arguments, CommandContext& context)
         return ExitSuccess;
     }
 
-    const ExportOutcome outcome = exportAttendance(database, legend, names, request.period, request.format,
-                                                   QFileInfo(request.output).absoluteFilePath());
+    const ExportOutcome outcome = exportAttendance(database, legend, names, request.period, request.format, target);
     if (!outcome.written())
         return fail(console, ExitFailure, outcome.error);
+    if (toStandardOutput)
+        return printScratch() ? ExitSuccess : fail(console, ExitFailure, cannotWriteMessage(target, QString()));
     console.out << QCoreApplication::translate("velmora::CommandLine", "已导出 %1 条记录到 %2")
                        .arg(outcome.rows)
                        .arg(QDir::toNativeSeparators(request.output))

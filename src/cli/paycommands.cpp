@@ -255,6 +255,8 @@ int runWage(const QStringList& arguments, CommandContext& context)
 // Writes the statement to a file in the chosen format; the file appears whole or not at all.
 ExportOutcome writeStatementFile(const pay::PayStatement& statement, const QString& format, const QString& path)
 {
+    if (std::optional<ExportOutcome> refused = refusedOutput(path))
+        return *refused;
     if (format == u"text"_s) {
         ExportOutcome outcome;
         QString error;
@@ -280,7 +282,7 @@ int runPay(const QStringList& arguments, CommandContext& context)
     parser.addOption(
         {u"output"_s,
          QCoreApplication::translate("velmora::CommandLine",
-                                     "写入这个文件(已有的文件在写完后被替换);不给时 text 和 csv 输出到标准输出"),
+                                     "写入这个文件(已有的文件在写完后被替换);不给或给 - 时 text 和 csv 输出到标准输出"),
          u"FILE"_s});
     addDatabaseOption(parser);
     if (const std::optional<int> early = parseArguments(parser, u"pay"_s, arguments, console))
@@ -299,8 +301,13 @@ int runPay(const QStringList& arguments, CommandContext& context)
     if (format != u"text"_s && format != u"csv"_s && format != u"xlsx"_s && format != u"pdf"_s)
         return fail(console, ExitUsage,
                     QCoreApplication::translate("velmora::CommandLine", "--format 只能是 text、csv、xlsx 或 pdf"));
-    const QString output = parser.value(u"output"_s);
-    if (parser.isSet(u"output"_s) && output.isEmpty())
+    // "-" is standard output, as no --output is.
+    const QString output = isStandardOutput(parser.value(u"output"_s)) ? QString() : parser.value(u"output"_s);
+    if (isStandardOutput(parser.value(u"output"_s)) && (format == u"xlsx"_s || format == u"pdf"_s))
+        return fail(console, ExitUsage,
+                    QCoreApplication::translate("velmora::CommandLine", "%1 格式不能写到标准输出,请用 --output 给出文件名")
+                        .arg(format));
+    if (parser.isSet(u"output"_s) && parser.value(u"output"_s).isEmpty())
         return fail(console, ExitUsage, QCoreApplication::translate("velmora::CommandLine", "--output 的文件名是空的"));
     if (output.isEmpty() && (format == u"xlsx"_s || format == u"pdf"_s))
         return fail(console, ExitUsage,

@@ -28,6 +28,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include <sys/stat.h>
+
 using namespace Qt::StringLiterals;
 
 namespace velmora {
@@ -495,6 +497,8 @@ ExportOutcome exportAttendance(Database& database, const Legend& legend, const Q
                                const ExportPeriod& period, ExportFormat format, const QString& path,
                                const ExportProgress& progress)
 {
+    if (std::optional<ExportOutcome> refused = refusedOutput(path))
+        return *refused;
     switch (format) {
     case ExportFormat::Csv:
         return writeCsvExport(database, legend, names, period, path, progress);

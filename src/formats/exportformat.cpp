@@ -1,5 +1,7 @@
 #include "formats/exportformat.h"
 
+#include "base/outputguard.h"
+
 #include <QCoreApplication>
 #include <QDir>
 
@@ -45,6 +47,16 @@ QString cannotWriteMessage(const QString& path, const QString& reason)
 {
     return QCoreApplication::translate("AttendanceExport", "无法写入文件 %1:%2")
         .arg(QDir::toNativeSeparators(path), reason);
+}
+
+std::optional<ExportOutcome> refusedOutput(const QString& path)
+{
+    QString reason;
+    if (outputPathAllowed(path, &reason))
+        return std::nullopt;
+    ExportOutcome refused;
+    refused.error = cannotWriteMessage(path, reason);
+    return refused;
 }
 
 } // namespace velmora

@@ -38,4 +38,8 @@ QString fileNamePart(const QString& text);
 // The message of a file that could not be written.
 QString cannotWriteMessage(const QString& path, const QString& reason);
 
+// Nothing when an output may be written at `path` (see outputPathAllowed); else
+// the failed outcome to return, saying why in one line.
+std::optional<ExportOutcome> refusedOutput(const QString& path);
+
 } // namespace velmora

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -27,8 +28,12 @@ bool PartialFile::reserve(QString* reason)
 
 bool PartialFile::publish(QString* reason)
 {
-    QFile::setPermissions(m_file.fileName(),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    // A file replaced keeps its permissions; a new one gets the usual ones.
+    mode_t mode = S_IRUSR | S_IWUSR | S_IRGRP | S_IROTH;
+    struct stat old {};
+    if (::lstat(QFile::encodeName(m_target).constData(), &old) == 0 && S_ISREG(old.st_mode))
+        mode = old.st_mode & 07777;
+    ::chmod(encodedName().constData(), mode);
     if (std::rename(encodedName().constData(), QFile::encodeName(m_target).constData()) != 0) {
         *reason = QString::fromLocal8Bit(std::strerror(errno));
         return false;

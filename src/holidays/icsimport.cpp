@@ -2,6 +2,8 @@
 
 #include "holidays/holidaystore.h"
 
+#include "base/messagetext.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -289,7 +291,7 @@ IcsReadResult readHolidayIcsFile(const QString& path, const IcsReadControl& cont
     const QString shownPath = QDir::toNativeSeparators(path);
     const auto fail = [&](const QString& why) {
         return refused(QCoreApplication::translate("HolidayImport", "无法导入日历文件:\n%1\n\n%2。没有导入任何日期。")
-                           .arg(shownPath, why));
+                           .arg(shownPath, withoutFinalFullStop(why)));
     };
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

@@ -10,6 +10,7 @@
 #include "store/textencoding.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
@@ -20,14 +21,15 @@ Legend::Legend(QObject* parent) : QObject(parent), m_entries(initialEntries()) {
 
 std::array<Legend::Entry, Legend::kStatusCount> Legend::initialEntries()
 {
-    return {{{u"休假"_s, colourFromWinValue(15658239)},
-             {u"正常上班"_s, colourFromWinValue(255)},
-             {u"缺勤"_s, colourFromWinValue(8421504)},
-             {u"上半天"_s, colourFromWinValue(40704)},
-             {u"普通加班"_s, colourFromWinValue(16746496)},
-             {u"节日加班"_s, colourFromWinValue(65535)},
-             {u"迟到"_s, colourFromWinValue(12582847)},
-             {u"代班"_s, colourFromWinValue(33023)}}};
+    // The file's own built-in rows, status for status: a row whose caption fails
+    // the length test is never applied, and the status must then keep a look of
+    // its own (the form's first captions put 正常上班 in red on status 2, which
+    // made it status 1's twin in the bar and in 2.bmp).
+    std::array<Entry, kStatusCount> entries;
+    for (size_t i = 0; i < entries.size(); ++i)
+        entries[i] = {schema::builtinLegendRows[i].caption.toString(),
+                      colourFromWinValue(schema::builtinLegendRows[i].colour)};
+    return entries;
 }
 
 Legend::Entry Legend::entry(int status) const
@@ -141,7 +143,8 @@ bool writeStatusImages(const Legend& legend, const QString& dataFolder, QString*
         QString why;
         if (!writeFileWhole(path, bytes, &why)) {
             if (allWritten && problem)
-                *problem = QCoreApplication::translate("Legend", "图例图片无法写入文件:\n") + why;
+                *problem = QCoreApplication::translate("Legend", "图例图片无法写入文件:\n") +
+                           QDir::toNativeSeparators(path) + u'(' + why + u')';
             allWritten = false;
         }
     }

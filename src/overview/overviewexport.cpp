@@ -275,6 +275,8 @@ QString overviewCellText(const OverviewModel& model, const Legend& legend, int r
 ExportOutcome exportOverview(const OverviewModel& model, const Legend& legend, ExportFormat format, const QString& path,
                              const ExportProgress& progress)
 {
+    if (std::optional<ExportOutcome> refused = refusedOutput(path))
+        return *refused;
     switch (format) {
     case ExportFormat::Csv:
         return writeOverviewCsv(model, legend, path, progress);

@@ -14,6 +14,7 @@
 #include "overview/overviewprint.h"
 #include "store/options.h"
 #include "widgets/formcontrols.h"
+#include "widgets/plaintooltips.h"
 #include "widgets/spinnerbuttons.h"
 
 #include <QComboBox>
@@ -89,6 +90,7 @@ OverviewWindow::OverviewWindow(AppContext& context, const Legend& legend, QWidge
     m_table->setObjectName(u"overviewTable"_s);
     m_table->setModel(m_model);
     m_table->setItemDelegate(new DayCellDelegate(m_table));
+    showToolTipsAsPlainText(m_table);
     m_table->setSelectionMode(QAbstractItemView::NoSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setWordWrap(false);

@@ -215,6 +215,8 @@ double yuanCellValue(qint64 fen)
 
 ExportOutcome writePayStatement(const pay::PayStatement& statement, ExportFormat format, const QString& path)
 {
+    if (std::optional<ExportOutcome> refused = refusedOutput(path))
+        return *refused;
     switch (format) {
     case ExportFormat::Csv:
         return writeCsv(statement, path);

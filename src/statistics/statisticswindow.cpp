@@ -5,6 +5,7 @@
 #include "base/appcontext.h"
 #include "base/clock.h"
 #include "base/dialogs.h"
+#include "base/outputguard.h"
 #include "calendar/daykeys.h"
 #include "calendar/monthlist.h"
 #include "formats/exportcontrols.h"
@@ -418,6 +419,12 @@ void StatisticsWindow::saveReportPicture()
                                                                        tr("BMP位图(*.bmp)"), u"bmp"_s);
     if (!path)
         return;
+    QString refusal;
+    if (!outputPathAllowed(*path, &refusal)) {
+        m_context.dialogs.inform(tr("截图无法保存到文件:\n") + QDir::toNativeSeparators(*path) + u'\n' + refusal,
+                                 tr("提示"));
+        return;
+    }
     if (!writeBmp24(m_view->grab().toImage(), *path))
         m_context.dialogs.inform(tr("截图无法保存到文件:\n") + QDir::toNativeSeparators(*path), tr("提示"));
 }

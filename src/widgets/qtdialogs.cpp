@@ -1,9 +1,19 @@
 #include "widgets/qtdialogs.h"
 
+#include "base/outputguard.h"
+
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QAbstractFileIconProvider>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QIcon>
+#include <QMimeDatabase>
+#include <QSortFilterProxyModel>
+#include <QStandardPaths>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -14,6 +24,85 @@
 using namespace Qt::StringLiterals;
 
 namespace velmora {
+namespace {
+
+QString& lastSaveFolderOfProcess()
+{
+    static QString folder;
+    return folder;
+}
+
+// Icons and types from the file's name alone. Qt's own provider reads a file
+// whose name says nothing to find its type, and closing it drops every lock
+// this process holds on that file: browsing the database's folder would take
+// the engine's locks away under it.
+class NameOnlyIconProvider final : public QAbstractFileIconProvider {
+public:
+    QIcon icon(IconType type) const override { return QAbstractFileIconProvider::icon(type); }
+    QIcon icon(const QFileInfo& info) const override
+    {
+        if (info.isDir())
+            return icon(Folder);
+        const QMimeType mime = m_mimeTypes.mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
+        return QIcon::fromTheme(mime.iconName(), QIcon::fromTheme(mime.genericIconName(), icon(File)));
+    }
+    QString type(const QFileInfo& info) const override
+    {
+        if (info.isDir())
+            return QCoreApplication::translate("QtDialogs", "文件夹");
+        return m_mimeTypes.mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension).comment();
+    }
+
+private:
+    QMimeDatabase m_mimeTypes;
+};
+
+// Leaves the program's own files (the database and its companions, the settings,
+// the backups) out of the listing: they are nobody's to open or replace.
+class WithoutProgramFiles final : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override
+    {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        return !files || !isProtectedFile(files->filePath(files->index(row, 0, parent)));
+    }
+};
+
+// A non-native dialog (a native one reads the files in this process too) whose
+// model knows files by their names and lists none of the program's own.
+void prepareFileDialog(QFileDialog& dialog)
+{
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    auto* provider = new NameOnlyIconProvider;
+    dialog.setIconProvider(provider);
+    QObject::connect(&dialog, &QObject::destroyed, [provider] { delete provider; });
+    dialog.setProxyModel(new WithoutProgramFiles(&dialog));
+}
+
+// The first folder of these that exists, ending in "/"; the home folder when none does.
+QString existingFolder(const QStringList& candidates)
+{
+    for (const QString& folder : candidates) {
+        if (!folder.isEmpty() && QFileInfo(folder).isDir())
+            return folder.endsWith(u'/') ? folder : folder + u'/';
+    }
+    return QDir::homePath() + u'/';
+}
+
+} // namespace
+
+QString QtDialogs::lastSaveFolder()
+{
+    return lastSaveFolderOfProcess();
+}
+
+void QtDialogs::setLastSaveFolder(const QString& folder)
+{
+    lastSaveFolderOfProcess() = folder;
+}
 
 std::unique_ptr<QMessageBox> QtDialogs::messageBox(QWidget* parent, QMessageBox::Icon icon, const QString& title,
                                                    const QString& text, QMessageBox::StandardButtons buttons)
@@ -75,19 +164,38 @@ std::optional<QString> QtDialogs::secretInput(const QString& title)
 std::optional<QString> QtDialogs::saveFileName(const QString& title, const QString& suggestedPath,
                                                const QString& filter, const QString& defaultSuffix)
 {
-    QFileDialog dialog(m_parent, title, suggestedPath, filter);
+    // The folder last used, else the one suggested (the desktop, the pictures'
+    // folder) when it exists, else Documents, else the home folder: a folder that
+    // does not exist would leave the dialog in the working folder and the chosen
+    // path mangled.
+    const QFileInfo suggested(suggestedPath);
+    const QString folder =
+        existingFolder({lastSaveFolder(), suggested.absolutePath(),
+                        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), QDir::homePath()});
+    QFileDialog dialog(m_parent, title, QString(), filter);
+    prepareFileDialog(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(defaultSuffix);
-    dialog.selectFile(suggestedPath);
+    dialog.setDirectory(folder);
+    dialog.selectFile(folder + suggested.fileName());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return dialog.selectedFiles().constFirst();
+    const QString chosen = dialog.selectedFiles().constFirst();
+    setLastSaveFolder(QFileInfo(chosen).absolutePath());
+    return chosen;
 }
 
 std::optional<QString> QtDialogs::openFileName(const QString& title, const QString& folder, const QString& filter)
 {
-    const QString path = QFileDialog::getOpenFileName(m_parent, title, folder, filter);
-    return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
+    QFileDialog dialog(m_parent, title, QString(), filter);
+    prepareFileDialog(dialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (!folder.isEmpty())
+        dialog.setDirectory(folder);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
 }
 
 std::optional<QColor> QtDialogs::chooseColor(const QColor& initial)

@@ -40,6 +40,11 @@ public:
     static std::optional<QString> confirmedText(const QString& initialText, const QString& boxText, bool accepted,
                                                 int boxMaxLength);
 
+    // The folder of the file last chosen in a save dialog, where the next one
+    // starts; empty when none was chosen yet.
+    static QString lastSaveFolder();
+    static void setLastSaveFolder(const QString& folder);
+
 private:
     QWidget* m_parent = nullptr;
 };

@@ -339,7 +339,7 @@ void TestCalendarView::popupLoadsTheStoredLegendAtEachOpening()
     QVERIFY(storeLegendRow(c.app.database(), 4, 0x111111, u"x"_s));
     QPointer<DayPopup> third = c.pressCell(9);
     QVERIFY(third != second);
-    QCOMPARE(third->statusLabel(4)->caption(), u"上半天"_s);
+    QCOMPARE(third->statusLabel(4)->caption(), Legend().entry(4).caption); // the built-in 缺勤
     QCOMPARE(third->statusLabel(4)->colour(), Legend().entry(4).colour);
     QVERIFY(third->statusLabel(4)->colour() != colourFromWinValue(0x654321));
     QCOMPARE(third->statusLabel(2)->caption(), u"出差"_s);

@@ -108,6 +108,7 @@ private slots:
         TestConsole console;
         QCOMPARE(run(test, console, {u"restore"_s, candidate}), 1);
         QVERIFY2(console.errText.contains(u"数据库没有改动"_s), qPrintable(console.errText));
+        QVERIFY2(!console.errText.contains(u"。。"_s), qPrintable(console.errText)); // one full stop between sentences
         QCOMPARE(fileBytes(test.folders.databasePath()), before);
         QVERIFY(!QFileInfo::exists(defaultBackupFolder(test.folders.databasePath())));
     }

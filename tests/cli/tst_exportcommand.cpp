@@ -98,6 +98,16 @@ private slots:
             << QStringList{u"--format"_s,   u"xlsx"_s,    u"--output"_s, u"NOFOLDER"_s,
                            u"--overview"_s, u"--month"_s, u"2012-05"_s}
             << 1 << u"无法写入文件"_s;
+        QTest::newRow("format twice") << (csv + QStringList{u"--format"_s, u"xlsx"_s}) << 2
+                                      << u"--format 只能给一次"_s;
+        QTest::newRow("output twice") << (csv + QStringList{u"--output"_s, u"OUT"_s}) << 2 << u"--output 只能给一次"_s;
+        QTest::newRow("month twice") << (csv + QStringList{u"--month"_s, u"2012-05"_s, u"--month"_s, u"2012-06"_s}) << 2
+                                     << u"--month 只能给一次"_s;
+        QTest::newRow("xlsx to standard output")
+            << QStringList{u"--format"_s, u"xlsx"_s, u"--output"_s, u"-"_s} << 2 << u"标准输出"_s;
+        QTest::newRow("pdf overview to standard output")
+            << QStringList{u"--format"_s, u"pdf"_s, u"--output"_s, u"-"_s, u"--overview"_s, u"--month"_s, u"2012-05"_s}
+            << 2 << u"标准输出"_s;
         QTest::newRow("missing database")
             << (csv + QStringList{u"--database"_s, u"MISSING"_s}) << 1 << u"找不到数据库文件"_s;
         QTest::newRow("output folder missing")
@@ -156,6 +166,40 @@ private slots:
             got << read.at(i).toArray().at(0).toString() + u' ' + read.at(i).toArray().at(1).toString();
         QCOMPARE(got, rows);
         QCOMPARE(fileBytes(database), before);
+    }
+
+    // "--output -" writes the CSV to standard output, records or the month's
+    // table; no file named "-" is made.
+    void dashIsStandardOutput_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("records") << QStringList{} << 1 + 3;
+        QTest::newRow("overview") << QStringList{u"--overview"_s, u"--month"_s, u"2012-05"_s} << 1 + 2 + 8;
+    }
+    void dashIsStandardOutput()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(int, rows);
+        CommandFixture f;
+        const QString workingFolder = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(f.out.path()));
+        TestConsole console;
+        const int code = f.run(QStringList{u"--format"_s, u"csv"_s, u"--output"_s, u"-"_s} + options, console);
+        QDir::setCurrent(workingFolder);
+        QVERIFY2(code == 0, qPrintable(console.errText));
+        QVERIFY2(console.errText.isEmpty(), qPrintable(console.errText));
+        QVERIFY(QDir(f.out.path()).isEmpty());
+        // What came out reads as CSV, by Python's reader.
+        QFile csv(f.output(u"stdout.csv"_s));
+        QVERIFY(csv.open(QIODevice::WriteOnly));
+        csv.write(console.outText.toUtf8());
+        csv.close();
+        QString error;
+        const QJsonArray read = csvRowsByPython(csv.fileName(), &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(read.size(), rows);
+        QCOMPARE(read.at(1).toArray().at(0).toString(), u"小张"_s);
     }
 
     // The month's table: the roster's names in roster order, whatever order

@@ -129,8 +129,8 @@ private slots:
     {
         LegendStore store;
         Legend legend;
-        QCOMPARE(captionsOf(legend), (QStringList{u"休假"_s, u"正常上班"_s, u"缺勤"_s, u"上半天"_s, u"普通加班"_s,
-                                                  u"节日加班"_s, u"迟到"_s, u"代班"_s}));
+        // Before any load the legend is the file's built-in one, status for status.
+        QCOMPARE(captionsOf(legend), kBuiltinCaptions);
         QSignalSpy changed(&legend, &Legend::changed);
         applyLegendRows(store.db, legend);
         QCOMPARE(captionsOf(legend), kBuiltinCaptions);

@@ -124,6 +124,40 @@ private slots:
         QCOMPARE(app.window->legend().captionOfStatus(3), u"请假"_s);
     }
 
+    // A stored caption that fails the length test (saved by hand or by an
+    // older version): at the next start every status picture still shows what
+    // the legend bar shows for that status, and no status takes another's look.
+    void startWithAFailingCaptionKeepsPicturesAsTheBar_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::newRow("status 1") << 1;
+        QTest::newRow("status 2") << 2;
+        QTest::newRow("status 8") << 8;
+    }
+    void startWithAFailingCaptionKeepsPicturesAsTheBar()
+    {
+        QFETCH(int, status);
+        AppTestFixture app;
+        app.start([status](Database& db) {
+            if (!storeLegendRow(db, status, 0x123456, u"x"_s))
+                qFatal("cannot store the legend row");
+        });
+        for (int n = 1; n <= 8; ++n) {
+            LegendLabel* label = mainLabel(app, n);
+            QCOMPARE(fileBytes(legendImageFile(app.context().dataFolder, n)),
+                     encodeBmp24(drawLegendLabel(label->caption(), label->colour())));
+            if (n != status)
+                continue;
+            for (int other = 1; other <= 8; ++other) {
+                if (other != n) {
+                    QVERIFY2(mainLabel(app, other)->caption() != label->caption() ||
+                                 mainLabel(app, other)->colour() != label->colour(),
+                             qPrintable(u"status %1 looks like status %2"_s.arg(n).arg(other)));
+                }
+            }
+        }
+    }
+
     void legendRowStaysInFront()
     {
         AppTestFixture app;
@@ -213,11 +247,12 @@ private slots:
     void editorOpensWithWhatMainLabelsShow()
     {
         AppTestFixture app;
-        // Row 4 fails the length test: the main label keeps its initial "上半天".
+        // Row 4 fails the length test: the main label keeps its initial caption,
+        // the file's built-in one for status 4.
         bool stored = false;
         app.start([&](Database& db) { stored = storeLegendRow(db, 4, 0x123456, u"x"_s); });
         QVERIFY(stored);
-        QCOMPARE(mainLabel(app, 4)->caption(), u"上半天"_s);
+        QCOMPARE(mainLabel(app, 4)->caption(), u"缺勤"_s);
         LegendEditor* editor = openEditor(app);
         QVERIFY(editor);
         for (int n = 1; n <= 8; ++n) {
@@ -226,7 +261,7 @@ private slots:
             QCOMPARE(editor->picker(n)->colour(), mainLabel(app, n)->colour());
             QCOMPARE(editor->captionBox(n)->text(), mainLabel(app, n)->caption());
         }
-        QCOMPARE(editor->preview(4)->colour(), QColor(0, 159, 0));
+        QCOMPARE(editor->preview(4)->colour(), QColor(192, 192, 192)); // built-in 缺勤
     }
 
     void editsShowInPreviewOnly()

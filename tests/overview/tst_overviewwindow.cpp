@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -35,6 +36,8 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTest>
+#include <QTextDocument>
+#include <QToolTip>
 #include <QUndoStack>
 
 using namespace Qt::StringLiterals;
@@ -76,6 +79,22 @@ struct Program {
     }
 };
 
+// What a person reads in the tooltip shown for `point` of the view's viewport:
+// the tooltip's text as its label renders it.
+QString tooltipReadAt(QAbstractItemView* view, const QPoint& point)
+{
+    QHelpEvent event(QEvent::ToolTip, point, view->viewport()->mapToGlobal(point));
+    QCoreApplication::sendEvent(view->viewport(), &event);
+    const QString shown = QToolTip::text();
+    QToolTip::hideText();
+    QTextDocument rendered;
+    if (Qt::mightBeRichText(shown))
+        rendered.setHtml(shown);
+    else
+        rendered.setPlainText(shown);
+    return rendered.toPlainText();
+}
+
 QStringList shownNames(const OverviewModel& model)
 {
     QStringList names;
@@ -90,6 +109,7 @@ class TestOverviewWindow : public QObject {
     Q_OBJECT
 private slots:
     void ctrlMOpensTheMonthOfEveryName();
+    void tooltipsShowNamesAndNotesAsWritten();
     void secondRequestBringsTheSameWindow();
     void buttonCoversNothingAndWaitsForTheUnlock();
     void statisticsWindowOpensTheSameWindow();
@@ -134,6 +154,23 @@ void TestOverviewWindow::ctrlMOpensTheMonthOfEveryName()
     QCOMPARE(model.data(model.index(1, model.firstTallyColumn() + 6)).toInt(), 1);
     QCOMPARE(model.data(model.index(2, model.firstTallyColumn() + 1)).toInt(), 0);
     QCOMPARE(overview->table()->model(), overview->model());
+}
+
+// A name or a note holding markup is shown as written: no bold, no picture
+// loaded from the disk.
+void TestOverviewWindow::tooltipsShowNamesAndNotesAsWritten()
+{
+    const QString note = u"<img src=\"/etc/hostname\"><b>粗体</b>"_s;
+    Program p({kHostile});
+    QVERIFY(addTestRecord(p.app.database(), kHostile, u"2012/05/04"_s, u"7"_s, note));
+    OverviewWindow* overview = p.pressCtrlM();
+    QVERIFY(overview);
+    QTableView* table = overview->table();
+    QVERIFY(QTest::qWaitForWindowExposed(overview));
+    const QModelIndex name = overview->model()->index(0, 0);
+    const QModelIndex day = overview->model()->index(0, 4);
+    QCOMPARE(tooltipReadAt(table, table->visualRect(name).center()), kHostile);
+    QCOMPARE(tooltipReadAt(table, table->visualRect(day).center()), note);
 }
 
 void TestOverviewWindow::secondRequestBringsTheSameWindow()

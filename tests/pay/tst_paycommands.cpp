@@ -146,6 +146,20 @@ private slots:
             << u"没有从 2026-05 起的工资"_s;
         QTest::newRow("wage with another action")
             << QStringList{u"wage"_s, u"delete"_s, u"小张"_s} << 2 << QString() << u"wage list"_s;
+        QTest::newRow("format twice") << QStringList{u"pay"_s,      u"--person"_s, u"小张"_s,     u"--month"_s,
+                                                     u"2026-05"_s, u"--format"_s, u"text"_s,     u"--format"_s,
+                                                     u"csv"_s}
+                                      << 2 << QString() << u"--format 只能给一次"_s;
+        QTest::newRow("month twice") << QStringList{u"pay"_s,     u"--person"_s, u"小张"_s,    u"--month"_s,
+                                                    u"2026-05"_s, u"--month"_s,  u"2026-06"_s}
+                                     << 2 << QString() << u"--month 只能给一次"_s;
+        QTest::newRow("xlsx to standard output") << QStringList{u"pay"_s,     u"--person"_s, u"小张"_s,
+                                                                u"--month"_s, u"2026-05"_s,  u"--format"_s,
+                                                                u"xlsx"_s,    u"--output"_s, u"-"_s}
+                                                 << 2 << QString() << u"标准输出"_s;
+        QTest::newRow("wage set with from twice")
+            << QStringList{u"wage"_s, u"set"_s, u"小张"_s, u"5000"_s, u"--from"_s, u"2026-05"_s, u"--from"_s, u"2026-06"_s}
+            << 2 << QString() << u"--from 只能给一次"_s;
         QTest::newRow("pay with an unknown option")
             << QStringList{u"pay"_s, u"--person"_s, u"小张"_s, u"--month"_s, u"2026-05"_s, u"--bogus"_s} << 2
             << QString() << u"bogus"_s;
@@ -370,8 +384,36 @@ private slots:
                                          format, u"--output"_s, path});
         QCOMPARE(result.code, 1);
         QVERIFY2(result.err.contains(u"无法写入文件"_s), qPrintable(result.err));
+        QCOMPARE(result.err.count(u"无法写入文件"_s), 1);
         QCOMPARE(result.err.count(u'\n'), 1);
         QVERIFY(result.out.isEmpty());
+        QVERIFY(QDir(folder.path()).isEmpty());
+    }
+
+    // "--output -" is standard output for the formats that are text; no file
+    // named "-" is made.
+    void dashIsStandardOutput_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("text") << u"text"_s << u"5000.00"_s;
+        QTest::newRow("csv") << u"csv"_s << u"5000.00"_s;
+    }
+    void dashIsStandardOutput()
+    {
+        QFETCH(QString, format);
+        QFETCH(QString, expected);
+        TestDatabase fixture;
+        QVERIFY(pay::writeWage(fixture.db, u"小张"_s, {QDate(2026, 5, 1), 500000}));
+        QTemporaryDir folder;
+        const QString workingFolder = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(folder.path()));
+        const Run result = run(fixture, {u"pay"_s, u"--person"_s, u"小张"_s, u"--month"_s, u"2026-05"_s, u"--format"_s,
+                                         format, u"--output"_s, u"-"_s});
+        QDir::setCurrent(workingFolder);
+        QCOMPARE(result.code, 0);
+        QVERIFY2(result.out.contains(expected), qPrintable(result.out));
+        QVERIFY(result.err.isEmpty());
         QVERIFY(QDir(folder.path()).isEmpty());
     }
 
