@@ -147,7 +147,7 @@ bool openDatabase(const QCommandLineParser& parser, CommandContext& context, Dat
     }
     if (!database.openNotice().isEmpty())
         console.err << u"velmora: "_s << QString(database.openNotice()).replace(u'\n', u' ') << Qt::endl;
-    protectDatabaseFiles(path, backupFolderFor(settings, path));
+    protectDatabaseFiles(path, backupFolderFor(Settings(QFileInfo(path).absolutePath() + u"/Velmora.ini"_s), path));
 
     return checkAdministrator(database, console, exitCode);
 }

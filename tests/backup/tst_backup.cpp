@@ -242,9 +242,9 @@ void TestBackup::closingCopyDueDespiteAFutureOne()
     const QDateTime changed = QFileInfo(path).lastModified();
     FixedClock clock(changed.addDays(-1));
     QString error;
-    QVERIFY2(!takeBackup(test.db.handle(), kTestDatabaseKey, folder, clock, &error).isEmpty(), qPrintable(error));
+    QVERIFY2(!takeBackup(test.db, kTestDatabaseKey, folder, clock, &error).isEmpty(), qPrintable(error));
     clock.set(changed.addYears(5));
-    QVERIFY2(!takeBackup(test.db.handle(), kTestDatabaseKey, folder, clock, &error).isEmpty(), qPrintable(error));
+    QVERIFY2(!takeBackup(test.db, kTestDatabaseKey, folder, clock, &error).isEmpty(), qPrintable(error));
     clock.set(changed.addSecs(3600));
     ScriptedDialogs dialogs;
     DailyBackup daily(path, kTestDatabaseKey, folder, clock, dialogs);
@@ -272,7 +272,7 @@ void TestBackup::aKilledRunsLogStaysItsOwnAfterABackup()
         QVERIFY2(db.connect(path, kTestDatabaseKey, &error), qPrintable(error));
         QVERIFY(addRecordsInOneTransaction(db, u"小张"_s, 100));
         CopyMethod used = CopyMethod::EngineBackup;
-        QVERIFY2(copyDatabase(db.handle(), kTestDatabaseKey, folders.root() + u"copy.dat"_s, &error, &used),
+        QVERIFY2(copyDatabase(db, kTestDatabaseKey, folders.root() + u"copy.dat"_s, &error, &used),
                  qPrintable(error));
         QCOMPARE(used, CopyMethod::FileBytes);
         QVERIFY(addRecordsInOneTransaction(db, u"小李"_s, 50));

@@ -141,7 +141,7 @@ private slots:
             QVERIFY(shell.start());
             QVERIFY(addRecordsInOneTransaction(shell.database(), u"小张"_s, 30));
             QString error;
-            QVERIFY(!takeBackup(shell.database().handle(), kTestDatabaseKey, defaultBackupFolder(path), clock, &error)
+            QVERIFY(!takeBackup(shell.database(), kTestDatabaseKey, defaultBackupFolder(path), clock, &error)
                          .isEmpty());
             QVERIFY(QFile::copy(path, other + u".copy"_s));
             // Another file's run, killed with changes in its log.

@@ -188,7 +188,7 @@ private slots:
         const QString candidate = test.folders.root() + u"old.dat"_s;
         QString error;
         // An old copy from before the password was set.
-        QVERIFY2(copyDatabase(test.db.handle(), key, candidate, &error), qPrintable(error));
+        QVERIFY2(copyDatabase(test.db, key, candidate, &error), qPrintable(error));
         QVERIFY(writeAdminPassword(test.db, hashPassword(u"sesame"_s)));
         QVERIFY(addRecordsInOneTransaction(test.db, u"小李"_s, 5));
         test.db.close();
@@ -231,7 +231,7 @@ private slots:
         QVERIFY(addRecordsInOneTransaction(test.db, u"小张"_s, 20));
         const QString candidate = test.folders.root() + u"old.dat"_s;
         QString error;
-        QVERIFY2(copyDatabase(test.db.handle(), kTestDatabaseKey, candidate, &error), qPrintable(error));
+        QVERIFY2(copyDatabase(test.db, kTestDatabaseKey, candidate, &error), qPrintable(error));
         QVERIFY(addRecordsInOneTransaction(test.db, u"小李"_s, 5));
         {
             const ProgramLock running(path, ProgramLock::Shared);

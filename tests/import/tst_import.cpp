@@ -1,5 +1,5 @@
 #include "export/attendanceexport.h"
-#include "export/overviewexport.h"
+#include "overview/overviewexport.h"
 #include "filereaders.h"
 #include "import/attendanceimport.h"
 #include "legend/legend.h"
