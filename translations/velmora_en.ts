@@ -88,6 +88,97 @@
     </message>
 </context>
 <context>
+    <name>AttendanceImport</name>
+    <message>
+        <source>状态是公式(%1),请存成值</source>
+        <translation>the status is a formula (%1); save it as a value</translation>
+    </message>
+    <message>
+        <source>状态 %1 不是 %2–8 的数</source>
+        <translation>the status %1 is not a number from %2 to 8</translation>
+    </message>
+    <message>
+        <source>状态“%1”不在图例中</source>
+        <translation>the status “%1” is not in the legend</translation>
+    </message>
+    <message>
+        <source>姓名是公式(%1),请存成值</source>
+        <translation>the name is a formula (%1); save it as a value</translation>
+    </message>
+    <message>
+        <source>姓名是空的</source>
+        <translation>the name is empty</translation>
+    </message>
+    <message>
+        <source>姓名“%1”含有换行或控制字符</source>
+        <translation>the name “%1” holds a line break or a control character</translation>
+    </message>
+    <message>
+        <source>备注是公式(%1),请存成值</source>
+        <translation>the note is a formula (%1); save it as a value</translation>
+    </message>
+    <message>
+        <source>备注太长(超过 %1 个字)</source>
+        <translation>the note is too long (more than %1 characters)</translation>
+    </message>
+    <message>
+        <source>状态是空的</source>
+        <translation>the status is empty</translation>
+    </message>
+    <message>
+        <source>合计:</source>
+        <translation>Total: </translation>
+    </message>
+    <message>
+        <source>%1年%2月没有 %3 日</source>
+        <translation>%2/%1 has no day %3</translation>
+    </message>
+    <message>
+        <source>日期 %1 不在 1900 到 9999 年之间</source>
+        <translation>the date %1 is not between the years 1900 and 9999</translation>
+    </message>
+    <message>
+        <source>日期是空的</source>
+        <translation>the date is empty</translation>
+    </message>
+    <message>
+        <source>日期是公式(%1),请存成值</source>
+        <translation>the date is a formula (%1); save it as a value</translation>
+    </message>
+    <message>
+        <source>日期 %1 看不懂</source>
+        <translation>the date %1 cannot be read</translation>
+    </message>
+    <message>
+        <source>没有这一天:%1</source>
+        <translation>there is no such day: %1</translation>
+    </message>
+    <message>
+        <source>日期“%1”看不懂,请写成 2026-12-01、2026/12/1 或 2026年12月1日</source>
+        <translation>the date “%1” cannot be read; write it as 2026-12-01, 2026/12/1 or 2026年12月1日</translation>
+    </message>
+    <message>
+        <source>文件里找不到标题行:需要“姓名”“日期”“状态”三列(可再有“备注”),或者“姓名”一列加每天一列的月表</source>
+        <translation>The file has no heading row: it needs the columns “Name”, “Date” and “Status” (and maybe “Note”), or a month sheet of a “Name” column and a column per day</translation>
+    </message>
+    <message>
+        <source>请为姓名、日期、状态各选一个不同的列</source>
+        <translation>Choose a different column each for the name, the date and the status</translation>
+    </message>
+    <message>
+        <source>这是一张月表,但看不出是哪个月:请在标题行写上月份(如 2026年10月)或指定月份</source>
+        <translation>This is a month sheet, but its month is not known: write the month in the title row (e.g. 2026-10) or choose it</translation>
+    </message>
+    <message>
+        <source>导入失败,没有写入任何记录:%1</source>
+        <translation>The import failed; no record was written: %1</translation>
+    </message>
+    <message>
+        <source>数据文件只能读,不能导入</source>
+        <translation>The data file can only be read; nothing can be imported</translation>
+    </message>
+</context>
+<context>
     <name>Database</name>
     <message>
         <source>数据库文件的路径太长(%1 字节,最多只能有 %2 字节):%3
@@ -217,10 +308,6 @@ The database file is opened as it was put in place.</translation>
 <context>
     <name>Files</name>
     <message>
-        <source>无法写入文件 %1(%2)</source>
-        <translation>Cannot write the file %1 (%2)</translation>
-    </message>
-    <message>
         <source>没有可用的数据文件夹</source>
         <translation>there is no usable data folder</translation>
     </message>
@@ -340,26 +427,6 @@ The database file is opened as it was put in place.</translation>
         <source>日期无法保存到数据库</source>
         <translation>the dates could not be saved to the database</translation>
     </message>
-    <message>
-        <source>日历格式有误:</source>
-        <translation>the calendar is malformed: </translation>
-    </message>
-    <message>
-        <source>第 %1 个事件没有有效的开始日期(DTSTART)</source>
-        <translation>event %1 has no valid start date (DTSTART)</translation>
-    </message>
-    <message>
-        <source>第 %1 个事件长达 %2 天,不是节假日</source>
-        <translation>event %1 lasts %2 days and is not a holiday</translation>
-    </message>
-    <message>
-        <source>日历中没有全天事件,没有可以导入的节假日</source>
-        <translation>the calendar has no all-day events, so there are no holidays to import</translation>
-    </message>
-    <message>
-        <source>第 %1 个事件%2</source>
-        <translation>event %1%2</translation>
-    </message>
 </context>
 <context>
     <name>Holidays</name>
@@ -409,6 +476,33 @@ The database file is opened as it was put in place.</translation>
     <message>
         <source>%1年%2月</source>
         <translation>%1-%2</translation>
+    </message>
+</context>
+<context>
+    <name>OutputGuard</name>
+    <message>
+        <source>没有给出文件名</source>
+        <translation>no file name was given</translation>
+    </message>
+    <message>
+        <source>这是程序自己的数据文件(数据库、设置或备份),不能被导出覆盖</source>
+        <translation>this is one of the program&apos;s own files (database, settings or backup) and is never overwritten by an output</translation>
+    </message>
+    <message>
+        <source>这是一个符号链接,不能写入</source>
+        <translation>it is a symbolic link and is not written to</translation>
+    </message>
+    <message>
+        <source>这是一个文件夹</source>
+        <translation>this is a folder</translation>
+    </message>
+    <message>
+        <source>这不是普通文件(设备、管道或套接字),不能写入</source>
+        <translation>this is not a regular file (a device, pipe or socket) and cannot be written</translation>
+    </message>
+    <message>
+        <source>这个文件属于另一个用户,不能替换</source>
+        <translation>this file belongs to another user and is not replaced</translation>
     </message>
 </context>
 <context>
@@ -564,12 +658,6 @@ The database file is opened as it was put in place.</translation>
 </translation>
     </message>
     <message>
-        <source>日工资 %1 元
-</source>
-        <translation>Daily pay %1 yuan
-</translation>
-    </message>
-    <message>
         <source>%1 %2 元
 </source>
         <translation>%1 %2 yuan
@@ -640,10 +728,6 @@ The database file is opened as it was put in place.</translation>
     <message>
         <source>&lt;h2&gt;工资单&lt;/h2&gt;&lt;p&gt;姓名:&lt;b&gt;%1&lt;/b&gt; 月份:&lt;b&gt;%2&lt;/b&gt;&lt;/p&gt;</source>
         <translation>&lt;h2&gt;Pay statement&lt;/h2&gt;&lt;p&gt;Name: &lt;b&gt;%1&lt;/b&gt; Month: &lt;b&gt;%2&lt;/b&gt;&lt;/p&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;p&gt;工资标准 %1 元/月(%2 起) 计薪天数 %3 天 日工资 &lt;b&gt;%4&lt;/b&gt; 元&lt;/p&gt;</source>
-        <translation>&lt;p&gt;Wage %1 yuan/month (from %2), paid days %3, daily pay &lt;b&gt;%4&lt;/b&gt; yuan&lt;/p&gt;</translation>
     </message>
     <message>
         <source>&lt;tr&gt;&lt;th&gt;项目&lt;/th&gt;&lt;th&gt;天数&lt;/th&gt;&lt;th&gt;规则&lt;/th&gt;&lt;th&gt;金额(元)&lt;/th&gt;&lt;/tr&gt;</source>
@@ -717,6 +801,17 @@ The database file is opened as it was put in place.</translation>
     </message>
 </context>
 <context>
+    <name>ProgramLock</name>
+    <message>
+        <source>无法打开锁文件 %1(%2)</source>
+        <translation>Cannot open the lock file %1 (%2)</translation>
+    </message>
+    <message>
+        <source>另一个 Velmora 正在使用这个数据库</source>
+        <translation>another Velmora is using this database</translation>
+    </message>
+</context>
+<context>
     <name>QtDialogs</name>
     <message>
         <source>信息：</source>
@@ -725,6 +820,13 @@ The database file is opened as it was put in place.</translation>
     <message>
         <source>文件夹</source>
         <translation>Folder</translation>
+    </message>
+</context>
+<context>
+    <name>RecordImport</name>
+    <message>
+        <source>导入失败,没有写入任何记录:%1</source>
+        <translation>The import failed; no record was written: %1</translation>
     </message>
 </context>
 <context>
@@ -815,6 +917,61 @@ The database file is opened as it was put in place.</translation>
     <message>
         <source>无法把数据库密码写入 %1</source>
         <translation>Cannot write the database password to %1</translation>
+    </message>
+</context>
+<context>
+    <name>SheetReader</name>
+    <message>
+        <source>文件 %1 第 %2 行不是 UTF-8 编码,而文件开头标明是 UTF-8</source>
+        <translation>Line %2 of the file %1 is not UTF-8, though the file begins with the UTF-8 mark</translation>
+    </message>
+    <message>
+        <source>无法读取 GB18030 编码的文件 %1</source>
+        <translation>Cannot read the GB18030 file %1</translation>
+    </message>
+    <message>
+        <source>文件 %1 第 %2 行既不是 UTF-8 也不是 GB18030 编码,请另存为 UTF-8 或 GB18030 的 CSV 文件</source>
+        <translation>Line %2 of the file %1 is neither UTF-8 nor GB18030; save it again as a UTF-8 or GB18030 CSV file</translation>
+    </message>
+    <message>
+        <source>第 %1 行</source>
+        <translation>line %1</translation>
+    </message>
+    <message>
+        <source>读取文件 %1 失败:%2</source>
+        <translation>Reading the file %1 failed: %2</translation>
+    </message>
+    <message>
+        <source>第 %1 列的内容超过 1 MB</source>
+        <translation>column %1 holds more than 1 MB</translation>
+    </message>
+    <message>
+        <source>引号没有闭合</source>
+        <translation>a quote is never closed</translation>
+    </message>
+    <message>
+        <source>无法打开文件 %1:%2</source>
+        <translation>Cannot open the file %1: %2</translation>
+    </message>
+    <message>
+        <source>单元格 %1</source>
+        <translation>cell %1</translation>
+    </message>
+    <message>
+        <source>文件 %1 不是 Excel 97-2003 工作簿(xls)</source>
+        <translation>The file %1 is no Excel 97-2003 workbook (xls)</translation>
+    </message>
+    <message>
+        <source>无法读取工作簿 %1 的第一张工作表</source>
+        <translation>Cannot read the first sheet of the workbook %1</translation>
+    </message>
+    <message>
+        <source>文件 %1 不是 Excel 工作簿(xlsx)</source>
+        <translation>The file %1 is no Excel workbook (xlsx)</translation>
+    </message>
+    <message>
+        <source>工作簿 %1 已损坏:%2</source>
+        <translation>The workbook %1 is damaged: %2</translation>
     </message>
 </context>
 <context>
@@ -1069,10 +1226,6 @@ This happens only the first time this version opens the file; a file with many p
         <translation>Output format: text (default), csv, xlsx or pdf; xlsx and pdf need --output</translation>
     </message>
     <message>
-        <source>写入这个文件(已有的文件在写完后被替换);不给时 text 和 csv 输出到标准输出</source>
-        <translation>Write to this file (a file already there is replaced once written); without it text and csv go to standard output</translation>
-    </message>
-    <message>
         <source>某人某月的工资单: pay --person 姓名 --month YYYY-MM [--format text|csv|xlsx|pdf] [--output 文件]</source>
         <translation>A person&apos;s pay statement for a month: pay --person NAME --month YYYY-MM [--format text|csv|xlsx|pdf] [--output FILE]</translation>
     </message>
@@ -1221,10 +1374,6 @@ Exit codes: 0 success; 1 the database cannot be opened or a file cannot be writt
         <translation>File format: csv, xlsx or pdf</translation>
     </message>
     <message>
-        <source>写入这个文件(已有的文件在导出完成后被替换)</source>
-        <translation>Write to this file (an existing file is replaced once the export is complete)</translation>
-    </message>
-    <message>
         <source>只导出这个人(可重复);不给时导出名单上的所有人,按名单顺序</source>
         <translation>Export only this person (may be repeated); without it, everyone on the list, in list order</translation>
     </message>
@@ -1253,10 +1402,6 @@ Exit codes: 0 success; 1 the database cannot be opened or a file cannot be writt
         <translation>Export attendance records as a CSV, Excel (xlsx) or PDF file</translation>
     </message>
     <message>
-        <source>设置月工资</source>
-        <translation>Set a monthly wage</translation>
-    </message>
-    <message>
         <source>名单中的姓名</source>
         <translation>A name on the list</translation>
     </message>
@@ -1267,10 +1412,6 @@ Exit codes: 0 success; 1 the database cannot be opened or a file cannot be writt
     <message>
         <source>从这个月起适用(YYYY-MM)</source>
         <translation>Applies from this month (YYYY-MM)</translation>
-    </message>
-    <message>
-        <source>用法: velmora wage set 姓名 金额 --from YYYY-MM</source>
-        <translation>usage: velmora wage set NAME AMOUNT --from YYYY-MM</translation>
     </message>
     <message>
         <source>wage set 需要姓名和金额两个参数,见 velmora wage --help</source>
@@ -1307,10 +1448,6 @@ Exit codes: 0 success; 1 the database cannot be opened or a file cannot be writt
     <message>
         <source>--month 的月份应写成 YYYY-MM,例如 2026-05</source>
         <translation>write the month of --month as YYYY-MM, e.g. 2026-05</translation>
-    </message>
-    <message>
-        <source>设置某人从某月起的月工资: wage set 姓名 金额 --from YYYY-MM</source>
-        <translation>Set a person&apos;s monthly wage from a month on: wage set NAME AMOUNT --from YYYY-MM</translation>
     </message>
     <message>
         <source>备份数据库(默认放进备份文件夹)</source>
@@ -1836,6 +1973,195 @@ Those days then follow the built-in schedule.</translation>
     </message>
 </context>
 <context>
+    <name>velmora::ImportWindow</name>
+    <message>
+        <source>新增</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>替换</source>
+        <translation>Replace</translation>
+    </message>
+    <message>
+        <source>跳过(已标记)</source>
+        <translation>Skip (marked)</translation>
+    </message>
+    <message>
+        <source>不变</source>
+        <translation>Unchanged</translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>导入考勤记录</source>
+        <translation>Import attendance records</translation>
+    </message>
+    <message>
+        <source>CSV(UTF-8 或 GB18030)、xlsx 或 xls 文件</source>
+        <translation>A CSV (UTF-8 or GB18030), xlsx or xls file</translation>
+    </message>
+    <message>
+        <source>选择文件…</source>
+        <translation>Choose a file…</translation>
+    </message>
+    <message>
+        <source>月表的月份</source>
+        <translation>Month of a month sheet</translation>
+    </message>
+    <message>
+        <source>月表(每人一行、每天一列)的标题行没有写月份时,在这里指定</source>
+        <translation>When the title row of a month sheet (a row per person, a column per day) names no month, choose it here</translation>
+    </message>
+    <message>
+        <source>跳过已标记为其他状态的日子</source>
+        <translation>Skip days marked with another status</translation>
+    </message>
+    <message>
+        <source>用文件中的状态替换</source>
+        <translation>Replace them with the file’s status</translation>
+    </message>
+    <message>
+        <source>手动选择列</source>
+        <translation>Choose the columns</translation>
+    </message>
+    <message>
+        <source>姓名列</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>日期列</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>状态列</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>备注列</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>请选择要导入的文件。</source>
+        <translation>Choose the file to import.</translation>
+    </message>
+    <message>
+        <source>结果</source>
+        <translation>Result</translation>
+    </message>
+    <message>
+        <source>位置</source>
+        <translation>Place</translation>
+    </message>
+    <message>
+        <source>姓名</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>日期</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>备注或错误原因</source>
+        <translation>Note or error</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>文件:</source>
+        <translation>File:</translation>
+    </message>
+    <message>
+        <source>选择要导入的文件</source>
+        <translation>Choose the file to import</translation>
+    </message>
+    <message>
+        <source>表格文件 (*.csv *.xlsx *.xls);;所有文件 (*)</source>
+        <translation>Spreadsheets (*.csv *.xlsx *.xls);;All files (*)</translation>
+    </message>
+    <message>
+        <source>(无)</source>
+        <translation>(none)</translation>
+    </message>
+    <message>
+        <source>第 %1 列 %2</source>
+        <translation>column %1 %2</translation>
+    </message>
+    <message>
+        <source>新增 %1 天,替换 %2 天,跳过 %3 天(已标记为其他状态),不变 %4 天,错误 %5 处。</source>
+        <translation>%1 days to add, %2 to replace, %3 to skip (marked with another status), %4 unchanged, %5 errors.</translation>
+    </message>
+    <message>
+        <source>月表 %1:</source>
+        <translation>Month sheet %1: </translation>
+    </message>
+    <message>
+        <source>名单中没有:%1。</source>
+        <translation> Not on the list: %1.</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>有错误时不会导入任何记录,请改正文件后重新选择。</source>
+        <translation> Nothing is imported while there are errors; correct the file and choose it again.</translation>
+    </message>
+    <message>
+        <source>(无状态)</source>
+        <translation>(no status)</translation>
+    </message>
+    <message>
+        <source>名单中没有下列人员:
+%1
+
+把他们加入名单并导入吗?</source>
+        <translation>These people are not on the list:
+%1
+
+Add them to the list and import?</translation>
+    </message>
+    <message>
+        <source>询问</source>
+        <translation>Question</translation>
+    </message>
+    <message>
+        <source>正在备份…</source>
+        <translation>Backing up…</translation>
+    </message>
+    <message>
+        <source>导入前没能备份数据文件,没有导入:%1</source>
+        <translation>The data file could not be backed up before the import; nothing was imported: %1</translation>
+    </message>
+    <message>
+        <source>没有导入任何记录。</source>
+        <translation>No record was imported.</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>已导入:新增 %1 天,替换 %2 天,跳过 %3 天,不变 %4 天。</source>
+        <translation>Imported: %1 days added, %2 replaced, %3 skipped, %4 unchanged.</translation>
+    </message>
+    <message>
+        <source>从 CSV、xlsx 或 xls 文件导入考勤记录</source>
+        <translation>Import attendance records from a CSV, xlsx or xls file</translation>
+    </message>
+</context>
+<context>
     <name>velmora::LegendEditor</name>
     <message>
         <source>编辑考勤图例颜色</source>
@@ -2180,10 +2506,6 @@ Those days then follow the built-in schedule.</translation>
         <translation>Paid days</translation>
     </message>
     <message>
-        <source>日工资 = 月工资 ÷ 每月计薪天数</source>
-        <translation>Daily pay = monthly wage ÷ paid days</translation>
-    </message>
-    <message>
         <source>保存规则</source>
         <translation>Save rules</translation>
     </message>
@@ -2521,386 +2843,6 @@ Those days then follow the built-in schedule.</translation>
     <message>
         <source>界面语言将在下次启动程序时改变。</source>
         <translation>The language will change the next time the program starts.</translation>
-    </message>
-</context>
-<context>
-    <name>ProgramLock</name>
-    <message>
-        <source>无法打开锁文件 %1(%2)</source>
-        <translation>Cannot open the lock file %1 (%2)</translation>
-    </message>
-    <message>
-        <source>另一个 Velmora 正在使用这个数据库</source>
-        <translation>another Velmora is using this database</translation>
-    </message>
-</context>
-<context>
-    <name>AttendanceImport</name>
-    <message>
-        <source>状态是公式(%1),请存成值</source>
-        <translation>the status is a formula (%1); save it as a value</translation>
-    </message>
-    <message>
-        <source>状态 %1 不是 %2–8 的数</source>
-        <translation>the status %1 is not a number from %2 to 8</translation>
-    </message>
-    <message>
-        <source>状态“%1”不在图例中</source>
-        <translation>the status “%1” is not in the legend</translation>
-    </message>
-    <message>
-        <source>姓名是公式(%1),请存成值</source>
-        <translation>the name is a formula (%1); save it as a value</translation>
-    </message>
-    <message>
-        <source>姓名是空的</source>
-        <translation>the name is empty</translation>
-    </message>
-    <message>
-        <source>姓名“%1”含有换行或控制字符</source>
-        <translation>the name “%1” holds a line break or a control character</translation>
-    </message>
-    <message>
-        <source>备注是公式(%1),请存成值</source>
-        <translation>the note is a formula (%1); save it as a value</translation>
-    </message>
-    <message>
-        <source>备注太长(超过 %1 个字)</source>
-        <translation>the note is too long (more than %1 characters)</translation>
-    </message>
-    <message>
-        <source>状态是空的</source>
-        <translation>the status is empty</translation>
-    </message>
-    <message>
-        <source>合计:</source>
-        <translation>Total: </translation>
-    </message>
-    <message>
-        <source>%1年%2月没有 %3 日</source>
-        <translation>%2/%1 has no day %3</translation>
-    </message>
-    <message>
-        <source>日期 %1 不在 1900 到 9999 年之间</source>
-        <translation>the date %1 is not between the years 1900 and 9999</translation>
-    </message>
-    <message>
-        <source>日期是空的</source>
-        <translation>the date is empty</translation>
-    </message>
-    <message>
-        <source>日期是公式(%1),请存成值</source>
-        <translation>the date is a formula (%1); save it as a value</translation>
-    </message>
-    <message>
-        <source>日期 %1 看不懂</source>
-        <translation>the date %1 cannot be read</translation>
-    </message>
-    <message>
-        <source>没有这一天:%1</source>
-        <translation>there is no such day: %1</translation>
-    </message>
-    <message>
-        <source>日期“%1”看不懂,请写成 2026-12-01、2026/12/1 或 2026年12月1日</source>
-        <translation>the date “%1” cannot be read; write it as 2026-12-01, 2026/12/1 or 2026年12月1日</translation>
-    </message>
-    <message>
-        <source>文件里找不到标题行:需要“姓名”“日期”“状态”三列(可再有“备注”),或者“姓名”一列加每天一列的月表</source>
-        <translation>The file has no heading row: it needs the columns “Name”, “Date” and “Status” (and maybe “Note”), or a month sheet of a “Name” column and a column per day</translation>
-    </message>
-    <message>
-        <source>请为姓名、日期、状态各选一个不同的列</source>
-        <translation>Choose a different column each for the name, the date and the status</translation>
-    </message>
-    <message>
-        <source>这是一张月表,但看不出是哪个月:请在标题行写上月份(如 2026年10月)或指定月份</source>
-        <translation>This is a month sheet, but its month is not known: write the month in the title row (e.g. 2026-10) or choose it</translation>
-    </message>
-    <message>
-        <source>导入失败,没有写入任何记录:%1</source>
-        <translation>The import failed; no record was written: %1</translation>
-    </message>
-    <message>
-        <source>数据文件只能读,不能导入</source>
-        <translation>The data file can only be read; nothing can be imported</translation>
-    </message>
-</context>
-<context>
-    <name>RecordImport</name>
-    <message>
-        <source>导入失败,没有写入任何记录:%1</source>
-        <translation>The import failed; no record was written: %1</translation>
-    </message>
-</context>
-<context>
-    <name>SheetReader</name>
-    <message>
-        <source>文件 %1 第 %2 行不是 UTF-8 编码,而文件开头标明是 UTF-8</source>
-        <translation>Line %2 of the file %1 is not UTF-8, though the file begins with the UTF-8 mark</translation>
-    </message>
-    <message>
-        <source>无法读取 GB18030 编码的文件 %1</source>
-        <translation>Cannot read the GB18030 file %1</translation>
-    </message>
-    <message>
-        <source>文件 %1 第 %2 行既不是 UTF-8 也不是 GB18030 编码,请另存为 UTF-8 或 GB18030 的 CSV 文件</source>
-        <translation>Line %2 of the file %1 is neither UTF-8 nor GB18030; save it again as a UTF-8 or GB18030 CSV file</translation>
-    </message>
-    <message>
-        <source>第 %1 行</source>
-        <translation>line %1</translation>
-    </message>
-    <message>
-        <source>读取文件 %1 失败:%2</source>
-        <translation>Reading the file %1 failed: %2</translation>
-    </message>
-    <message>
-        <source>第 %1 列的内容超过 1 MB</source>
-        <translation>column %1 holds more than 1 MB</translation>
-    </message>
-    <message>
-        <source>引号没有闭合</source>
-        <translation>a quote is never closed</translation>
-    </message>
-    <message>
-        <source>无法打开文件 %1:%2</source>
-        <translation>Cannot open the file %1: %2</translation>
-    </message>
-    <message>
-        <source>单元格 %1</source>
-        <translation>cell %1</translation>
-    </message>
-    <message>
-        <source>文件 %1 不是 Excel 97-2003 工作簿(xls)</source>
-        <translation>The file %1 is no Excel 97-2003 workbook (xls)</translation>
-    </message>
-    <message>
-        <source>无法读取工作簿 %1 的第一张工作表</source>
-        <translation>Cannot read the first sheet of the workbook %1</translation>
-    </message>
-    <message>
-        <source>文件 %1 不是 Excel 工作簿(xlsx)</source>
-        <translation>The file %1 is no Excel workbook (xlsx)</translation>
-    </message>
-    <message>
-        <source>工作簿 %1 已损坏:%2</source>
-        <translation>The workbook %1 is damaged: %2</translation>
-    </message>
-</context>
-<context>
-    <name>velmora::ImportWindow</name>
-    <message>
-        <source>新增</source>
-        <translation>Add</translation>
-    </message>
-    <message>
-        <source>替换</source>
-        <translation>Replace</translation>
-    </message>
-    <message>
-        <source>跳过(已标记)</source>
-        <translation>Skip (marked)</translation>
-    </message>
-    <message>
-        <source>不变</source>
-        <translation>Unchanged</translation>
-    </message>
-    <message>
-        <source>错误</source>
-        <translation>Error</translation>
-    </message>
-    <message>
-        <source>导入</source>
-        <translation>Import</translation>
-    </message>
-    <message>
-        <source>导入考勤记录</source>
-        <translation>Import attendance records</translation>
-    </message>
-    <message>
-        <source>CSV(UTF-8 或 GB18030)、xlsx 或 xls 文件</source>
-        <translation>A CSV (UTF-8 or GB18030), xlsx or xls file</translation>
-    </message>
-    <message>
-        <source>选择文件…</source>
-        <translation>Choose a file…</translation>
-    </message>
-    <message>
-        <source>月表的月份</source>
-        <translation>Month of a month sheet</translation>
-    </message>
-    <message>
-        <source>月表(每人一行、每天一列)的标题行没有写月份时,在这里指定</source>
-        <translation>When the title row of a month sheet (a row per person, a column per day) names no month, choose it here</translation>
-    </message>
-    <message>
-        <source>跳过已标记为其他状态的日子</source>
-        <translation>Skip days marked with another status</translation>
-    </message>
-    <message>
-        <source>用文件中的状态替换</source>
-        <translation>Replace them with the file’s status</translation>
-    </message>
-    <message>
-        <source>手动选择列</source>
-        <translation>Choose the columns</translation>
-    </message>
-    <message>
-        <source>姓名列</source>
-        <translation>Name</translation>
-    </message>
-    <message>
-        <source>日期列</source>
-        <translation>Date</translation>
-    </message>
-    <message>
-        <source>状态列</source>
-        <translation>Status</translation>
-    </message>
-    <message>
-        <source>备注列</source>
-        <translation>Note</translation>
-    </message>
-    <message>
-        <source>请选择要导入的文件。</source>
-        <translation>Choose the file to import.</translation>
-    </message>
-    <message>
-        <source>结果</source>
-        <translation>Result</translation>
-    </message>
-    <message>
-        <source>位置</source>
-        <translation>Place</translation>
-    </message>
-    <message>
-        <source>姓名</source>
-        <translation>Name</translation>
-    </message>
-    <message>
-        <source>日期</source>
-        <translation>Date</translation>
-    </message>
-    <message>
-        <source>状态</source>
-        <translation>Status</translation>
-    </message>
-    <message>
-        <source>备注或错误原因</source>
-        <translation>Note or error</translation>
-    </message>
-    <message>
-        <source>关闭</source>
-        <translation>Close</translation>
-    </message>
-    <message>
-        <source>文件:</source>
-        <translation>File:</translation>
-    </message>
-    <message>
-        <source>选择要导入的文件</source>
-        <translation>Choose the file to import</translation>
-    </message>
-    <message>
-        <source>表格文件 (*.csv *.xlsx *.xls);;所有文件 (*)</source>
-        <translation>Spreadsheets (*.csv *.xlsx *.xls);;All files (*)</translation>
-    </message>
-    <message>
-        <source>(无)</source>
-        <translation>(none)</translation>
-    </message>
-    <message>
-        <source>第 %1 列 %2</source>
-        <translation>column %1 %2</translation>
-    </message>
-    <message>
-        <source>新增 %1 天,替换 %2 天,跳过 %3 天(已标记为其他状态),不变 %4 天,错误 %5 处。</source>
-        <translation>%1 days to add, %2 to replace, %3 to skip (marked with another status), %4 unchanged, %5 errors.</translation>
-    </message>
-    <message>
-        <source>月表 %1:</source>
-        <translation>Month sheet %1: </translation>
-    </message>
-    <message>
-        <source>名单中没有:%1。</source>
-        <translation> Not on the list: %1.</translation>
-    </message>
-    <message>
-        <source>、</source>
-        <translation>, </translation>
-    </message>
-    <message>
-        <source>有错误时不会导入任何记录,请改正文件后重新选择。</source>
-        <translation> Nothing is imported while there are errors; correct the file and choose it again.</translation>
-    </message>
-    <message>
-        <source>(无状态)</source>
-        <translation>(no status)</translation>
-    </message>
-    <message>
-        <source>名单中没有下列人员:
-%1
-
-把他们加入名单并导入吗?</source>
-        <translation>These people are not on the list:
-%1
-
-Add them to the list and import?</translation>
-    </message>
-    <message>
-        <source>询问</source>
-        <translation>Question</translation>
-    </message>
-    <message>
-        <source>正在备份…</source>
-        <translation>Backing up…</translation>
-    </message>
-    <message>
-        <source>导入前没能备份数据文件,没有导入:%1</source>
-        <translation>The data file could not be backed up before the import; nothing was imported: %1</translation>
-    </message>
-    <message>
-        <source>没有导入任何记录。</source>
-        <translation>No record was imported.</translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation>Notice</translation>
-    </message>
-    <message>
-        <source>已导入:新增 %1 天,替换 %2 天,跳过 %3 天,不变 %4 天。</source>
-        <translation>Imported: %1 days added, %2 replaced, %3 skipped, %4 unchanged.</translation>
-    </message>
-    <message>
-        <source>从 CSV、xlsx 或 xls 文件导入考勤记录</source>
-        <translation>Import attendance records from a CSV, xlsx or xls file</translation>
-    </message>
-</context>
-<context>
-    <name>OutputGuard</name>
-    <message>
-        <source>没有给出文件名</source>
-        <translation>no file name was given</translation>
-    </message>
-    <message>
-        <source>这是程序自己的数据文件(数据库、设置或备份),不能被导出覆盖</source>
-        <translation>this is one of the program&apos;s own files (database, settings or backup) and is never overwritten by an output</translation>
-    </message>
-    <message>
-        <source>这是一个符号链接,不能写入</source>
-        <translation>it is a symbolic link and is not written to</translation>
-    </message>
-    <message>
-        <source>这是一个文件夹</source>
-        <translation>this is a folder</translation>
-    </message>
-    <message>
-        <source>这不是普通文件(设备、管道或套接字),不能写入</source>
-        <translation>this is not a regular file (a device, pipe or socket) and cannot be written</translation>
-    </message>
-    <message>
-        <source>这个文件属于另一个用户,不能替换</source>
-        <translation>this file belongs to another user and is not replaced</translation>
     </message>
 </context>
 </TS>

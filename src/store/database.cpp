@@ -200,6 +200,7 @@ void Database::close()
         checkpointWithMark(m_path, [this] { execute(m_db, u"PRAGMA wal_checkpoint(TRUNCATE)"_s); });
     sqlite3_close_v2(m_db);
     m_db = nullptr;
+    unregisterOpenConnection(m_path);
 }
 
 sqlite3_stmt* Database::statement(const QString& sql)
@@ -525,7 +526,9 @@ bool Database::connect(const QString& path, const QString& key, QString* error)
     m_openNotice.clear();
     // A log written against another file (this one was copied in after a
     // killed run) is never applied: its pages would overwrite newer ones.
-    const LogOwner logOwner = QFileInfo(wal).size() > 0 ? leftLogOwner(path) : LogOwner::ThisFile;
+    // A log another open connection writes to is live: the engine shares it.
+    const bool logLive = QFileInfo(wal).size() > 0 && logInUse(path);
+    const LogOwner logOwner = QFileInfo(wal).size() > 0 && !logLive ? leftLogOwner(path) : LogOwner::ThisFile;
     if (logOwner == LogOwner::AnotherFile && !setLogAsideAndSay(path, &m_openNotice, &problem))
         return fail(problem);
     bool walHoldsChanges = QFileInfo(wal).size() > 0;
@@ -543,7 +546,7 @@ bool Database::connect(const QString& path, const QString& key, QString* error)
     if (walHoldsChanges && (!reader || !quickCheck(reader, &problem))) {
         sqlite3_close_v2(reader);
         reader = nullptr;
-        if (logOwner == LogOwner::Unknown && soundWithoutLog(path, key) &&
+        if (logOwner == LogOwner::Unknown && !logLive && soundWithoutLog(path, key) &&
             setLogAsideAndSay(path, &m_openNotice, &problem)) {
             walHoldsChanges = false;
             reader = openChecked(path, key, SQLITE_OPEN_READONLY, &problem);
@@ -587,6 +590,7 @@ bool Database::connect(const QString& path, const QString& key, QString* error)
     }
     m_db = db;
     m_path = path;
+    registerOpenConnection(path);
     m_readOnly = !writable;
     if (fromNewerVersion) {
         *error = QCoreApplication::translate(
@@ -633,6 +637,7 @@ bool Database::connectReadOnly(const QString& path, const QString& key, QString*
     execute(db, u"PRAGMA cache_size = -%1"_s.arg(kPageCacheKiB));
     m_db = db;
     m_path = path;
+    registerOpenConnection(path);
     return true;
 }
 

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 
 #include <sqlcipher/sqlite3.h>
 
@@ -172,6 +174,68 @@ QString setLogAside(const QString& databasePath, QString* error)
         return {};
     }
     return aside;
+}
+
+namespace {
+
+QMutex openConnectionsMutex;
+QHash<QString, int>& openConnections()
+{
+    static QHash<QString, int> counts;
+    return counts;
+}
+
+QString connectionKey(const QString& databasePath)
+{
+    const QFileInfo file(databasePath);
+    const QString canonical = file.canonicalFilePath();
+    return canonical.isEmpty() ? file.absoluteFilePath() : canonical;
+}
+
+// The engine keeps a shared lock on one byte of the "-shm" file (the byte after
+// its eight lock slots, offset 128) for as long as a connection of that process
+// uses the log. A test for a write lock there sees the locks of other processes.
+bool otherProcessHoldsLog(const QString& databasePath)
+{
+    const int fd = ::open(QFile::encodeName(databasePath + u"-shm"_s).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct flock probe {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    probe.l_start = 128;
+    probe.l_len = 1;
+    const bool held = ::fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+    // Closing drops this process's own POSIX locks on the file, and this process
+    // has none there: logInUse() only comes here when no connection of ours is open.
+    ::close(fd);
+    return held;
+}
+
+} // namespace
+
+bool logInUse(const QString& databasePath)
+{
+    {
+        const QMutexLocker lock(&openConnectionsMutex);
+        if (openConnections().value(connectionKey(databasePath)) > 0)
+            return true;
+    }
+    return otherProcessHoldsLog(databasePath);
+}
+
+void registerOpenConnection(const QString& databasePath)
+{
+    const QMutexLocker lock(&openConnectionsMutex);
+    ++openConnections()[connectionKey(databasePath)];
+}
+
+void unregisterOpenConnection(const QString& databasePath)
+{
+    const QMutexLocker lock(&openConnectionsMutex);
+    const QString key = connectionKey(databasePath);
+    if (--openConnections()[key] <= 0)
+        openConnections().remove(key);
 }
 
 } // namespace velmora

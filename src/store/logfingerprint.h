@@ -45,4 +45,12 @@ QString setLogAside(const QString& databasePath, QString* error);
 
 QString logMarkPath(const QString& databasePath);
 
+// Whether a connection, of this process or another, has the file open now: its
+// log is then live, whatever any mark says, and is never judged or set aside.
+// Connections of this process are the ones registered below; another process's
+// show as its hold on the "-shm" file.
+bool logInUse(const QString& databasePath);
+void registerOpenConnection(const QString& databasePath);
+void unregisterOpenConnection(const QString& databasePath);
+
 } // namespace velmora

@@ -1,4 +1,5 @@
 #include "roster/namelist.h"
+#include "pay/paystore.h"
 #include "testdatabase.h"
 
 #include <QDir>
@@ -63,6 +64,9 @@ struct OutputFixture {
         writeNameList(fixture.db, nameListText({u"小张"_s}));
         if (!addTestRecord(fixture.db, u"小张"_s, u"2012/05/07"_s, u"1"_s))
             qFatal("cannot store a test record");
+        // A wage, so that the pay statement of May 2012 has something to write.
+        if (!pay::writeWage(fixture.db, u"小张"_s, pay::Wage{QDate(2012, 5, 1), 500000}))
+            qFatal("cannot store a test wage");
         if (!fixture.exec("PRAGMA wal_checkpoint(TRUNCATE)"))
             qFatal("cannot checkpoint the test database");
         QFile ini(folder + u"/Velmora.ini"_s);

@@ -242,8 +242,9 @@ private slots:
     {
         TestDatabase t;
         // A file from before the holiday table: its schema steps stopped short of it.
-        QVERIFY(t.exec("DROP TABLE holidays"));
-        QVERIFY(t.exec("PRAGMA user_version = 2"));
+        for (const char* sql : {"DROP TABLE holiday_import_days", "DROP TABLE holiday_imports", "DROP TABLE holidays",
+                                "DROP TABLE payrest", "PRAGMA user_version = 2"})
+            QVERIFY(t.exec(sql));
         const QStringList builtIn = userTables(t.db);
         QVERIFY(!builtIn.contains(u"holidays"_s));
         // Reading a file that has no holiday table yet reads nothing and changes nothing.

@@ -57,6 +57,8 @@ private slots:
         QVERIFY(
             Database::createIfMissing(folders.databasePath(), kTestDatabaseKey, builtinAdminPasswordHash(), &error));
         QVERIFY(db.connect(folders.databasePath(), kTestDatabaseKey, &error));
+        const QStringList tablesOfANewFile = userTables(db);
+        QVERIFY(tablesOfANewFile.contains(u"who"_s));
         Legend legend;
         applyLegendRows(db, legend);
 
@@ -102,7 +104,7 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(decodeGb18030(file.readAll()), page);
 
-        QCOMPARE(userTables(db), (QStringList{u"colorset"_s, u"namess"_s, u"otherss"_s, u"passset"_s, u"who"_s}));
+        QCOMPARE(userTables(db), tablesOfANewFile);
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
     }
 };

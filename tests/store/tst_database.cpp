@@ -67,7 +67,8 @@ private slots:
         TestDatabase t;
         QCOMPARE(rawColumn(t.db, u"SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%' "
                                  u"ORDER BY name"_s),
-                 (QVariantList{u"colorset"_s, u"holidays"_s, u"namess"_s, u"otherss"_s, u"passset"_s, u"payrule"_s,
+                 (QVariantList{u"colorset"_s, u"holiday_import_days"_s, u"holiday_imports"_s, u"holidays"_s, u"namess"_s,
+                               u"otherss"_s, u"passset"_s, u"payrest"_s, u"payrule"_s,
                                u"payset"_s, u"paywage"_s, u"who"_s, u"who_superseded"_s}));
         QCOMPARE(rawColumn(t.db, u"SELECT colors || ':' || biaoti FROM colorset ORDER BY id"_s),
                  (QVariantList{u"255:正常上班"_s, u"8454143:休假"_s, u"8421631:请假"_s, u"12632256:缺勤"_s,
