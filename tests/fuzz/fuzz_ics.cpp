@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
         return 0;
     }
-    if (read.entries.isEmpty() || read.skippedEvents < 0)
+    if (read.entries.isEmpty() || read.occurrencesExamined < 0)
         std::abort();
     QDate previous;
     for (const HolidayEntry& entry : read.entries) {
