@@ -8,7 +8,7 @@ export DEBIAN_FRONTEND=noninteractive
 packages=(
   cmake ninja-build g++ pkg-config dpkg-dev file
   qt6-base-dev qt6-base-dev-tools qt6-l10n-tools qt6-tools-dev libgl-dev
-  libsqlcipher-dev libsodium-dev libical-dev libxlsxwriter-dev libzip-dev libfreexl-dev
+  libsqlcipher-dev libssl-dev libsodium-dev libical-dev libxlsxwriter-dev libzip-dev libfreexl-dev
   qt6-translations-l10n xfonts-wqy fonts-wqy-zenhei fontconfig
 )
 if [[ "${1:-}" == "--test" ]]; then

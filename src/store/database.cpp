@@ -1,5 +1,6 @@
 #include "database.h"
 
+#include "cipherkey.h"
 #include "logfingerprint.h"
 #include "schema.h"
 
@@ -44,12 +45,6 @@ int fileSchemaVersion(sqlite3* db)
         version = sqlite3_column_int(stmt, 0);
     sqlite3_finalize(stmt);
     return version;
-}
-
-bool applyKey(sqlite3* db, const QString& key)
-{
-    const QByteArray utf8 = key.toUtf8();
-    return sqlite3_key(db, utf8.constData(), int(utf8.size())) == SQLITE_OK;
 }
 
 // Below this much free space a failure at start is told as a full disk.
@@ -388,10 +383,7 @@ bool Database::createIfMissing(const QString& path, const QString& key, const QS
     const QString partial = path + u".new"_s;
     QFile::remove(partial);
     sqlite3* db = nullptr;
-    const QByteArray partialUtf8 = partial.toUtf8();
-    bool ok =
-        sqlite3_open_v2(partialUtf8.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
-    ok = ok && applyKey(db, key);
+    bool ok = openKeyed(partial, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, key, kBusyTimeoutMs, &db) == SQLITE_OK;
     ok = ok && execute(db, u"PRAGMA journal_mode = DELETE"_s) && execute(db, u"BEGIN"_s);
     QStringList statements = schema::createStatements(adminPasswordHash);
     for (const schema::SchemaStep& step : schema::schemaSteps())
@@ -447,17 +439,16 @@ bool quickCheck(sqlite3* db, QString* problem)
 sqlite3* openChecked(const QString& path, const QString& key, int flags, QString* problem)
 {
     sqlite3* db = nullptr;
-    const QByteArray pathUtf8 = path.toUtf8();
     // Never SQLITE_OPEN_CREATE: an existing file is opened as it is or not at all.
-    if (sqlite3_open_v2(pathUtf8.constData(), &db, flags, nullptr) != SQLITE_OK) {
+    // Wait for a second running copy before anything is read, also while it
+    // switches the journal mode at its own start.
+    const int opened = openKeyed(path, flags, key, kBusyTimeoutMs, &db);
+    if (opened != SQLITE_OK) {
         *problem = engineProblem(db, path);
         sqlite3_close_v2(db);
         return nullptr;
     }
-    // Wait for a second running copy before anything is read, also while it
-    // switches the journal mode at its own start.
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
-    if (!applyKey(db, key) || !verifySchema(db, problem)) {
+    if (!verifySchema(db, problem)) {
         sqlite3_close_v2(db);
         return nullptr;
     }
@@ -619,16 +610,14 @@ bool Database::connectReadOnly(const QString& path, const QString& key, QString*
         return false;
     }
     sqlite3* db = nullptr;
-    const QByteArray pathUtf8 = path.toUtf8();
-    if (sqlite3_open_v2(pathUtf8.constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    if (openKeyed(path, SQLITE_OPEN_READONLY, key, kBusyTimeoutMs, &db) != SQLITE_OK) {
         *error =
             QCoreApplication::translate("Database", "无法打开数据库文件 %1:%2").arg(nativePath, engineErrorText(db));
         sqlite3_close_v2(db);
         return false;
     }
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
     QString problem;
-    if (!applyKey(db, key) || !verifySchema(db, &problem)) {
+    if (!verifySchema(db, &problem)) {
         *error = QCoreApplication::translate("Database", "无法打开数据库文件 %1:%2。\n文件未作任何改动。")
                      .arg(nativePath, problem);
         sqlite3_close_v2(db);

@@ -1,6 +1,7 @@
 #include "filecopy.h"
 
 #include "database.h"
+#include "cipherkey.h"
 #include "logfingerprint.h"
 
 #include <QCoreApplication>
@@ -30,12 +31,6 @@ constexpr int kBusyRetries = 50;
 QString native(const QString& path)
 {
     return QDir::toNativeSeparators(path);
-}
-
-bool applyKey(sqlite3* db, const QString& key)
-{
-    const QByteArray utf8 = key.toUtf8();
-    return sqlite3_key(db, utf8.constData(), int(utf8.size())) == SQLITE_OK;
 }
 
 bool execute(sqlite3* db, const char* sql)
@@ -80,14 +75,13 @@ QString writeProblem(const QString& folder, bool full, const QString& detail)
         .arg(native(folder), detail);
 }
 
-sqlite3* openKeyed(const QString& path, const QString& key, int flags)
+sqlite3* openCopy(const QString& path, const QString& key, int flags)
 {
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr) != SQLITE_OK || !applyKey(db, key)) {
+    if (openKeyed(path, flags, key, kBusyTimeoutMs, &db) != SQLITE_OK) {
         sqlite3_close_v2(db);
         return nullptr;
     }
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
     return db;
 }
 
@@ -205,7 +199,7 @@ ByteCopy copyFileBytes(sqlite3* source, const QString& key, const QString& parti
 
     // The copy must open with the key (the caller's key may differ from the
     // connection's), and becomes a plain file like the engine's copies.
-    sqlite3* copy = openKeyed(partial, key, SQLITE_OPEN_READWRITE);
+    sqlite3* copy = openCopy(partial, key, SQLITE_OPEN_READWRITE);
     bool opens = false;
     if (copy)
         firstText(copy, "SELECT count(*) FROM sqlite_master", &opens);
@@ -319,7 +313,7 @@ bool copyFrom(sqlite3* source, const QString& key, const QString& targetPath, QS
     if (method)
         *method = CopyMethod::EngineBackup;
 
-    sqlite3* dest = openKeyed(partial, key, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    sqlite3* dest = openCopy(partial, key, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     const auto failed = [&](sqlite3* db) {
         if (db) {
             detail = engineErrorText(db);
@@ -380,7 +374,7 @@ bool copyDatabaseFile(const QString& databasePath, const QString& key, const QSt
 {
     // Opened for writing (it writes nothing) so the copy can hold the write lock
     // while it copies the file's bytes; a file that cannot be written opens for reading.
-    sqlite3* source = openKeyed(databasePath, key, SQLITE_OPEN_READWRITE);
+    sqlite3* source = openCopy(databasePath, key, SQLITE_OPEN_READWRITE);
     bool readable = false;
     if (source)
         firstText(source, "SELECT count(*) FROM sqlite_master", &readable);
