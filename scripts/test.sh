@@ -14,6 +14,13 @@ cd "$(dirname "$0")/.."
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 passed=0
+timings=()
+stage_start=$SECONDS
+# Notes how long the stage that just ended took; the summary lists them.
+stage_done() {
+  timings+=("$1 $((SECONDS - stage_start)) s")
+  stage_start=$SECONDS
+}
 log=$(mktemp)
 skips=$(mktemp)
 trap 'rm -f "$log" "$skips"' EXIT
@@ -39,23 +46,29 @@ echo "== build and test"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_BUILD_TESTS=ON -DVELMORA_BUILD_BENCH=ON -DVELMORA_WERROR=ON \
   "${launcher[@]}"
 cmake --build build -j"$jobs"
+stage_done "build"
 run_ctest build --output-on-failure -j"$jobs"
+stage_done "tests"
 
 if [[ "${VELMORA_SKIP_SANITIZE:-}" != 1 ]]; then
   echo "== the same suite under AddressSanitizer and UndefinedBehaviorSanitizer"
   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON -DVELMORA_BUILD_TESTS=ON \
     "${launcher[@]}"
   cmake --build build-asan -j"$jobs"
+  stage_done "sanitizer build"
   # Any report fails the test that caused it.
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     run_ctest build-asan --output-on-failure -j"$jobs"
+  stage_done "sanitizer tests"
 fi
 
 if [[ "${VELMORA_SKIP_FUZZ:-}" != 1 ]]; then
   echo "== fuzzing"
   scripts/fuzz.sh
   passed=$((passed + $(ls tests/fuzz/fuzz_*.cpp | wc -l)))
+  stage_done "fuzzing"
 fi
+echo "== time taken: ${timings[*]/%/;} total $SECONDS s"
 
 skipped=$(wc -l <"$skips")
 echo "== $skipped skipped test cases"

@@ -9,26 +9,31 @@
 #include "welcome/welcomesettingswindow.h"
 
 #include <QDialog>
+#include <QFile>
 #include <QPointer>
 #include <QProcess>
 #include <QTest>
 #include <QToolButton>
+
+#include <csignal>
+#include <sys/prctl.h>
 
 using namespace Qt::StringLiterals;
 using namespace velmora;
 
 namespace {
 
-// Busy processes beside the test, one per core, ended by their own time limit
-// (and by the test when it is done).
+// Busy programs beside the test, one per core. They end with the test: killed
+// when it is done, and by the kernel should the test itself die first.
 class CpuLoad {
 public:
-    explicit CpuLoad(int seconds)
+    CpuLoad()
     {
         for (int i = 0; i < QThread::idealThreadCount(); ++i) {
             auto* busy = new QProcess;
             busy->setStandardOutputFile(QProcess::nullDevice());
-            busy->start(u"timeout"_s, {QString::number(seconds), u"yes"_s});
+            busy->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+            busy->start(u"yes"_s, {});
             m_processes.push_back(busy);
         }
     }
@@ -41,9 +46,28 @@ public:
         }
     }
 
+    QList<qint64> programIds() const
+    {
+        QList<qint64> ids;
+        for (const QProcess* busy : m_processes)
+            ids << busy->processId();
+        return ids;
+    }
+
 private:
     std::vector<QProcess*> m_processes;
 };
+
+// Whether a process runs (a zombie waiting for its parent counts as ended).
+bool running(qint64 pid)
+{
+    QFile status(u"/proc/%1/stat"_s.arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray stat = status.readAll();
+    const qsizetype afterName = stat.lastIndexOf(')');
+    return afterName > 0 && stat.mid(afterName + 2, 1) != "Z";
+}
 
 template <typename W> W* shownWindow(QWidget* owner)
 {
@@ -59,6 +83,20 @@ template <typename W> W* shownWindow(QWidget* owner)
 class TestModalWindows : public QObject {
     Q_OBJECT
 private slots:
+    void loadEndsWithTheTest()
+    {
+        QList<qint64> busy;
+        {
+            const CpuLoad load;
+            busy = load.programIds();
+            QCOMPARE(busy.size(), QThread::idealThreadCount());
+            for (qint64 pid : busy)
+                QVERIFY(running(pid));
+        }
+        for (qint64 pid : busy)
+            QTRY_VERIFY2(!running(pid), qPrintable(u"busy program %1 outlived the test"_s.arg(pid)));
+    }
+
     void staysOpenUntilClosedUnderLoad_data()
     {
         QTest::addColumn<QString>("window");
@@ -86,7 +124,7 @@ private slots:
         };
 
         constexpr int kOpenings = 40;
-        const CpuLoad load(60);
+        const CpuLoad load;
         QElapsedTimer spent;
         spent.start();
         for (int i = 0; i < kOpenings && spent.elapsed() < 45'000; ++i) {
