@@ -14,6 +14,7 @@
 #include "overview/overviewprint.h"
 #include "store/options.h"
 #include "widgets/formcontrols.h"
+#include "widgets/frozencolumntable.h"
 #include "widgets/plaintooltips.h"
 #include "widgets/spinnerbuttons.h"
 
@@ -86,11 +87,15 @@ OverviewWindow::OverviewWindow(AppContext& context, const Legend& legend, QWidge
     m_printButton = new QPushButton(tr("打印(&P)"), this);
     m_printButton->setObjectName(u"overviewPrint"_s);
 
-    m_table = new QTableView(this);
+    // The names and the 合计 labels stay at the left while the days and counts
+    // scroll beside them.
+    auto* table = new FrozenColumnTable(this);
+    m_table = table;
     m_table->setObjectName(u"overviewTable"_s);
     m_table->setModel(m_model);
     m_table->setItemDelegate(new DayCellDelegate(m_table));
     showToolTipsAsPlainText(m_table);
+    showToolTipsAsPlainText(table->frozenView());
     m_table->setSelectionMode(QAbstractItemView::NoSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setWordWrap(false);

@@ -31,6 +31,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -95,6 +97,19 @@ QString tooltipReadAt(QAbstractItemView* view, const QPoint& point)
     return rendered.toPlainText();
 }
 
+// The text a person sees at `point` of the table (in the table's own
+// coordinates): whichever view is on top there, the cell it shows.
+QString textSeenAt(QTableView* table, const QPoint& point)
+{
+    QWidget* hit = table->childAt(point);
+    while (hit && !qobject_cast<QAbstractItemView*>(hit))
+        hit = hit->parentWidget();
+    auto* view = qobject_cast<QAbstractItemView*>(hit);
+    if (!view)
+        return {};
+    return view->indexAt(view->viewport()->mapFrom(table, point)).data().toString();
+}
+
 QStringList shownNames(const OverviewModel& model)
 {
     QStringList names;
@@ -122,6 +137,8 @@ private slots:
     void downArrowGoesBackAMonth();
     void printedCellsCarryMarksAndATitle();
     void theWindowFitsTheScreen();
+    void namesStayInViewWhenScrolledRight_data();
+    void namesStayInViewWhenScrolledRight();
     void dayColumnsKeepTheirWidthAfterAShortMonth();
     void statisticsLinkOpensTheReportsMonth();
     void filterBoxNarrowsTheTable();
@@ -418,6 +435,57 @@ void TestOverviewWindow::theWindowFitsTheScreen()
                  overview->frameGeometry().height() <= available.height(),
              qPrintable(u"%1x%2 on %3x%4"_s.arg(overview->width()).arg(overview->height()).arg(available.width()).arg(
                  available.height())));
+}
+
+void TestOverviewWindow::namesStayInViewWhenScrolledRight_data()
+{
+    QTest::addColumn<bool>("scrolledDown");
+    QTest::addColumn<int>("rowFromTheEnd"); // 0: the 3rd name; n: the n-th row from the end
+    QTest::newRow("a name, at the top") << false << 0;
+    QTest::newRow("the last 合计 label, at the bottom") << true << 1;
+    QTest::newRow("the first 合计 label, at the bottom") << true << 8;
+}
+
+void TestOverviewWindow::namesStayInViewWhenScrolledRight()
+{
+    QFETCH(bool, scrolledDown);
+    QFETCH(int, rowFromTheEnd);
+    QStringList names;
+    for (int i = 1; i <= 40; ++i)
+        names << u"保姆%1"_s.arg(i);
+    Program p(names);
+    QVERIFY(addTestRecord(p.app.database(), u"保姆3"_s, u"2012/05/31"_s, u"2"_s));
+    OverviewWindow* overview = p.pressCtrlM();
+    QVERIFY(QTest::qWaitForWindowExposed(overview));
+    QTableView* table = overview->table();
+    const OverviewModel& model = *overview->model();
+    QVERIFY(table->horizontalScrollBar()->maximum() > 0);
+    table->horizontalScrollBar()->setValue(table->horizontalScrollBar()->maximum());
+    if (scrolledDown)
+        table->verticalScrollBar()->setValue(table->verticalScrollBar()->maximum());
+    // Scrolled fully right, the last count column is in view...
+    QVERIFY(table->columnViewportPosition(model.columnCount() - 1) + table->columnWidth(model.columnCount() - 1) <=
+            table->viewport()->width());
+    QTest::qWait(0);
+
+    const int row = rowFromTheEnd == 0 ? 2 : model.rowCount() - rowFromTheEnd;
+    const QString expected = model.data(model.index(row, 0)).toString();
+    QVERIFY(!expected.isEmpty());
+    // ...and the row's name or 合计 label still reads at the left edge.
+    const int y = table->viewport()->geometry().top() + table->rowViewportPosition(row) + table->rowHeight(row) / 2;
+    QVERIFY(y > table->viewport()->geometry().top() && y < table->viewport()->geometry().bottom());
+    const QPoint left(table->viewport()->geometry().left() + 4, y);
+    QCOMPARE(textSeenAt(table, left), expected);
+    // A double press there still opens the person's calendar.
+    if (rowFromTheEnd == 0) {
+        QSignalSpy requested(overview, &OverviewWindow::personRequested);
+        QWidget* hit = table->childAt(left);
+        // QTest's double click is the second click of a pair, as a hand's is.
+        QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(table, left));
+        QTest::mouseDClick(hit, Qt::LeftButton, {}, hit->mapFrom(table, left));
+        QCOMPARE(requested.size(), 1);
+        QCOMPARE(requested.at(0).at(0).toString(), expected);
+    }
 }
 
 void TestOverviewWindow::downArrowGoesBackAMonth()
