@@ -189,7 +189,9 @@ int runExport(const QStringList& arguments, CommandContext& context)
         OverviewModel model(legend);
         model.setOverview(monthOverview(database, shown, month.year(), month.month()));
         model.setHolidays(holidaysOfMonth(database, month.year(), month.month()));
-        const ExportOutcome outcome = exportOverview(model, legend, request.format, target);
+        const ExportOutcome outcome =
+            exportOverview(model, legend, request.format, target,
+                           overviewTitle(model, QDate::currentDate(), OverviewOutput::Exported, request.people.isEmpty() ? QStringList() : shown));
         if (!outcome.written())
             return fail(console, ExitFailure, outcome.error);
         if (toStandardOutput)

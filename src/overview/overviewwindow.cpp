@@ -300,11 +300,7 @@ void OverviewWindow::print()
 
 QString OverviewWindow::printTitle() const
 {
-    QString title = tr("全员月表 %1").arg(monthLabel(shownYear(), shownMonth()));
-    if (!m_model->nameFilter().isEmpty())
-        title += tr("  姓名含“%1”").arg(m_model->nameFilter());
-    title += tr("  打印于 %1").arg(m_context.clock.today().toString(u"yyyy-MM-dd"_s));
-    return title;
+    return overviewTitle(*m_model, m_context.clock.today(), OverviewOutput::Printed);
 }
 
 void OverviewWindow::exportShown(ExportFormat format)
@@ -318,7 +314,9 @@ void OverviewWindow::exportShown(ExportFormat format)
         return;
     const ExportOutcome outcome =
         exportWithProgress(this, u"overviewExportProgress"_s, m_model->rowCount(), [&](const ExportProgress& progress) {
-            return exportOverview(*m_model, m_legend, format, *path, progress);
+            return exportOverview(*m_model, m_legend, format, *path,
+                                  overviewTitle(*m_model, m_context.clock.today(), OverviewOutput::Exported),
+                                  progress);
         });
     if (outcome.status == ExportOutcome::Failed)
         m_context.dialogs.inform(outcome.error, tr("提示"));

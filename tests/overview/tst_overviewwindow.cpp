@@ -653,9 +653,11 @@ void TestOverviewWindow::exportWritesTheShownTable()
     overview->findChild<QAction*>(u"overviewExportcsv"_s)->trigger();
     QCOMPARE(p.app.dialogs.shown().last().kind, u"save"_s);
     QString error;
-    const QJsonArray rows = csvRowsByPython(csv, &error);
+    QJsonArray rows = csvRowsByPython(csv, &error);
     QVERIFY2(error.isEmpty(), qPrintable(error));
-    QCOMPARE(rows.size(), 1 + 2 + 8);
+    QCOMPARE(rows.size(), 1 + 1 + 2 + 8);
+    // The first row says the month, the filter and the day of the export.
+    QCOMPARE(rows.takeAt(0).toArray(), QJsonArray{u"全员月表 2012年05月  姓名含“ANN”  导出于 2012-05-07"_s});
     QCOMPARE(rows.at(1).toArray().at(0).toString(), u"Anna"_s);
     QCOMPARE(rows.at(2).toArray().at(0).toString(), u"anna-2"_s);
     const Legend& legend = p.app.window->legend();
