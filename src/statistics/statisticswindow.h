@@ -19,6 +19,7 @@ class QLabel;
 class QMenu;
 class QPrinter;
 class QPushButton;
+class QScrollArea;
 
 namespace velmora {
 
@@ -84,7 +85,6 @@ signals:
     void shownChanged();
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -111,8 +111,10 @@ private:
     std::optional<ReportContent> m_shownContent; // the report the view shows, for printing
     PrintPreview m_printPreview;
 
-    ReportView* m_view = nullptr;  // 超文本浏览框1
-    QWidget* m_anchored = nullptr; // the control kept at the client edges
+    QScrollArea* m_scroller = nullptr; // scrolls the form in a window smaller than it
+    QWidget* m_form = nullptr;         // the client area every control is placed on
+    ReportView* m_view = nullptr;      // 超文本浏览框1
+    QWidget* m_anchored = nullptr;     // the control kept at the form's edges
     QMargins m_anchorMargins;
     std::array<PictureButton*, 8> m_periodButtons{}; // 超级按钮1 … 超级按钮8, by number
     PictureButton* m_printButton = nullptr;          // 超级按钮9

@@ -80,14 +80,17 @@ private slots:
         QVERIFY(button);
         QVERIFY2(button->text().contains(u">导出<"_s), qPrintable(button->text()));
         QVERIFY(button->isVisible());
-        for (QWidget* other : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        // The form the controls are placed on (it scrolls in a smaller window).
+        QWidget* form = button->parentWidget();
+        QVERIFY(form && window->isAncestorOf(form));
+        for (QWidget* other : form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
             if (other == button || other->isWindow() || other->objectName().isEmpty())
                 continue;
             QVERIFY2(!other->geometry().intersects(button->geometry()), qPrintable(other->objectName()));
         }
         // Whole inside the form as designed, which keeps its size.
-        QVERIFY(QRect(QPoint(0, 0), window->minimumSize()).contains(button->geometry()));
-        QCOMPARE(window->minimumWidth(), 942);
+        QVERIFY(QRect(QPoint(0, 0), form->minimumSize()).contains(button->geometry()));
+        QCOMPARE(form->minimumWidth(), 942);
     }
 
     // Each period the window shows is the period exported.
