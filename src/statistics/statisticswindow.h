@@ -62,6 +62,10 @@ public:
     // the other periods leave it as it was.
     QDate shownMonth() const { return m_shownMonth; }
     ReportView* reportView() const { return m_view; }
+    // The client area the controls are placed on, at least as large as the
+    // form was drawn; it scrolls in a smaller window. Controls added from
+    // outside go here.
+    QWidget* form() const { return m_form; }
 
     // Replaces the print preview dialog (tests print what it is given instead of
     // driving a modal dialog).

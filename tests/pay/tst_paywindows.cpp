@@ -127,6 +127,7 @@ private slots:
         QTest::newRow("as opened") << QSize();
         QTest::newRow("larger") << QSize(1300, 900);
         QTest::newRow("smallest") << QSize(942, 430);
+        QTest::newRow("smaller than the form") << QSize(480, 320);
     }
     void theLinksCoverNothing()
     {
@@ -140,10 +141,13 @@ private slots:
             statistics->resize(size);
         }
         const QList<QWidget*> links = {payStatementLink(statistics), paySettingsLink(statistics)};
+        // On the form with the other controls, which scrolls in a smaller window.
+        QWidget* form = statistics->form();
         for (QWidget* link : links) {
             QVERIFY(link && link->isVisible());
-            QVERIFY2(statistics->rect().contains(link->geometry()), qPrintable(link->objectName()));
-            for (QWidget* other : statistics->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            QCOMPARE(link->parentWidget(), form);
+            QVERIFY2(form->rect().contains(link->geometry()), qPrintable(link->objectName()));
+            for (QWidget* other : form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
                 if (links.contains(other) || !other->isVisible() || other->isWindow())
                     continue;
                 QVERIFY2(!other->geometry().intersects(link->geometry()),
@@ -221,7 +225,7 @@ private slots:
         QCOMPARE(control<QTableWidget>(settings, u"工资列表"_s)->item(0, 2)->text(), u"4 天(休假)"_s);
         QTRY_COMPARE(left->text(), u"月休剩余 3 天"_s);
         QVERIFY(left->isVisible());
-        QVERIFY(statistics->rect().contains(left->geometry()));
+        QVERIFY(statistics->form()->rect().contains(left->geometry()));
 
         PayStatementWindow* statement = openStatement(statistics);
         QVERIFY(statement);
