@@ -271,16 +271,18 @@ ExportOutcome writeOverviewPdf(const OverviewModel& model, const QString& path, 
 
 QString overviewTitle(const OverviewModel& model, QDate madeOn, OverviewOutput output, const QStringList& people)
 {
-    const char* const context = "velmora::OverviewWindow";
     const MonthOverview& month = model.overview();
-    QString title = QCoreApplication::translate(context, "全员月表 %1").arg(monthLabel(month.year, month.month));
+    QString title = QCoreApplication::translate("velmora::OverviewWindow", "全员月表 %1")
+                        .arg(monthLabel(month.year, month.month));
     if (!model.nameFilter().isEmpty())
-        title += QCoreApplication::translate(context, "  姓名含“%1”").arg(model.nameFilter());
+        title += QCoreApplication::translate("velmora::OverviewWindow", "  姓名含“%1”").arg(model.nameFilter());
     else if (!people.isEmpty())
-        title += QCoreApplication::translate(context, "  姓名:%1").arg(people.join(QCoreApplication::translate(context, "、")));
+        title += QCoreApplication::translate("velmora::OverviewWindow", "  姓名:%1")
+                     .arg(people.join(QCoreApplication::translate("velmora::OverviewWindow", "、")));
     const QString day = madeOn.toString(u"yyyy-MM-dd"_s);
-    title += output == OverviewOutput::Printed ? QCoreApplication::translate(context, "  打印于 %1").arg(day)
-                                               : QCoreApplication::translate(context, "  导出于 %1").arg(day);
+    title += output == OverviewOutput::Printed
+                 ? QCoreApplication::translate("velmora::OverviewWindow", "  打印于 %1").arg(day)
+                 : QCoreApplication::translate("velmora::OverviewWindow", "  导出于 %1").arg(day);
     return title;
 }
 

@@ -183,7 +183,7 @@ void OverviewWindow::showSelectedMonth()
     const QDate month = monthOfText(m_monthList->currentData().toString());
     if (!month.isValid())
         return;
-    m_model->setOverview(rosterMonthOverview(m_context.database, month.year(), month.month()));
+    m_model->setOverview(readMonth(month));
     // Read at every month, so that the user's latest holiday settings show.
     m_model->setHolidays(holidaysOfMonth(m_context.database, month.year(), month.month()));
     const int nameWidth = std::max(m_table->horizontalHeader()->sectionSizeHint(0), 110);
@@ -197,12 +197,19 @@ void OverviewWindow::showSelectedMonth()
     updateTitle();
 }
 
+MonthOverview OverviewWindow::readMonth(QDate month) const
+{
+    MonthOverview overview = rosterMonthOverview(m_context.database, month.year(), month.month());
+    addRestDaysLeft(m_context.database, overview);
+    return overview;
+}
+
 void OverviewWindow::reload()
 {
     const QDate month = monthOfText(m_monthList->currentData().toString());
     if (!month.isValid())
         return;
-    m_model->refreshOverview(rosterMonthOverview(m_context.database, month.year(), month.month()));
+    m_model->refreshOverview(readMonth(month));
 }
 
 void OverviewWindow::daysChanged(const QList<QDate>& days)

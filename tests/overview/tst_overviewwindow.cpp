@@ -13,6 +13,7 @@
 #include "roster/namelisteditor.h"
 #include "statistics/statisticswindow.h"
 #include "store/recordset.h"
+#include "store/restdaystore.h"
 #include "store/schema.h"
 #include "store/statements.h"
 #include "testdatabase.h"
@@ -137,6 +138,7 @@ private slots:
     void downArrowGoesBackAMonth();
     void printedCellsCarryMarksAndATitle();
     void theWindowFitsTheScreen();
+    void restDaysLeftShowBesideTheCounts();
     void namesStayInViewWhenScrolledRight_data();
     void namesStayInViewWhenScrolledRight();
     void dayColumnsKeepTheirWidthAfterAShortMonth();
@@ -435,6 +437,53 @@ void TestOverviewWindow::theWindowFitsTheScreen()
                  overview->frameGeometry().height() <= available.height(),
              qPrintable(u"%1x%2 on %3x%4"_s.arg(overview->width()).arg(overview->height()).arg(available.width()).arg(
                  available.height())));
+}
+
+void TestOverviewWindow::restDaysLeftShowBesideTheCounts()
+{
+    Program p({u"Anna"_s, u"Bob"_s, u"Cleo"_s});
+    // Anna: 4 rest days a month from April, 休假 (2) counting; Cleo: 2 from May, 请假 (3) counting.
+    QVERIFY(writeRestDayRule(p.app.database(), u"Anna"_s, {QDate(2012, 4, 1), 4, 2}));
+    QVERIFY(writeRestDayRule(p.app.database(), u"Cleo"_s, {QDate(2012, 5, 1), 2, 3}));
+    QVERIFY(addTestRecord(p.app.database(), u"Anna"_s, u"2012/05/02"_s, u"2"_s));
+    QVERIFY(addTestRecord(p.app.database(), u"Anna"_s, u"2012/05/03"_s, u"3"_s));
+    QVERIFY(addTestRecord(p.app.database(), u"Cleo"_s, u"2012/05/03"_s, u"3"_s));
+    QVERIFY(addTestRecord(p.app.database(), u"Cleo"_s, u"2012/05/04"_s, u"3"_s));
+    QVERIFY(addTestRecord(p.app.database(), u"Cleo"_s, u"2012/05/05"_s, u"3"_s));
+    OverviewWindow* overview = p.pressCtrlM();
+    const OverviewModel& model = *overview->model();
+    const int column = model.columnCount() - 1;
+    QCOMPARE(column, 1 + 31 + 8);
+    QCOMPARE(model.headerData(column, Qt::Horizontal).toString(), u"月休剩余"_s);
+    auto leftOf = [&](int row) { return model.data(model.index(row, column)).toString(); };
+    QCOMPARE(leftOf(0), u"3"_s); // Anna: 4 allowed, 1 taken
+    QCOMPARE(leftOf(1), QString()); // Bob has no rest days
+    QCOMPARE(leftOf(2), u"0"_s);    // Cleo took 3 of 2: none left
+    QCOMPARE(leftOf(model.personRowCount()), QString()); // a 合计 row
+    // A rest day marked here counts at once.
+    overview->pressCell(0, 10, QPoint(0, 0));
+    overview->markPressedDay(p.app.window->legend().entry(2).colour);
+    QCOMPARE(leftOf(0), u"2"_s);
+    // April: Anna's rule already, Cleo's not yet.
+    overview->showMonth(2012, 4);
+    QCOMPARE(model.data(model.index(0, 1 + 30 + 8)).toString(), u"4"_s);
+    QCOMPARE(model.data(model.index(2, 1 + 30 + 8)).toString(), QString());
+    // A month before any rule has no such column.
+    overview->showMonth(2012, 3);
+    QCOMPARE(model.columnCount(), 1 + 31 + 8);
+    overview->showMonth(2012, 5);
+
+    // The exported table has the column as shown.
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(u"rest.csv"_s);
+    p.app.dialogs.queueFileName(csv);
+    overview->findChild<QAction*>(u"overviewExportcsv"_s)->trigger();
+    QString error;
+    const QJsonArray rows = csvRowsByPython(csv, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(rows.at(1).toArray().last().toString(), u"月休剩余"_s);
+    QCOMPARE(rows.at(2).toArray().last().toString(), u"2"_s);
+    QCOMPARE(rows.at(3).toArray().last().toString(), QString());
 }
 
 void TestOverviewWindow::namesStayInViewWhenScrolledRight_data()
