@@ -134,7 +134,7 @@ StatisticsWindow::StatisticsWindow(AppContext& context, const Legend& legend, Na
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_scroller);
-    QSize wanted = kMinimumClientSize;
+    QSize wanted = kDesignedClientSize.expandedTo(kMinimumClientSize);
     if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
         wanted = wanted.boundedTo(screen->availableGeometry().size() - QSize(16, 48));
     resize(wanted);
