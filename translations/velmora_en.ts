@@ -86,6 +86,26 @@
         <source>无法绘制页面</source>
         <translation>the pages could not be drawn</translation>
     </message>
+    <message>
+        <source>所有记录</source>
+        <translation>All records</translation>
+    </message>
+    <message>
+        <source>%1 至 %2</source>
+        <translation>%1 to %2</translation>
+    </message>
+    <message>
+        <source>%1 统计信息 %2</source>
+        <translation>%1 report %2</translation>
+    </message>
+    <message>
+        <source>考勤记录 %1</source>
+        <translation>Records %1</translation>
+    </message>
+    <message>
+        <source>统计 %1</source>
+        <translation>Tallies %1</translation>
+    </message>
 </context>
 <context>
     <name>AttendanceImport</name>

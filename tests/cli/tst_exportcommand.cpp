@@ -336,7 +336,9 @@ private slots:
         if (format == u"csv"_s) {
             QCOMPARE(csvRowsByPython(output, &error).size(), 3);
         } else if (format == u"xlsx"_s) {
-            QCOMPARE(workbookByOpenpyxl(output, &error)[u"rows"_s].toArray().size(), 3);
+            const QJsonArray rows = workbookByOpenpyxl(output, &error)[u"rows"_s].toArray();
+            QCOMPARE(rows.size(), 1 + 3); // the title row naming the period, then the heading and records
+            QCOMPARE(rows.at(0).toArray().at(0).toString(), u"考勤记录 2012-05-01 至 2012-05-31"_s);
         } else {
             const QString text = pdfText(output, &error);
             QVERIFY2(text.contains(u"李四"_s) && text.contains(u"两行"_s), qPrintable(text.left(1000)));
