@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QApplication>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTextDocument>
@@ -191,6 +192,13 @@ private slots:
         QString printed;
         statement->setPrintPreview([&printed](QTextDocument& page) { printed = page.toPlainText(); });
         control<QPushButton>(statement, u"打印工资单"_s)->click();
+        QCOMPARE(printed, shown);
+        // Ctrl+P prints the same page.
+        printed.clear();
+        statement->activateWindow();
+        QApplication::setActiveWindow(statement);
+        QTRY_COMPARE(QApplication::activeWindow(), statement);
+        QTest::keyClick(statement, Qt::Key_P, Qt::ControlModifier);
         QCOMPARE(printed, shown);
 
         // April has no wage: the window says so instead of paying nothing.
