@@ -3,6 +3,7 @@
 #include "filereaders.h"
 #include "legend/legend.h"
 #include "roster/namelist.h"
+#include "store/restdaystore.h"
 #include "testconsole.h"
 #include "testdatabase.h"
 
@@ -258,6 +259,25 @@ private slots:
             QCOMPARE(row.at(31 + 2).toString(), u"0"_s);
         }
         QCOMPARE(fileBytes(database), before);
+    }
+
+    // Rest days left, as the window shows them: a last column when anyone has them set.
+    void overviewShowsRestDaysLeft()
+    {
+        CommandFixture f;
+        QVERIFY(writeRestDayRule(f.fixture.db, u"小张"_s, {QDate(2012, 5, 1), 4, 1}));
+        TestConsole console;
+        QCOMPARE(f.run(QStringList{u"--format"_s, u"csv"_s, u"--output"_s, f.output(), u"--overview"_s, u"--month"_s,
+                                   u"2012-05"_s},
+                       console),
+                 0);
+        QString error;
+        const QJsonArray table = csvRowsByPython(f.output(), &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(table.at(1).toArray().size(), 1 + 31 + 8 + 1);
+        QCOMPARE(table.at(1).toArray().last().toString(), u"月休剩余"_s);
+        QCOMPARE(table.at(2).toArray().last().toString(), u"3"_s); // 小张 worked (status 1) one day of 4
+        QCOMPARE(table.at(3).toArray().last().toString(), QString()); // 李四 has none set
     }
 
     // The real program writes the table with no display.
