@@ -86,6 +86,26 @@
         <source>无法绘制页面</source>
         <translation>the pages could not be drawn</translation>
     </message>
+    <message>
+        <source>所有记录</source>
+        <translation>All records</translation>
+    </message>
+    <message>
+        <source>%1 至 %2</source>
+        <translation>%1 to %2</translation>
+    </message>
+    <message>
+        <source>%1 统计信息 %2</source>
+        <translation>%1 report %2</translation>
+    </message>
+    <message>
+        <source>考勤记录 %1</source>
+        <translation>Records %1</translation>
+    </message>
+    <message>
+        <source>统计 %1</source>
+        <translation>Tallies %1</translation>
+    </message>
 </context>
 <context>
     <name>AttendanceImport</name>
@@ -2399,6 +2419,14 @@ Add them to the list and import?</translation>
         <source>(天数)</source>
         <translation> (days)</translation>
     </message>
+    <message>
+        <source>月休剩余</source>
+        <translation>Rest days left</translation>
+    </message>
+    <message>
+        <source>本月还剩的月休天数(按工资设置中的月休)</source>
+        <translation>Monthly rest days left this month (from the rest days in the pay settings)</translation>
+    </message>
 </context>
 <context>
     <name>velmora::OverviewWindow</name>
@@ -2449,6 +2477,18 @@ Add them to the list and import?</translation>
     <message>
         <source>  打印于 %1</source>
         <translation>  printed %1</translation>
+    </message>
+    <message>
+        <source>  姓名:%1</source>
+        <translation>  names: %1</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>  导出于 %1</source>
+        <translation>  exported %1</translation>
     </message>
 </context>
 <context>

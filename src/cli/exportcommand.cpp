@@ -187,9 +187,13 @@ int runExport(const QStringList& arguments, CommandContext& context)
         }
         const QDate month = request.period.from;
         OverviewModel model(legend);
-        model.setOverview(monthOverview(database, shown, month.year(), month.month()));
+        MonthOverview overview = monthOverview(database, shown, month.year(), month.month());
+        addRestDaysLeft(database, overview);
+        model.setOverview(std::move(overview));
         model.setHolidays(holidaysOfMonth(database, month.year(), month.month()));
-        const ExportOutcome outcome = exportOverview(model, legend, request.format, target);
+        const ExportOutcome outcome =
+            exportOverview(model, legend, request.format, target,
+                           overviewTitle(model, QDate::currentDate(), OverviewOutput::Exported, request.people.isEmpty() ? QStringList() : shown));
         if (!outcome.written())
             return fail(console, ExitFailure, outcome.error);
         if (toStandardOutput)

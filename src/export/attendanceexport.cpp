@@ -133,6 +133,14 @@ ExportPeriod ExportPeriod::month(int year, int month)
     return {first, first.addMonths(1).addDays(-1), true};
 }
 
+QString exportPeriodText(const ExportPeriod& period)
+{
+    if (period.coversAll())
+        return QCoreApplication::translate("AttendanceExport", "所有记录");
+    return QCoreApplication::translate("AttendanceExport", "%1 至 %2")
+        .arg(period.from.toString(u"yyyy-MM-dd"_s), period.to.toString(u"yyyy-MM-dd"_s));
+}
+
 QStringList exportColumnTitles()
 {
     return {QCoreApplication::translate("AttendanceExport", "姓名"),

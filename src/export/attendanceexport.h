@@ -54,6 +54,10 @@ bool streamRecords(Database& database, const QStringList& names, const ExportPer
 // The number of records an export of these people and this period writes.
 qint64 countRecords(Database& database, const QStringList& names, const ExportPeriod& period);
 
+// The period as the titles of the PDF and the workbook name it:
+// "2012-05-01 至 2012-05-31", or "所有记录".
+QString exportPeriodText(const ExportPeriod& period);
+
 // The column titles of the CSV file and of the workbook's first sheet.
 QStringList exportColumnTitles();
 // "星期一" … "星期日" for 1 … 7; empty otherwise.

@@ -67,6 +67,19 @@ QString withColourCells(QString page, const Legend& legend)
     return filled;
 }
 
+// The page with its title in the table's empty first row: the person and the
+// period, which the page otherwise shows only through its dates.
+QString withTitle(QString page, const QString& title)
+{
+    static const QString emptyFirstRow = u"<td width=\"879\" colspan=\"8\"></td>"_s;
+    const qsizetype at = page.indexOf(emptyFirstRow);
+    if (at < 0)
+        return page;
+    const QString titled = u"<td width=\"879\" colspan=\"8\" style=\"font-size: 12pt\"><b>"_s + title.toHtmlEscaped() +
+                           u"</b><br>&nbsp;</td>"_s;
+    return page.replace(at, emptyFirstRow.size(), titled);
+}
+
 // The pages of several reports as one page text, each report from a new sheet.
 QString joinedPages(const QStringList& pages)
 {
@@ -98,7 +111,9 @@ ExportOutcome writeReportPdf(Database& database, const Legend& legend, const QSt
     for (const QString& name : names) {
         qsizetype records = 0;
         const ReportContent content = reportOf(database, legend, holidays, name, period, &records);
-        pages << withColourCells(reportPage(content), legend);
+        const QString title = QCoreApplication::translate("AttendanceExport", "%1 统计信息 %2")
+                                  .arg(name, exportPeriodText(period));
+        pages << withTitle(withColourCells(reportPage(content), legend), title);
         outcome.rows += records;
         if (progress && !progress(outcome.rows)) {
             outcome.status = ExportOutcome::Cancelled;

@@ -78,18 +78,28 @@ ExportOutcome writeXlsxExport(Database& database, const Legend& legend, const QS
         weekdays[size_t(day)] = weekdayName(day).toUtf8();
     const HolidayCalendar holidays(database);
 
+    // Each sheet opens with a title row naming the period; the headings follow.
+    const QString periodText = exportPeriodText(period);
+    const QByteArray recordsHeading =
+        workbookCellText(QCoreApplication::translate("AttendanceExport", "考勤记录 %1").arg(periodText));
+    const QByteArray talliesHeading =
+        workbookCellText(QCoreApplication::translate("AttendanceExport", "统计 %1").arg(periodText));
+    worksheet_write_string(records, 0, 0, recordsHeading.constData(), header);
+    worksheet_write_string(tallies, 0, 0, talliesHeading.constData(), header);
+    constexpr lxw_row_t headingRow = 1;
+
     const QStringList titles = exportColumnTitles();
     std::array<int, 7> widths{};
     for (int column = 0; column < int(titles.size()); ++column) {
         const QByteArray title = titles.at(column).toUtf8();
-        worksheet_write_string(records, 0, lxw_col_t(column), title.constData(), header);
+        worksheet_write_string(records, headingRow, lxw_col_t(column), title.constData(), header);
         widths[size_t(column)] = workbookUtf8Width(title);
     }
     widths[1] = std::max(widths[1], 10); // "2012-05-07"
-    worksheet_freeze_panes(records, 1, 0);
-    // Printed one page wide with the heading on every page; the tally on one page.
+    worksheet_freeze_panes(records, headingRow + 1, 0);
+    // Printed one page wide with the title and heading on every page; the tally on one page.
     worksheet_fit_to_pages(records, 1, 0);
-    worksheet_repeat_rows(records, 0, 0);
+    worksheet_repeat_rows(records, 0, headingRow);
 
     struct PersonTally {
         QByteArray name;
@@ -100,7 +110,7 @@ ExportOutcome writeXlsxExport(Database& database, const Legend& legend, const QS
         tallyRows.append({name.toUtf8(), {}});
 
     bool cancelled = false;
-    lxw_row_t row = 1;
+    lxw_row_t row = headingRow + 1;
     const bool read = streamRecords(database, names, period, [&](const ExportRecord& record) {
         const QByteArray name = workbookCellUtf8(record.name);
         worksheet_write_string(records, row, 0, name.constData(), nullptr);
@@ -147,19 +157,19 @@ ExportOutcome writeXlsxExport(Database& database, const Legend& legend, const QS
 
     // The tally: one row per person, one column per status, and the total.
     const QByteArray nameTitle = QCoreApplication::translate("AttendanceExport", "姓名").toUtf8();
-    worksheet_write_string(tallies, 0, 0, nameTitle.constData(), header);
+    worksheet_write_string(tallies, headingRow, 0, nameTitle.constData(), header);
     int nameWidth = workbookUtf8Width(nameTitle);
     for (int status = 1; status <= Legend::kStatusCount; ++status) {
-        worksheet_write_string(tallies, 0, lxw_col_t(status), captions[size_t(status)].constData(),
+        worksheet_write_string(tallies, headingRow, lxw_col_t(status), captions[size_t(status)].constData(),
                                statusFormats[size_t(status)]);
         worksheet_set_column(tallies, lxw_col_t(status), lxw_col_t(status),
                              std::max(8, workbookUtf8Width(captions[size_t(status)]) + 2), nullptr);
     }
     const QByteArray totalTitle = QCoreApplication::translate("AttendanceExport", "合计").toUtf8();
-    worksheet_write_string(tallies, 0, Legend::kStatusCount + 1, totalTitle.constData(), header);
-    worksheet_freeze_panes(tallies, 1, 1);
+    worksheet_write_string(tallies, headingRow, Legend::kStatusCount + 1, totalTitle.constData(), header);
+    worksheet_freeze_panes(tallies, headingRow + 1, 1);
     worksheet_fit_to_pages(tallies, 1, 1);
-    lxw_row_t tallyRow = 1;
+    lxw_row_t tallyRow = headingRow + 1;
     for (const PersonTally& tally : tallyRows) {
         worksheet_write_string(tallies, tallyRow, 0, tally.name.constData(), nullptr);
         nameWidth = std::max(nameWidth, workbookUtf8Width(tally.name));

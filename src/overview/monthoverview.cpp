@@ -5,8 +5,11 @@
 #include "roster/namelist.h"
 #include "store/database.h"
 #include "store/dayrecordstream.h"
+#include "store/restdaystore.h"
 
 #include <QHash>
+
+#include <algorithm>
 
 #include <cstring>
 
@@ -180,6 +183,25 @@ std::array<int, kOverviewStatusCount> dayTotals(const MonthOverview& overview, c
             ++totals[size_t(status - 1)];
     }
     return totals;
+}
+
+void addRestDaysLeft(Database& database, MonthOverview& overview)
+{
+    const QDate month(overview.year, overview.month, 1);
+    for (OverviewRow& row : overview.rows) {
+        row.restDaysLeft.reset();
+        const std::optional<RestDayRule> rule = restDayRuleInForce(readRestDayRules(database, row.name), month);
+        if (!rule)
+            continue;
+        const int taken = row.tallies[size_t(rule->restStatus - 1)];
+        row.restDaysLeft = std::max(0, rule->allowedDays - taken);
+    }
+}
+
+bool hasRestDays(const MonthOverview& overview)
+{
+    return std::any_of(overview.rows.cbegin(), overview.rows.cend(),
+                       [](const OverviewRow& row) { return row.restDaysLeft.has_value(); });
 }
 
 } // namespace velmora

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 // The whole roster's month at a glance: for every roster name the status and note
@@ -34,6 +35,9 @@ struct OverviewRow {
     QString name;
     std::vector<OverviewDay> days;                   // days[d - 1] is day d
     std::array<int, kOverviewStatusCount> tallies{}; // tallies[s - 1]: days with status s
+    // The monthly rest days (月休) left: allowed less taken, never below 0; none
+    // without a rest-day setting in force (see addRestDaysLeft).
+    std::optional<int> restDaysLeft;
 };
 
 // The month of a roster.
@@ -55,6 +59,12 @@ MonthOverview monthOverview(Database& database, const QStringList& names, int ye
 
 // The same for the stored roster.
 MonthOverview rosterMonthOverview(Database& database, int year, int month);
+
+// Fills in each row's rest days left from the person's rest-day setting in
+// force that month: the days allowed less the month's days of its rest status.
+void addRestDaysLeft(Database& database, MonthOverview& overview);
+// Whether any row has rest days set for the month.
+bool hasRestDays(const MonthOverview& overview);
 
 // How many of the rows had each status on `day` (1..dayCount): result[s - 1].
 std::array<int, kOverviewStatusCount> dayTotals(const MonthOverview& overview, const std::vector<int>& rowIndexes,

@@ -1,5 +1,6 @@
 #include "overview/overviewexport.h"
 
+#include "calendar/monthlist.h"
 #include "formats/csvfields.h"
 #include "formats/partialfile.h"
 #include "formats/workbook.h"
@@ -45,7 +46,7 @@ ExportOutcome cancelledOutcome(qint64 rows)
 }
 
 ExportOutcome writeOverviewCsv(const OverviewModel& model, const Legend& legend, const QString& path,
-                               const ExportProgress& progress)
+                               const QString& title, const ExportProgress& progress)
 {
     ExportOutcome outcome;
     // Written beside the target and renamed over it when whole.
@@ -56,6 +57,9 @@ ExportOutcome writeOverviewCsv(const OverviewModel& model, const Legend& legend,
     }
     // The byte order mark lets spreadsheets read the file as UTF-8.
     std::string text("\xEF\xBB\xBF");
+    // The first row names the month (and so lets the file be imported back).
+    appendCsvField(text, title.toUtf8());
+    text.append("\r\n");
     const int columns = model.columnCount();
     for (int column = 0; column < columns; ++column) {
         if (column > 0)
@@ -124,7 +128,7 @@ private:
 };
 
 ExportOutcome writeOverviewXlsx(const OverviewModel& model, const Legend& legend, const QString& path,
-                                const ExportProgress& progress)
+                                const QString& title, const ExportProgress& progress)
 {
     ExportOutcome outcome;
     // Written under a temporary name beside the target and renamed over it when whole.
@@ -142,9 +146,16 @@ ExportOutcome writeOverviewXlsx(const OverviewModel& model, const Legend& legend
         outcome.error = cannotWriteMessage(path, QCoreApplication::translate("AttendanceExport", "无法创建工作簿"));
         return outcome;
     }
-    const QByteArray title = QCoreApplication::translate("AttendanceExport", "全员月表").toUtf8();
-    lxw_worksheet* sheet = workbook_add_worksheet(workbook, title.constData());
+    const QByteArray sheetName = QCoreApplication::translate("AttendanceExport", "全员月表").toUtf8();
+    lxw_worksheet* sheet = workbook_add_worksheet(workbook, sheetName.constData());
     WorkbookFormats formats(workbook);
+
+    // The title row names the month; the heading row follows it.
+    lxw_format* titleFormat = workbook_add_format(workbook);
+    format_set_bold(titleFormat);
+    const QByteArray titleText = workbookCellText(title);
+    worksheet_write_string(sheet, 0, 0, titleText.constData(), titleFormat);
+    constexpr lxw_row_t headingRow = 1;
 
     const int columns = model.columnCount();
     std::vector<int> widths(size_t(columns), 4);
@@ -155,16 +166,16 @@ ExportOutcome writeOverviewXlsx(const OverviewModel& model, const Legend& legend
                                     : model.headerData(column, Qt::Horizontal).toString();
         const QByteArray text = workbookCellText(heading);
         worksheet_write_string(
-            sheet, 0, lxw_col_t(column), text.constData(),
+            sheet, headingRow, lxw_col_t(column), text.constData(),
             formats.of(model.headerData(column, Qt::Horizontal, Qt::BackgroundRole), column > 0, true));
         if (column == 0 || column >= model.firstTallyColumn())
             widths[size_t(column)] = std::max(widths[size_t(column)], workbookTextWidth(heading));
     }
-    worksheet_set_row(sheet, 0, 30, nullptr);
+    worksheet_set_row(sheet, headingRow, 30, nullptr);
 
     bool cancelled = false;
     for (int row = 0; row < model.rowCount() && !cancelled; ++row) {
-        const auto sheetRow = lxw_row_t(row + 1);
+        const auto sheetRow = lxw_row_t(headingRow + 1 + lxw_row_t(row));
         for (int column = 0; column < columns; ++column) {
             const QModelIndex index = model.index(row, column);
             lxw_format* format = formats.of(model.data(index, Qt::BackgroundRole), column > 0, false);
@@ -197,12 +208,12 @@ ExportOutcome writeOverviewXlsx(const OverviewModel& model, const Legend& legend
     for (int column = 0; column < columns; ++column)
         worksheet_set_column(sheet, lxw_col_t(column), lxw_col_t(column), std::min(40.0, widths[size_t(column)] + 2.0),
                              nullptr);
-    worksheet_freeze_panes(sheet, 1, 1);
-    // On paper as on screen: landscape, one page wide, the heading row and the
-    // names on every page.
+    worksheet_freeze_panes(sheet, headingRow + 1, 1);
+    // On paper as on screen: landscape, one page wide, the title, the heading
+    // row and the names on every page.
     worksheet_set_landscape(sheet);
     worksheet_fit_to_pages(sheet, 1, 0);
-    worksheet_repeat_rows(sheet, 0, 0);
+    worksheet_repeat_rows(sheet, 0, headingRow);
     worksheet_repeat_columns(sheet, 0, 0);
 
     const lxw_error closed = workbook_close(workbook);
@@ -220,7 +231,8 @@ ExportOutcome writeOverviewXlsx(const OverviewModel& model, const Legend& legend
     return outcome;
 }
 
-ExportOutcome writeOverviewPdf(const OverviewModel& model, const QString& path, const ExportProgress& progress)
+ExportOutcome writeOverviewPdf(const OverviewModel& model, const QString& path, const QString& title,
+                               const ExportProgress& progress)
 {
     ExportOutcome outcome;
     // The pages are drawn in one go: the only moment to cancel is before.
@@ -237,7 +249,7 @@ ExportOutcome writeOverviewPdf(const OverviewModel& model, const QString& path, 
         writer.setPageSize(QPageSize(QPageSize::A4));
         writer.setTitle(sheetTitle(model));
         writer.setCreator(u"Velmora"_s);
-        pages = printOverview(writer, model);
+        pages = printOverview(writer, model, title);
     }
     if (pages == 0) {
         file.cancelWriting();
@@ -257,6 +269,23 @@ ExportOutcome writeOverviewPdf(const OverviewModel& model, const QString& path, 
 
 } // namespace
 
+QString overviewTitle(const OverviewModel& model, QDate madeOn, OverviewOutput output, const QStringList& people)
+{
+    const MonthOverview& month = model.overview();
+    QString title = QCoreApplication::translate("velmora::OverviewWindow", "全员月表 %1")
+                        .arg(monthLabel(month.year, month.month));
+    if (!model.nameFilter().isEmpty())
+        title += QCoreApplication::translate("velmora::OverviewWindow", "  姓名含“%1”").arg(model.nameFilter());
+    else if (!people.isEmpty())
+        title += QCoreApplication::translate("velmora::OverviewWindow", "  姓名:%1")
+                     .arg(people.join(QCoreApplication::translate("velmora::OverviewWindow", "、")));
+    const QString day = madeOn.toString(u"yyyy-MM-dd"_s);
+    title += output == OverviewOutput::Printed
+                 ? QCoreApplication::translate("velmora::OverviewWindow", "  打印于 %1").arg(day)
+                 : QCoreApplication::translate("velmora::OverviewWindow", "  导出于 %1").arg(day);
+    return title;
+}
+
 QString overviewHeading(const OverviewModel& model, int column)
 {
     return model.headerData(column, Qt::Horizontal).toString().replace(u'\n', u' ');
@@ -273,17 +302,17 @@ QString overviewCellText(const OverviewModel& model, const Legend& legend, int r
 }
 
 ExportOutcome exportOverview(const OverviewModel& model, const Legend& legend, ExportFormat format, const QString& path,
-                             const ExportProgress& progress)
+                             const QString& title, const ExportProgress& progress)
 {
     if (std::optional<ExportOutcome> refused = refusedOutput(path))
         return *refused;
     switch (format) {
     case ExportFormat::Csv:
-        return writeOverviewCsv(model, legend, path, progress);
+        return writeOverviewCsv(model, legend, path, title, progress);
     case ExportFormat::Xlsx:
-        return writeOverviewXlsx(model, legend, path, progress);
+        return writeOverviewXlsx(model, legend, path, title, progress);
     case ExportFormat::Pdf:
-        return writeOverviewPdf(model, path, progress);
+        return writeOverviewPdf(model, path, title, progress);
     }
     return {};
 }

@@ -52,6 +52,7 @@ void OverviewModel::setOverview(MonthOverview overview)
 {
     beginResetModel();
     m_overview = std::move(overview);
+    m_hasRestColumn = hasRestDays(m_overview);
     applyFilter();
     endResetModel();
 }
@@ -68,7 +69,8 @@ void OverviewModel::refreshOverview(MonthOverview overview)
     const bool sameShape = overview.year == m_overview.year && overview.month == m_overview.month &&
                            overview.rows.size() == m_overview.rows.size() &&
                            std::equal(overview.rows.begin(), overview.rows.end(), m_overview.rows.begin(),
-                                      [](const OverviewRow& a, const OverviewRow& b) { return a.name == b.name; });
+                                      [](const OverviewRow& a, const OverviewRow& b) { return a.name == b.name; }) &&
+                           hasRestDays(overview) == m_hasRestColumn;
     if (!sameShape) {
         setOverview(std::move(overview));
         return;
@@ -150,7 +152,7 @@ int OverviewModel::columnCount(const QModelIndex& parent) const
 {
     if (parent.isValid() || m_overview.dayCount == 0)
         return 0;
-    return 1 + m_overview.dayCount + kOverviewStatusCount;
+    return 1 + m_overview.dayCount + kOverviewStatusCount + (m_hasRestColumn ? 1 : 0);
 }
 
 QVariant OverviewModel::dayData(const OverviewDay& day, int dayNumber, int role) const
@@ -211,6 +213,8 @@ QVariant OverviewModel::totalData(int status, int column, int role) const
             return isWeekend(day);
         return {};
     }
+    if (column == restColumn())
+        return {};
     // The month's total of the status, in its own count column.
     const int tallyStatus = column - firstTallyColumn() + 1;
     if (role == Qt::DisplayRole && tallyStatus == status) {
@@ -237,6 +241,13 @@ QVariant OverviewModel::data(const QModelIndex& index, int role) const
     }
     if (const int day = dayAt(column); day > 0)
         return dayData(row.days[size_t(day - 1)], day, role);
+    if (column == restColumn()) {
+        if (role == Qt::DisplayRole)
+            return row.restDaysLeft ? QVariant(*row.restDaysLeft) : QVariant();
+        if (role == Qt::TextAlignmentRole)
+            return int(Qt::AlignCenter);
+        return {};
+    }
     const int status = column - firstTallyColumn() + 1;
     if (role == Qt::DisplayRole)
         return row.tallies[size_t(status - 1)];
@@ -266,6 +277,13 @@ QVariant OverviewModel::headerData(int section, Qt::Orientation orientation, int
             return weekendShade();
         if (role == WeekendRole)
             return isWeekend(day);
+        return {};
+    }
+    if (section == restColumn()) {
+        if (role == Qt::DisplayRole)
+            return tr("月休剩余");
+        if (role == Qt::ToolTipRole)
+            return tr("本月还剩的月休天数(按工资设置中的月休)");
         return {};
     }
     const int status = section - firstTallyColumn() + 1;

@@ -17,7 +17,8 @@ QHash<int, HolidayDay> holidaysOfMonth(Database& database, int year, int month);
 
 // The table of the roster's month: one row per roster name that passes the name
 // filter, then one total row per status; the name column, one column per day of
-// the month, then one column per status with the person's count of days.
+// the month, then one column per status with the person's count of days, and
+// when anyone has monthly rest days set, a last column of the rest days left.
 // A day cell shows the live legend's colour of its status; a day without one of
 // the eight statuses is white, or shaded on Saturdays and Sundays. The total
 // rows count the people shown.
@@ -55,6 +56,9 @@ public:
     // The day a column shows, 1..dayCount; 0 for the name and count columns.
     int dayAt(int column) const;
     int firstTallyColumn() const { return m_overview.dayCount + 1; }
+    // The column of the rest days left ("月休剩余"), or -1 when nobody of the
+    // month has rest days set.
+    int restColumn() const { return m_hasRestColumn ? firstTallyColumn() + kOverviewStatusCount : -1; }
     // The mark of a status: its caption's first character, or its number when
     // two captions start alike.
     QString statusMark(int status) const;
@@ -72,6 +76,7 @@ private:
 
     const Legend& m_legend;
     MonthOverview m_overview;
+    bool m_hasRestColumn = false;
     QHash<int, HolidayDay> m_holidays;
     QString m_filter;
     std::vector<int> m_shownRows;

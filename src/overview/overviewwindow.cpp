@@ -14,6 +14,7 @@
 #include "overview/overviewprint.h"
 #include "store/options.h"
 #include "widgets/formcontrols.h"
+#include "widgets/frozencolumntable.h"
 #include "widgets/plaintooltips.h"
 #include "widgets/spinnerbuttons.h"
 
@@ -86,11 +87,15 @@ OverviewWindow::OverviewWindow(AppContext& context, const Legend& legend, QWidge
     m_printButton = new QPushButton(tr("打印(&P)"), this);
     m_printButton->setObjectName(u"overviewPrint"_s);
 
-    m_table = new QTableView(this);
+    // The names and the 合计 labels stay at the left while the days and counts
+    // scroll beside them.
+    auto* table = new FrozenColumnTable(this);
+    m_table = table;
     m_table->setObjectName(u"overviewTable"_s);
     m_table->setModel(m_model);
     m_table->setItemDelegate(new DayCellDelegate(m_table));
     showToolTipsAsPlainText(m_table);
+    showToolTipsAsPlainText(table->frozenView());
     m_table->setSelectionMode(QAbstractItemView::NoSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setWordWrap(false);
@@ -178,7 +183,7 @@ void OverviewWindow::showSelectedMonth()
     const QDate month = monthOfText(m_monthList->currentData().toString());
     if (!month.isValid())
         return;
-    m_model->setOverview(rosterMonthOverview(m_context.database, month.year(), month.month()));
+    m_model->setOverview(readMonth(month));
     // Read at every month, so that the user's latest holiday settings show.
     m_model->setHolidays(holidaysOfMonth(m_context.database, month.year(), month.month()));
     const int nameWidth = std::max(m_table->horizontalHeader()->sectionSizeHint(0), 110);
@@ -192,12 +197,19 @@ void OverviewWindow::showSelectedMonth()
     updateTitle();
 }
 
+MonthOverview OverviewWindow::readMonth(QDate month) const
+{
+    MonthOverview overview = rosterMonthOverview(m_context.database, month.year(), month.month());
+    addRestDaysLeft(m_context.database, overview);
+    return overview;
+}
+
 void OverviewWindow::reload()
 {
     const QDate month = monthOfText(m_monthList->currentData().toString());
     if (!month.isValid())
         return;
-    m_model->refreshOverview(rosterMonthOverview(m_context.database, month.year(), month.month()));
+    m_model->refreshOverview(readMonth(month));
 }
 
 void OverviewWindow::daysChanged(const QList<QDate>& days)
@@ -295,11 +307,7 @@ void OverviewWindow::print()
 
 QString OverviewWindow::printTitle() const
 {
-    QString title = tr("全员月表 %1").arg(monthLabel(shownYear(), shownMonth()));
-    if (!m_model->nameFilter().isEmpty())
-        title += tr("  姓名含“%1”").arg(m_model->nameFilter());
-    title += tr("  打印于 %1").arg(m_context.clock.today().toString(u"yyyy-MM-dd"_s));
-    return title;
+    return overviewTitle(*m_model, m_context.clock.today(), OverviewOutput::Printed);
 }
 
 void OverviewWindow::exportShown(ExportFormat format)
@@ -313,7 +321,9 @@ void OverviewWindow::exportShown(ExportFormat format)
         return;
     const ExportOutcome outcome =
         exportWithProgress(this, u"overviewExportProgress"_s, m_model->rowCount(), [&](const ExportProgress& progress) {
-            return exportOverview(*m_model, m_legend, format, *path, progress);
+            return exportOverview(*m_model, m_legend, format, *path,
+                                  overviewTitle(*m_model, m_context.clock.today(), OverviewOutput::Exported),
+                                  progress);
         });
     if (outcome.status == ExportOutcome::Failed)
         m_context.dialogs.inform(outcome.error, tr("提示"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "formats/exportformat.h"
+#include "overview/monthoverview.h"
 
 #include <QDate>
 #include <QWidget>
@@ -82,6 +83,7 @@ signals:
 
 private:
     void showSelectedMonth();
+    MonthOverview readMonth(QDate month) const; // the roster's month with its rest days left
     void stepMonth(int step);
     void updateTitle();
     QString pressedDayKey() const;

@@ -38,7 +38,7 @@ public:
         m_settingsLink = makeLink(kSettingsLink, m_settingsText);
         connect(m_statementLink, &LinkLabel::activated, this, &PayControls::openStatement);
         connect(m_settingsLink, &LinkLabel::activated, this, &PayControls::openSettings);
-        m_restLeft = new QLabel(m_window);
+        m_restLeft = new QLabel(m_window->form());
         m_restLeft->setObjectName(kRestLeftLabel);
         QFont font = m_restLeft->font();
         font.setPixelSize(12);
@@ -47,13 +47,13 @@ public:
         connect(window, &StatisticsWindow::shownChanged, this, &PayControls::showRestDaysLeft);
         showRestDaysLeft();
         place();
-        window->installEventFilter(this);
+        window->form()->installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == m_window && event->type() == QEvent::Resize)
+        if (watched == m_window->form() && event->type() == QEvent::Resize)
             place();
         return QObject::eventFilter(watched, event);
     }
@@ -61,7 +61,7 @@ protected:
 private:
     LinkLabel* makeLink(const QString& name, const QString& text)
     {
-        auto* link = new LinkLabel(text, m_window);
+        auto* link = new LinkLabel(text, m_window->form());
         link->setObjectName(name);
         QFont font = link->font();
         font.setPixelSize(12);
@@ -72,7 +72,7 @@ private:
 
     void place()
     {
-        const int top = m_window->height() - kStripHeight;
+        const int top = m_window->form()->height() - kStripHeight;
         // A longer caption (English) widens its link, never a shorter one.
         const int statementWidth = std::max(48, m_statementLink->fontMetrics().horizontalAdvance(m_statementText) + 2);
         const int settingsWidth = std::max(64, m_settingsLink->fontMetrics().horizontalAdvance(m_settingsText) + 2);

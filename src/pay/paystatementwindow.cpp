@@ -14,6 +14,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTextBrowser>
 
 #include <algorithm>
@@ -53,6 +54,8 @@ PayStatementWindow::PayStatementWindow(AppContext& context, const Legend& legend
     connect(previous, &QPushButton::clicked, this, [this] { showMonth(m_statement.month.addMonths(-1)); });
     connect(next, &QPushButton::clicked, this, [this] { showMonth(m_statement.month.addMonths(1)); });
     connect(print, &QPushButton::clicked, this, &PayStatementWindow::openPrintPreview);
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), this), &QShortcut::activated, this,
+            &PayStatementWindow::openPrintPreview);
     // Captions follow the legend as it is edited.
     connect(&m_legend, &Legend::changed, this, [this] { showMonth(m_statement.month); });
     showMonth(month);

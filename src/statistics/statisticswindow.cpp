@@ -25,13 +25,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QShortcut>
+#include <QVBoxLayout>
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -111,25 +115,46 @@ StatisticsWindow::StatisticsWindow(AppContext& context, const Legend& legend, Na
     setObjectName(u"StatisticsWindow"_s);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(m_selectedName() + tr(" - 统计信息"));
-    resize(kDesignedClientSize);
+
+    // The form keeps its drawn places and its smallest size; a window smaller
+    // than that (a small screen, a large scale) scrolls the form instead of
+    // cutting off 打印 and 导出.
+    m_form = new QWidget;
+    m_form->setObjectName(u"statisticsForm"_s);
+    m_form->resize(kDesignedClientSize);
     buildForm();
     anchorToClientEdges(m_view);
-    setMinimumSize(kMinimumClientSize);
+    m_form->installEventFilter(this);
+    m_form->setMinimumSize(kMinimumClientSize);
+    m_scroller = new QScrollArea(this);
+    m_scroller->setObjectName(u"statisticsScroller"_s);
+    m_scroller->setFrameShape(QFrame::NoFrame);
+    m_scroller->setWidgetResizable(true);
+    m_scroller->setWidget(m_form);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_scroller);
+    QSize wanted = kDesignedClientSize.expandedTo(kMinimumClientSize);
+    if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        wanted = wanted.boundedTo(screen->availableGeometry().size() - QSize(16, 48));
+    resize(wanted);
 
     // In the free strip between the period buttons and the report.
-    auto* overviewLink = new LinkLabel(tr("全员月表"), this);
+    auto* overviewLink = new LinkLabel(tr("全员月表"), m_form);
     overviewLink->setObjectName(u"overviewLink"_s);
     overviewLink->setGeometry(16, 57, 64, 14);
     connect(overviewLink, &LinkLabel::activated, this, [this] { emit overviewRequested(m_shownMonth); });
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_M), this), &QShortcut::activated, this,
             [this] { emit overviewRequested(m_shownMonth); });
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), this), &QShortcut::activated, this,
+            &StatisticsWindow::openPrintPreview);
 }
 
 StatisticsWindow::~StatisticsWindow() = default;
 
 void StatisticsWindow::buildForm()
 {
-    m_view = new ReportView(this);
+    m_view = new ReportView(m_form);
     m_view->setObjectName(u"超文本浏览框1"_s);
     m_view->setGeometry(16, 72, 854, 473);
 
@@ -152,7 +177,7 @@ void StatisticsWindow::buildForm()
     m_pictureButton = makePictureButton(u"超级按钮10"_s, tr("截图"), QRect(866, 16, 60, 41));
     // In the free strip between the period buttons and the report, beside the
     // overview's link: the form keeps its size and covers nothing.
-    m_exportLink = new LinkLabel(tr("导出"), this);
+    m_exportLink = new LinkLabel(tr("导出"), m_form);
     m_exportLink->setObjectName(u"exportLink"_s);
     // A longer caption (English) widens the link into the free strip.
     m_exportLink->setGeometry(88, 57, std::max(32, m_exportLink->fontMetrics().horizontalAdvance(tr("导出")) + 2), 14);
@@ -162,7 +187,7 @@ void StatisticsWindow::buildForm()
         exportFormatMenu(this, u"导出菜单"_s, u"导出"_s, [this](ExportFormat format) { exportShownReport(format); });
 
     // The range panel lies over the report view.
-    m_panel = new QFrame(this);
+    m_panel = new QFrame(m_form);
     m_panel->setObjectName(u"外形框1"_s);
     m_panel->setGeometry(212, 288, 596, 126);
     m_panel->setFrameShape(QFrame::StyledPanel);
@@ -224,7 +249,7 @@ void StatisticsWindow::buildForm()
 
 PictureButton* StatisticsWindow::makePictureButton(const QString& name, const QString& caption, const QRect& geometry)
 {
-    auto* button = new PictureButton(caption, this);
+    auto* button = new PictureButton(caption, m_form);
     button->setObjectName(name);
     button->setGeometry(geometry);
     return button;
@@ -250,21 +275,16 @@ void StatisticsWindow::anchorToClientEdges(QWidget* control)
 {
     m_anchored = control;
     const QRect place = control->geometry();
-    m_anchorMargins =
-        QMargins(place.left(), place.top(), width() - place.x() - place.width(), height() - place.y() - place.height());
-}
-
-void StatisticsWindow::resizeEvent(QResizeEvent* event)
-{
-    if (m_anchored) {
-        m_anchored->setGeometry(rect().marginsRemoved(m_anchorMargins));
-        m_anchored->update();
-    }
-    QWidget::resizeEvent(event);
+    m_anchorMargins = QMargins(place.left(), place.top(), m_form->width() - place.x() - place.width(),
+                               m_form->height() - place.y() - place.height());
 }
 
 bool StatisticsWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_form && event->type() == QEvent::Resize && m_anchored) {
+        m_anchored->setGeometry(m_form->rect().marginsRemoved(m_anchorMargins));
+        m_anchored->update();
+    }
     if (watched == m_panelClose && event->type() == QEvent::MouseButtonPress &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         m_panel->hide();

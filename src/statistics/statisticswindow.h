@@ -19,6 +19,7 @@ class QLabel;
 class QMenu;
 class QPrinter;
 class QPushButton;
+class QScrollArea;
 
 namespace velmora {
 
@@ -61,6 +62,10 @@ public:
     // the other periods leave it as it was.
     QDate shownMonth() const { return m_shownMonth; }
     ReportView* reportView() const { return m_view; }
+    // The client area the controls are placed on, at least as large as the
+    // form was drawn; it scrolls in a smaller window. Controls added from
+    // outside go here.
+    QWidget* form() const { return m_form; }
 
     // Replaces the print preview dialog (tests print what it is given instead of
     // driving a modal dialog).
@@ -84,7 +89,6 @@ signals:
     void shownChanged();
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -111,8 +115,10 @@ private:
     std::optional<ReportContent> m_shownContent; // the report the view shows, for printing
     PrintPreview m_printPreview;
 
-    ReportView* m_view = nullptr;  // 超文本浏览框1
-    QWidget* m_anchored = nullptr; // the control kept at the client edges
+    QScrollArea* m_scroller = nullptr; // scrolls the form in a window smaller than it
+    QWidget* m_form = nullptr;         // the client area every control is placed on
+    ReportView* m_view = nullptr;      // 超文本浏览框1
+    QWidget* m_anchored = nullptr;     // the control kept at the form's edges
     QMargins m_anchorMargins;
     std::array<PictureButton*, 8> m_periodButtons{}; // 超级按钮1 … 超级按钮8, by number
     PictureButton* m_printButton = nullptr;          // 超级按钮9

@@ -3,6 +3,7 @@
 #include "filereaders.h"
 #include "legend/legend.h"
 #include "roster/namelist.h"
+#include "store/restdaystore.h"
 #include "testconsole.h"
 #include "testdatabase.h"
 
@@ -174,13 +175,16 @@ private slots:
     {
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<int>("rows");
-        QTest::newRow("records") << QStringList{} << 1 + 3;
-        QTest::newRow("overview") << QStringList{u"--overview"_s, u"--month"_s, u"2012-05"_s} << 1 + 2 + 8;
+        QTest::addColumn<int>("firstName"); // the row of the first name
+        QTest::newRow("records") << QStringList{} << 1 + 3 << 1;
+        // The month's table: its title row, then its heading row.
+        QTest::newRow("overview") << QStringList{u"--overview"_s, u"--month"_s, u"2012-05"_s} << 1 + 1 + 2 + 8 << 2;
     }
     void dashIsStandardOutput()
     {
         QFETCH(QStringList, options);
         QFETCH(int, rows);
+        QFETCH(int, firstName);
         CommandFixture f;
         const QString workingFolder = QDir::currentPath();
         QVERIFY(QDir::setCurrent(f.out.path()));
@@ -199,7 +203,7 @@ private slots:
         const QJsonArray read = csvRowsByPython(csv.fileName(), &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QCOMPARE(read.size(), rows);
-        QCOMPARE(read.at(1).toArray().at(0).toString(), u"小张"_s);
+        QCOMPARE(read.at(firstName).toArray().at(0).toString(), u"小张"_s);
     }
 
     // The month's table: the roster's names in roster order, whatever order
@@ -208,15 +212,19 @@ private slots:
     {
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<QStringList>("names");
-        QTest::newRow("everyone") << QStringList{} << QStringList{u"小张"_s, u"李四"_s};
+        QTest::addColumn<QString>("namesTitled"); // what the title says of the names
+        QTest::newRow("everyone") << QStringList{} << QStringList{u"小张"_s, u"李四"_s} << QString();
         QTest::newRow("people in roster order")
-            << QStringList{u"--person"_s, u"李四"_s, u"--person"_s, u"小张"_s} << QStringList{u"小张"_s, u"李四"_s};
-        QTest::newRow("one person") << QStringList{u"--person"_s, u"李四"_s} << QStringList{u"李四"_s};
+            << QStringList{u"--person"_s, u"李四"_s, u"--person"_s, u"小张"_s} << QStringList{u"小张"_s, u"李四"_s}
+            << u"  姓名:小张、李四"_s;
+        QTest::newRow("one person") << QStringList{u"--person"_s, u"李四"_s} << QStringList{u"李四"_s}
+                                    << u"  姓名:李四"_s;
     }
     void overviewHoldsTheRosterMonth()
     {
         QFETCH(QStringList, options);
         QFETCH(QStringList, names);
+        QFETCH(QString, namesTitled);
         CommandFixture f;
         Legend legend;
         applyLegendRows(f.fixture.db, legend);
@@ -231,9 +239,14 @@ private slots:
         QVERIFY2(console.errText.isEmpty(), qPrintable(console.errText));
         QVERIFY2(console.outText.contains(u"2012-05"_s), qPrintable(console.outText));
         QString error;
-        const QJsonArray table = csvRowsByPython(f.output(), &error);
+        QJsonArray table = csvRowsByPython(f.output(), &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        QCOMPARE(table.size(), 1 + names.size() + 8);
+        QCOMPARE(table.size(), 1 + 1 + names.size() + 8);
+        // The first row says the month, the people asked for and the day of the export.
+        const QJsonArray title = table.takeAt(0).toArray();
+        QCOMPARE(title.size(), 1);
+        const QString today = QDate::currentDate().toString(u"yyyy-MM-dd"_s);
+        QCOMPARE(title.at(0).toString(), u"全员月表 2012年05月"_s + namesTitled + u"  导出于 "_s + today);
         QCOMPARE(table.at(0).toArray().size(), 1 + 31 + 8);
         for (qsizetype i = 0; i < names.size(); ++i) {
             const QJsonArray row = table.at(1 + i).toArray();
@@ -246,6 +259,25 @@ private slots:
             QCOMPARE(row.at(31 + 2).toString(), u"0"_s);
         }
         QCOMPARE(fileBytes(database), before);
+    }
+
+    // Rest days left, as the window shows them: a last column when anyone has them set.
+    void overviewShowsRestDaysLeft()
+    {
+        CommandFixture f;
+        QVERIFY(writeRestDayRule(f.fixture.db, u"小张"_s, {QDate(2012, 5, 1), 4, 1}));
+        TestConsole console;
+        QCOMPARE(f.run(QStringList{u"--format"_s, u"csv"_s, u"--output"_s, f.output(), u"--overview"_s, u"--month"_s,
+                                   u"2012-05"_s},
+                       console),
+                 0);
+        QString error;
+        const QJsonArray table = csvRowsByPython(f.output(), &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(table.at(1).toArray().size(), 1 + 31 + 8 + 1);
+        QCOMPARE(table.at(1).toArray().last().toString(), u"月休剩余"_s);
+        QCOMPARE(table.at(2).toArray().last().toString(), u"3"_s); // 小张 worked (status 1) one day of 4
+        QCOMPARE(table.at(3).toArray().last().toString(), QString()); // 李四 has none set
     }
 
     // The real program writes the table with no display.
@@ -274,7 +306,7 @@ private slots:
         QVERIFY2(program.exitCode() == 0, program.readAllStandardError().constData());
         QString error;
         if (format == u"csv"_s) {
-            QCOMPARE(csvRowsByPython(output, &error).size(), 1 + 2 + 8);
+            QCOMPARE(csvRowsByPython(output, &error).size(), 1 + 1 + 2 + 8);
         } else {
             const QString text = pdfText(output, &error);
             QVERIFY2(text.contains(u"李四"_s) && text.contains(u"合计"_s), qPrintable(text.left(1000)));
@@ -324,7 +356,9 @@ private slots:
         if (format == u"csv"_s) {
             QCOMPARE(csvRowsByPython(output, &error).size(), 3);
         } else if (format == u"xlsx"_s) {
-            QCOMPARE(workbookByOpenpyxl(output, &error)[u"rows"_s].toArray().size(), 3);
+            const QJsonArray rows = workbookByOpenpyxl(output, &error)[u"rows"_s].toArray();
+            QCOMPARE(rows.size(), 1 + 3); // the title row naming the period, then the heading and records
+            QCOMPARE(rows.at(0).toArray().at(0).toString(), u"考勤记录 2012-05-01 至 2012-05-31"_s);
         } else {
             const QString text = pdfText(output, &error);
             QVERIFY2(text.contains(u"李四"_s) && text.contains(u"两行"_s), qPrintable(text.left(1000)));

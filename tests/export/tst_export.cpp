@@ -284,7 +284,7 @@ private slots:
         QVERIFY(records[u"fit"_s].toBool());
         QCOMPARE(records[u"wide"_s].toInt(), 1);
         QCOMPARE(records[u"high"_s].toInt(), 0);
-        QCOMPARE(records[u"rows"_s].toString(), u"$1:$1"_s);
+        QCOMPARE(records[u"rows"_s].toString(), u"$1:$2"_s); // the title and the heading
         const QJsonObject tally = sheets.at(1).toObject();
         QVERIFY(tally[u"fit"_s].toBool());
         QCOMPARE(tally[u"wide"_s].toInt(), 1);
@@ -304,9 +304,13 @@ private slots:
         const QJsonObject book = workbookByOpenpyxl(path, &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QCOMPARE(strings(book[u"sheets"_s].toArray()), (QStringList{u"考勤记录"_s, u"统计"_s}));
-        QCOMPARE(book[u"freeze"_s].toString(), u"A2"_s);
-        const QJsonArray rows = book[u"rows"_s].toArray();
-        const QJsonArray fills = book[u"fills"_s].toArray();
+        QCOMPARE(book[u"freeze"_s].toString(), u"A3"_s);
+        QJsonArray rows = book[u"rows"_s].toArray();
+        QJsonArray fills = book[u"fills"_s].toArray();
+        // The first row names the period, alone in its row.
+        QVERIFY(!rows.isEmpty());
+        QCOMPARE(rows.takeAt(0).toArray().first().toString(), u"考勤记录 所有记录"_s);
+        fills.removeAt(0);
         const QList<DayRecord> expected = expectedFor(names);
         QCOMPARE(rows.size(), expected.size() + 1);
         QCOMPARE(rows.at(0).toArray().at(0).toString(), u"姓名"_s);
@@ -337,8 +341,9 @@ private slots:
         QVERIFY(widths[u"F"_s].toDouble() > widths[u"C"_s].toDouble());
 
         // The tally sheet: one row per person, one column per status, and the total.
-        const QJsonArray tally = book[u"tally"_s].toArray();
-        QCOMPARE(tally.size(), 3);
+        QJsonArray tally = book[u"tally"_s].toArray();
+        QCOMPARE(tally.size(), 1 + 3);
+        QCOMPARE(tally.takeAt(0).toArray().first().toString(), u"统计 所有记录"_s);
         QCOMPARE(tally.at(0).toArray().at(1).toString(), f.legend.captionOfStatus(1));
         QCOMPARE(tally.at(0).toArray().at(9).toString(), u"合计"_s);
         const QJsonArray zhang = tally.at(1).toArray();
@@ -427,6 +432,11 @@ private slots:
             QVERIFY2(flat(text).contains(flat(expected)), qPrintable(expected + u" not in:\n"_s + text.left(2000)));
         // A day outside the month is not in the report.
         QVERIFY(!flat(text).contains(u"2012年06月01"_s));
+        // Each person's report is titled with the name and the period.
+        for (const QString& name : {u"小张"_s, u"O'Brien, Anna"_s}) {
+            const QString title = name + u" 统计信息 2012-05-01 至 2012-05-31"_s;
+            QVERIFY2(flat(text).contains(flat(title)), qPrintable(title + u" not in:\n"_s + text.left(2000)));
+        }
         // The second person starts a new page.
         const QStringList pages = text.split(u'\f');
         const auto annasFirstPage = std::find_if(pages.cbegin(), pages.cend(),

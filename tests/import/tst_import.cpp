@@ -206,16 +206,17 @@ private slots:
         OverviewModel model(source.legend);
         model.setOverview(monthOverview(source.fixture.db, roster, 2026, 10));
         const QString path = source.out.path() + u"/overview.csv"_s;
-        QVERIFY(exportOverview(model, source.legend, ExportFormat::Csv, path).written());
+        QVERIFY(exportOverview(model, source.legend, ExportFormat::Csv, path,
+                               overviewTitle(model, QDate(2026, 12, 13), OverviewOutput::Exported))
+                    .written());
 
         ImportFixture target(roster);
         ImportRequest request;
         request.path = path;
         request.format = SheetFormat::Csv;
-        // Without a title row the month must be named.
-        QVERIFY(target.run(request).failure.contains(u"哪个月"_s));
-        request.month = QDate(2026, 10, 1);
+        // The title row names the month: nothing more to ask.
         const ImportOutcome outcome = target.run(request);
+        QCOMPARE(outcome.month, QDate(2026, 10, 1));
         QVERIFY2(outcome.stored, qPrintable(problemsOf(outcome)));
         QCOMPARE(outcome.layout, ImportLayout::MonthSheet);
         QCOMPARE(storedRecords(target.fixture.db),

@@ -64,6 +64,8 @@ struct OverviewFixture {
         model.setNameFilter(filter);
     }
     QString path(const QString& name) const { return out.path() + u'/' + name; }
+    // The title of an export made on 7 May 2012.
+    QString title() const { return overviewTitle(model, QDate(2012, 5, 7), OverviewOutput::Exported); }
 };
 
 // A spreadsheet's view of a field written to CSV: a formula-like text keeps
@@ -225,7 +227,7 @@ private slots:
         OverviewFixture f;
         f.show(year, month);
         const QString path = f.path(u"month.csv"_s);
-        const ExportOutcome outcome = exportOverview(f.model, f.legend, ExportFormat::Csv, path);
+        const ExportOutcome outcome = exportOverview(f.model, f.legend, ExportFormat::Csv, path, f.title());
         QVERIFY2(outcome.written(), qPrintable(outcome.error));
 
         QFile file(path);
@@ -233,12 +235,14 @@ private slots:
         const QByteArray bytes = file.readAll();
         QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
         // Every line ends in CRLF, and there is no other line break.
-        QCOMPARE(bytes.count("\r\n"), 1 + 3 + kOverviewStatusCount);
+        QCOMPARE(bytes.count("\r\n"), 1 + 1 + 3 + kOverviewStatusCount);
         QCOMPARE(bytes.count('\n'), bytes.count("\r\n"));
 
         QString error;
-        const QList<QStringList> table = tableOf(csvRowsByPython(path, &error));
+        QList<QStringList> table = tableOf(csvRowsByPython(path, &error));
         QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY(!table.isEmpty());
+        QCOMPARE(table.takeFirst(), QStringList{f.title()});
         checkTable(table, f, dayCount, headings, cells, totals, true);
     }
 
@@ -254,15 +258,19 @@ private slots:
         OverviewFixture f;
         f.show(year, month);
         const QString path = f.path(u"month.xlsx"_s);
-        const ExportOutcome outcome = exportOverview(f.model, f.legend, ExportFormat::Xlsx, path);
+        const ExportOutcome outcome = exportOverview(f.model, f.legend, ExportFormat::Xlsx, path, f.title());
         QVERIFY2(outcome.written(), qPrintable(outcome.error));
 
         QString error;
         const QJsonObject book = overviewWorkbook(path, &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        QCOMPARE(book[u"freeze"_s].toString(), u"B2"_s); // the heading row and the names stay
+        QCOMPARE(book[u"freeze"_s].toString(), u"B3"_s); // the title, the heading row and the names stay
         QList<QStringList> table = tableOf(book[u"rows"_s].toArray());
         QVERIFY(!table.isEmpty());
+        // The title alone in the first row, over the empty cells beside it.
+        const QStringList titleRow = table.takeFirst();
+        QCOMPARE(titleRow.value(0), f.title());
+        QCOMPARE(titleRow.join(QString()), f.title());
         // The heading cell breaks its line as the window's heading does.
         for (QString& heading : table[0])
             heading.replace(u'\n', u' ');
@@ -270,37 +278,37 @@ private slots:
 
         // Names and captions are text cells, never formulas; counts are numbers.
         const QJsonArray types = book[u"types"_s].toArray();
-        QCOMPARE(types.at(2).toArray().at(0).toString(), u"s"_s);
-        QCOMPARE(types.at(1).toArray().at(dayCount + 1).toString(), u"n"_s);
+        QCOMPARE(types.at(1 + 2).toArray().at(0).toString(), u"s"_s);
+        QCOMPARE(types.at(1 + 1).toArray().at(dayCount + 1).toString(), u"n"_s);
         // Each day with a status is filled with its legend colour.
         const QJsonObject fills = book[u"fills"_s].toObject();
         for (auto it = cells.cbegin(); it != cells.cend(); ++it) {
-            const QString cell = cellName(1 + it.key().first, it.key().second);
+            const QString cell = cellName(2 + it.key().first, it.key().second);
             QCOMPARE(fills[cell].toString(), f.legend.entry(it.value()).colour.name().mid(1).toUpper());
         }
-        QCOMPARE(fills[cellName(4 + 2 - 1, 0)].toString(), f.legend.entry(2).colour.name().mid(1).toUpper());
+        QCOMPARE(fills[cellName(1 + 4 + 2 - 1, 0)].toString(), f.legend.entry(2).colour.name().mid(1).toUpper());
 
         const QJsonObject notes = book[u"notes"_s].toObject();
         if (year == 2012) {
             // A note is the day's comment, every line kept; a day with a status
             // outside the legend keeps its note too.
-            QCOMPARE(notes[cellName(1, 3)].toString(), u"第一行\n第二行"_s);
-            QCOMPARE(notes[cellName(2, 5)].toString(), u"=HYPERLINK(\"x\")"_s);
-            QCOMPARE(notes[cellName(2, 31)].toString(), u"outside the legend"_s);
+            QCOMPARE(notes[cellName(2, 3)].toString(), u"第一行\n第二行"_s);
+            QCOMPARE(notes[cellName(3, 5)].toString(), u"=HYPERLINK(\"x\")"_s);
+            QCOMPARE(notes[cellName(3, 31)].toString(), u"outside the legend"_s);
             QCOMPARE(notes.size(), 3);
         } else {
             QVERIFY(notes.isEmpty());
         }
     }
 
-    // The month table prints in landscape, one page wide, with the heading row and
-    // the names on every page.
+    // The month table prints in landscape, one page wide, with the title, the
+    // heading row and the names on every page.
     void workbookPrintsSensibly()
     {
         OverviewFixture f;
         f.show(2012, 5);
         const QString path = f.path(u"month.xlsx"_s);
-        const ExportOutcome outcome = exportOverview(f.model, f.legend, ExportFormat::Xlsx, path);
+        const ExportOutcome outcome = exportOverview(f.model, f.legend, ExportFormat::Xlsx, path, f.title());
         QVERIFY2(outcome.written(), qPrintable(outcome.error));
         QString error;
         const QJsonObject sheet = printSetupByOpenpyxl(path, &error).at(0).toObject();
@@ -309,7 +317,7 @@ private slots:
         QVERIFY(sheet[u"fit"_s].toBool());
         QCOMPARE(sheet[u"wide"_s].toInt(), 1);
         QCOMPARE(sheet[u"high"_s].toInt(), 0);
-        QCOMPARE(sheet[u"rows"_s].toString(), u"$1:$1"_s);
+        QCOMPARE(sheet[u"rows"_s].toString(), u"$1:$2"_s);
         QCOMPARE(sheet[u"cols"_s].toString(), u"$A:$A"_s);
     }
 
@@ -324,7 +332,7 @@ private slots:
         OverviewFixture f;
         f.show(year, month);
         const QString path = f.path(u"month.pdf"_s);
-        const ExportOutcome outcome = exportOverview(f.model, f.legend, ExportFormat::Pdf, path);
+        const ExportOutcome outcome = exportOverview(f.model, f.legend, ExportFormat::Pdf, path, f.title());
         QVERIFY2(outcome.written(), qPrintable(outcome.error));
         QString error;
         const QString text = pdfText(path, &error);
@@ -332,6 +340,8 @@ private slots:
         const QStringList pages = text.split(u'\f', Qt::SkipEmptyParts);
         QVERIFY(!pages.isEmpty());
         for (const QString& page : pages) {
+            // The title on every page (pdftotext reads its double spaces as one).
+            QVERIFY2(page.simplified().contains(f.title().simplified()), qPrintable(page.left(300)));
             QVERIFY2(page.contains(u"姓名"_s), qPrintable(page.left(300)));
             for (const QString& name : {u"Anna"_s, kHostile, kNobody})
                 QVERIFY2(page.contains(name), qPrintable(name + u" not on:\n"_s + page.left(600)));
@@ -352,10 +362,12 @@ private slots:
         second.caption = u"出差"_s;
         f.legend.setEntry(2, second);
         const QString path = f.path(u"filtered.csv"_s);
-        QVERIFY(exportOverview(f.model, f.legend, ExportFormat::Csv, path).written());
+        QVERIFY(exportOverview(f.model, f.legend, ExportFormat::Csv, path, f.title()).written());
         QString error;
-        const QList<QStringList> table = tableOf(csvRowsByPython(path, &error));
+        QList<QStringList> table = tableOf(csvRowsByPython(path, &error));
         QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY(!table.isEmpty());
+        QCOMPARE(table.takeFirst(), QStringList{u"全员月表 2012年05月  姓名含“CMD”  导出于 2012-05-07"_s});
         QCOMPARE(table.size(), 1 + 1 + kOverviewStatusCount);
         QCOMPARE(table[1][0], asCsv(kHostile));
         QCOMPARE(table[1][3], u"出差"_s);
@@ -385,7 +397,7 @@ private slots:
         older.write("older");
         older.close();
         int calls = 0;
-        const ExportOutcome cancelled = exportOverview(f.model, f.legend, ExportFormat(format), path, [&calls](qint64) {
+        const ExportOutcome cancelled = exportOverview(f.model, f.legend, ExportFormat(format), path, f.title(), [&calls](qint64) {
             ++calls;
             return false;
         });
@@ -396,7 +408,7 @@ private slots:
         QCOMPARE(older.readAll(), "older"_ba);
 
         const QString unwritable = f.path(u"no-such-folder/out.file"_s);
-        const ExportOutcome failed = exportOverview(f.model, f.legend, ExportFormat(format), unwritable);
+        const ExportOutcome failed = exportOverview(f.model, f.legend, ExportFormat(format), unwritable, f.title());
         QCOMPARE(failed.status, ExportOutcome::Failed);
         QVERIFY2(failed.error.startsWith(u"无法写入文件"_s), qPrintable(failed.error));
         QVERIFY(!QFile::exists(unwritable));

@@ -13,6 +13,7 @@
 #include "roster/namelisteditor.h"
 #include "statistics/statisticswindow.h"
 #include "store/recordset.h"
+#include "store/restdaystore.h"
 #include "store/schema.h"
 #include "store/statements.h"
 #include "testdatabase.h"
@@ -31,6 +32,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -95,6 +98,19 @@ QString tooltipReadAt(QAbstractItemView* view, const QPoint& point)
     return rendered.toPlainText();
 }
 
+// The text a person sees at `point` of the table (in the table's own
+// coordinates): whichever view is on top there, the cell it shows.
+QString textSeenAt(QTableView* table, const QPoint& point)
+{
+    QWidget* hit = table->childAt(point);
+    while (hit && !qobject_cast<QAbstractItemView*>(hit))
+        hit = hit->parentWidget();
+    auto* view = qobject_cast<QAbstractItemView*>(hit);
+    if (!view)
+        return {};
+    return view->indexAt(view->viewport()->mapFrom(table, point)).data().toString();
+}
+
 QStringList shownNames(const OverviewModel& model)
 {
     QStringList names;
@@ -122,6 +138,9 @@ private slots:
     void downArrowGoesBackAMonth();
     void printedCellsCarryMarksAndATitle();
     void theWindowFitsTheScreen();
+    void restDaysLeftShowBesideTheCounts();
+    void namesStayInViewWhenScrolledRight_data();
+    void namesStayInViewWhenScrolledRight();
     void dayColumnsKeepTheirWidthAfterAShortMonth();
     void statisticsLinkOpensTheReportsMonth();
     void filterBoxNarrowsTheTable();
@@ -420,6 +439,104 @@ void TestOverviewWindow::theWindowFitsTheScreen()
                  available.height())));
 }
 
+void TestOverviewWindow::restDaysLeftShowBesideTheCounts()
+{
+    Program p({u"Anna"_s, u"Bob"_s, u"Cleo"_s});
+    // Anna: 4 rest days a month from April, 休假 (2) counting; Cleo: 2 from May, 请假 (3) counting.
+    QVERIFY(writeRestDayRule(p.app.database(), u"Anna"_s, {QDate(2012, 4, 1), 4, 2}));
+    QVERIFY(writeRestDayRule(p.app.database(), u"Cleo"_s, {QDate(2012, 5, 1), 2, 3}));
+    QVERIFY(addTestRecord(p.app.database(), u"Anna"_s, u"2012/05/02"_s, u"2"_s));
+    QVERIFY(addTestRecord(p.app.database(), u"Anna"_s, u"2012/05/03"_s, u"3"_s));
+    QVERIFY(addTestRecord(p.app.database(), u"Cleo"_s, u"2012/05/03"_s, u"3"_s));
+    QVERIFY(addTestRecord(p.app.database(), u"Cleo"_s, u"2012/05/04"_s, u"3"_s));
+    QVERIFY(addTestRecord(p.app.database(), u"Cleo"_s, u"2012/05/05"_s, u"3"_s));
+    OverviewWindow* overview = p.pressCtrlM();
+    const OverviewModel& model = *overview->model();
+    const int column = model.columnCount() - 1;
+    QCOMPARE(column, 1 + 31 + 8);
+    QCOMPARE(model.headerData(column, Qt::Horizontal).toString(), u"月休剩余"_s);
+    auto leftOf = [&](int row) { return model.data(model.index(row, column)).toString(); };
+    QCOMPARE(leftOf(0), u"3"_s); // Anna: 4 allowed, 1 taken
+    QCOMPARE(leftOf(1), QString()); // Bob has no rest days
+    QCOMPARE(leftOf(2), u"0"_s);    // Cleo took 3 of 2: none left
+    QCOMPARE(leftOf(model.personRowCount()), QString()); // a 合计 row
+    // A rest day marked here counts at once.
+    overview->pressCell(0, 10, QPoint(0, 0));
+    overview->markPressedDay(p.app.window->legend().entry(2).colour);
+    QCOMPARE(leftOf(0), u"2"_s);
+    // April: Anna's rule already, Cleo's not yet.
+    overview->showMonth(2012, 4);
+    QCOMPARE(model.data(model.index(0, 1 + 30 + 8)).toString(), u"4"_s);
+    QCOMPARE(model.data(model.index(2, 1 + 30 + 8)).toString(), QString());
+    // A month before any rule has no such column.
+    overview->showMonth(2012, 3);
+    QCOMPARE(model.columnCount(), 1 + 31 + 8);
+    overview->showMonth(2012, 5);
+
+    // The exported table has the column as shown.
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(u"rest.csv"_s);
+    p.app.dialogs.queueFileName(csv);
+    overview->findChild<QAction*>(u"overviewExportcsv"_s)->trigger();
+    QString error;
+    const QJsonArray rows = csvRowsByPython(csv, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(rows.at(1).toArray().last().toString(), u"月休剩余"_s);
+    QCOMPARE(rows.at(2).toArray().last().toString(), u"2"_s);
+    QCOMPARE(rows.at(3).toArray().last().toString(), QString());
+}
+
+void TestOverviewWindow::namesStayInViewWhenScrolledRight_data()
+{
+    QTest::addColumn<bool>("scrolledDown");
+    QTest::addColumn<int>("rowFromTheEnd"); // 0: the 3rd name; n: the n-th row from the end
+    QTest::newRow("a name, at the top") << false << 0;
+    QTest::newRow("the last 合计 label, at the bottom") << true << 1;
+    QTest::newRow("the first 合计 label, at the bottom") << true << 8;
+}
+
+void TestOverviewWindow::namesStayInViewWhenScrolledRight()
+{
+    QFETCH(bool, scrolledDown);
+    QFETCH(int, rowFromTheEnd);
+    QStringList names;
+    for (int i = 1; i <= 40; ++i)
+        names << u"保姆%1"_s.arg(i);
+    Program p(names);
+    QVERIFY(addTestRecord(p.app.database(), u"保姆3"_s, u"2012/05/31"_s, u"2"_s));
+    OverviewWindow* overview = p.pressCtrlM();
+    QVERIFY(QTest::qWaitForWindowExposed(overview));
+    QTableView* table = overview->table();
+    const OverviewModel& model = *overview->model();
+    QVERIFY(table->horizontalScrollBar()->maximum() > 0);
+    table->horizontalScrollBar()->setValue(table->horizontalScrollBar()->maximum());
+    if (scrolledDown)
+        table->verticalScrollBar()->setValue(table->verticalScrollBar()->maximum());
+    // Scrolled fully right, the last count column is in view...
+    QVERIFY(table->columnViewportPosition(model.columnCount() - 1) + table->columnWidth(model.columnCount() - 1) <=
+            table->viewport()->width());
+    QTest::qWait(0);
+
+    const int row = rowFromTheEnd == 0 ? 2 : model.rowCount() - rowFromTheEnd;
+    const QString expected = model.data(model.index(row, 0)).toString();
+    QVERIFY(!expected.isEmpty());
+    // ...and the row's name or 合计 label still reads at the left edge.
+    const int y = table->viewport()->geometry().top() + table->rowViewportPosition(row) + table->rowHeight(row) / 2;
+    QVERIFY(y > table->viewport()->geometry().top() && y < table->viewport()->geometry().bottom());
+    const QPoint left(table->viewport()->geometry().left() + 4, y);
+    QCOMPARE(textSeenAt(table, left), expected);
+    // A double press there still opens the person's calendar.
+    if (rowFromTheEnd == 0) {
+        QSignalSpy requested(overview, &OverviewWindow::personRequested);
+        QWidget* hit = table->childAt(left);
+        // QTest's double click is the second click of a pair, as a hand's is.
+        QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(table, left));
+        QTest::mouseDClick(hit, Qt::LeftButton, {}, hit->mapFrom(table, left));
+        QCOMPARE(requested.size(), 1);
+        QCOMPARE(requested.at(0).at(0).toString(), expected);
+    }
+}
+
 void TestOverviewWindow::downArrowGoesBackAMonth()
 {
     Program p({u"Anna"_s});
@@ -585,9 +702,11 @@ void TestOverviewWindow::exportWritesTheShownTable()
     overview->findChild<QAction*>(u"overviewExportcsv"_s)->trigger();
     QCOMPARE(p.app.dialogs.shown().last().kind, u"save"_s);
     QString error;
-    const QJsonArray rows = csvRowsByPython(csv, &error);
+    QJsonArray rows = csvRowsByPython(csv, &error);
     QVERIFY2(error.isEmpty(), qPrintable(error));
-    QCOMPARE(rows.size(), 1 + 2 + 8);
+    QCOMPARE(rows.size(), 1 + 1 + 2 + 8);
+    // The first row says the month, the filter and the day of the export.
+    QCOMPARE(rows.takeAt(0).toArray(), QJsonArray{u"全员月表 2012年05月  姓名含“ANN”  导出于 2012-05-07"_s});
     QCOMPARE(rows.at(1).toArray().at(0).toString(), u"Anna"_s);
     QCOMPARE(rows.at(2).toArray().at(0).toString(), u"anna-2"_s);
     const Legend& legend = p.app.window->legend();

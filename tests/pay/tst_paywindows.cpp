@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QApplication>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTextDocument>
@@ -127,6 +128,7 @@ private slots:
         QTest::newRow("as opened") << QSize();
         QTest::newRow("larger") << QSize(1300, 900);
         QTest::newRow("smallest") << QSize(942, 430);
+        QTest::newRow("smaller than the form") << QSize(480, 320);
     }
     void theLinksCoverNothing()
     {
@@ -140,10 +142,13 @@ private slots:
             statistics->resize(size);
         }
         const QList<QWidget*> links = {payStatementLink(statistics), paySettingsLink(statistics)};
+        // On the form with the other controls, which scrolls in a smaller window.
+        QWidget* form = statistics->form();
         for (QWidget* link : links) {
             QVERIFY(link && link->isVisible());
-            QVERIFY2(statistics->rect().contains(link->geometry()), qPrintable(link->objectName()));
-            for (QWidget* other : statistics->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            QCOMPARE(link->parentWidget(), form);
+            QVERIFY2(form->rect().contains(link->geometry()), qPrintable(link->objectName()));
+            for (QWidget* other : form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
                 if (links.contains(other) || !other->isVisible() || other->isWindow())
                     continue;
                 QVERIFY2(!other->geometry().intersects(link->geometry()),
@@ -188,6 +193,13 @@ private slots:
         statement->setPrintPreview([&printed](QTextDocument& page) { printed = page.toPlainText(); });
         control<QPushButton>(statement, u"打印工资单"_s)->click();
         QCOMPARE(printed, shown);
+        // Ctrl+P prints the same page.
+        printed.clear();
+        statement->activateWindow();
+        QApplication::setActiveWindow(statement);
+        QTRY_COMPARE(QApplication::activeWindow(), statement);
+        QTest::keyClick(statement, Qt::Key_P, Qt::ControlModifier);
+        QCOMPARE(printed, shown);
 
         // April has no wage: the window says so instead of paying nothing.
         control<QPushButton>(statement, u"上个月"_s)->click();
@@ -221,7 +233,7 @@ private slots:
         QCOMPARE(control<QTableWidget>(settings, u"工资列表"_s)->item(0, 2)->text(), u"4 天(休假)"_s);
         QTRY_COMPARE(left->text(), u"月休剩余 3 天"_s);
         QVERIFY(left->isVisible());
-        QVERIFY(statistics->rect().contains(left->geometry()));
+        QVERIFY(statistics->form()->rect().contains(left->geometry()));
 
         PayStatementWindow* statement = openStatement(statistics);
         QVERIFY(statement);

@@ -80,14 +80,17 @@ private slots:
         QVERIFY(button);
         QVERIFY2(button->text().contains(u">导出<"_s), qPrintable(button->text()));
         QVERIFY(button->isVisible());
-        for (QWidget* other : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        // The form the controls are placed on (it scrolls in a smaller window).
+        QWidget* form = button->parentWidget();
+        QVERIFY(form && window->isAncestorOf(form));
+        for (QWidget* other : form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
             if (other == button || other->isWindow() || other->objectName().isEmpty())
                 continue;
             QVERIFY2(!other->geometry().intersects(button->geometry()), qPrintable(other->objectName()));
         }
         // Whole inside the form as designed, which keeps its size.
-        QVERIFY(QRect(QPoint(0, 0), window->minimumSize()).contains(button->geometry()));
-        QCOMPARE(window->minimumWidth(), 942);
+        QVERIFY(QRect(QPoint(0, 0), form->minimumSize()).contains(button->geometry()));
+        QCOMPARE(form->minimumWidth(), 942);
     }
 
     // Each period the window shows is the period exported.
@@ -149,14 +152,17 @@ private slots:
         const QJsonObject book = workbookByOpenpyxl(out.path() + u"/export.xlsx"_s, &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
         const QJsonArray rows = book[u"rows"_s].toArray();
-        QCOMPARE(rows.size(), 3);
-        QCOMPARE(rows.at(1).toArray().at(1).toString(), u"date:2012-05-02"_s);
+        QCOMPARE(rows.size(), 1 + 3);
+        // The title names the period shown; the heading and the records follow it.
+        QCOMPARE(rows.at(0).toArray().at(0).toString(), u"考勤记录 2012-05-01 至 2012-05-31"_s);
+        QCOMPARE(rows.at(2).toArray().at(1).toString(), u"date:2012-05-02"_s);
 
         app.dialogs.queueFileName(out.path() + u"/export.pdf"_s);
         exportAction(window, u"pdf"_s)->trigger();
         const QString text = pdfText(out.path() + u"/export.pdf"_s, &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QVERIFY(text.contains(u"小张"_s));
+        QVERIFY2(text.simplified().contains(u"小张 统计信息 2012-05-01 至 2012-05-31"_s), qPrintable(text.left(500)));
         QVERIFY(text.contains(u"=五月"_s));
         QVERIFY(!text.contains(u"四月"_s));
     }

@@ -23,6 +23,8 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -202,6 +204,54 @@ private slots:
             QCOMPARE(button(window, 10)->geometry(), QRect(866, 16, 60, 41));
             QCOMPARE(control(window, u"外形框1"_s)->pos(), QPoint(212, 288));
         }
+    }
+
+    // The window opens within the screen; shrunk below its form, the form scrolls
+    // so that 打印, 截图 and 导出 can still be reached.
+    void theWindowFitsTheScreenAndScrolls()
+    {
+        AppTestFixture app;
+        app.start();
+        StatisticsWindow* window = openFor(app, u"小张"_s);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        const QRect available = window->screen()->availableGeometry();
+        QVERIFY2(window->frameGeometry().width() <= available.width() &&
+                     window->frameGeometry().height() <= available.height(),
+                 qPrintable(u"%1x%2 on %3x%4"_s.arg(window->frameGeometry().width())
+                                .arg(window->frameGeometry().height())
+                                .arg(available.width())
+                                .arg(available.height())));
+
+        window->showNormal();
+        window->resize(480, 320);
+        QCOMPARE(window->size(), QSize(480, 320));
+        for (const QString& name : {u"超级按钮9"_s, u"超级按钮10"_s, u"exportLink"_s}) {
+            QWidget* wanted = control(window, name);
+            QScrollArea* area = nullptr;
+            for (QWidget* up = wanted->parentWidget(); up && up != window && !area; up = up->parentWidget())
+                area = qobject_cast<QScrollArea*>(up);
+            QVERIFY2(area, qPrintable(name + u" is in no scrolling area"_s));
+            area->ensureWidgetVisible(wanted, 0, 0);
+            const QRect place(wanted->mapTo(window, QPoint(0, 0)), wanted->size());
+            QVERIFY2(window->rect().contains(place),
+                     qPrintable(u"%1 at %2,%3 %4x%5"_s.arg(name).arg(place.x()).arg(place.y()).arg(place.width()).arg(
+                         place.height())));
+        }
+    }
+
+    // Ctrl+P opens the print preview as 打印 does.
+    void ctrlPPrints()
+    {
+        AppTestFixture app;
+        app.start();
+        StatisticsWindow* window = openFor(app, u"小张"_s);
+        int previews = 0;
+        window->setPrintPreview([&](QPrinter&, const StatisticsWindow::PaintPages&) { ++previews; });
+        window->activateWindow();
+        QApplication::setActiveWindow(window);
+        QTRY_COMPARE(QApplication::activeWindow(), window);
+        QTest::keyClick(window, Qt::Key_P, Qt::ControlModifier);
+        QCOMPARE(previews, 1);
     }
 
     void viewReadsThePageAsGb18030()
