@@ -112,15 +112,18 @@ bool Shell::offerRecovery(const QString& path, const QString& key, const QString
     const std::optional<BackupEntry> backup = newestGoodBackup(backupFolderFor(*m_settings, path), key);
     if (!backup)
         return false;
+    // One moment names the kept file in the question and on the disk.
+    const QString kept = freeKeptFilePath(path, KeptFileKind::Damaged, m_clock.now());
     const QString question =
         QCoreApplication::translate("Shell",
                                     "%1\n\n备份文件夹中有一份完好的备份,是 %2 备份的。要用这份备份恢复数据吗?\n"
                                     "损坏的文件不会删除,会改名保留为 %3。")
-            .arg(problem, backupMoment(*backup), QFileInfo(damagedFileName(path, m_clock.now())).fileName());
-    return restoreFrom(*backup, question, path, key);
+            .arg(problem, backupMoment(*backup), QFileInfo(kept).fileName());
+    return restoreFrom(*backup, question, path, key, kept);
 }
 
-bool Shell::restoreFrom(const BackupEntry& backup, const QString& question, const QString& path, const QString& key)
+bool Shell::restoreFrom(const BackupEntry& backup, const QString& question, const QString& path, const QString& key,
+                        const QString& keptPath)
 {
     if (!m_dialogs.ask(question, QCoreApplication::translate("Shell", "数据库错误")))
         return false;
@@ -145,7 +148,7 @@ bool Shell::restoreFrom(const BackupEntry& backup, const QString& question, cons
     m_database.close();
     QString error;
     const bool restored =
-        restoreBackup(m_database, path, key, backup.path, backupFolderFor(*m_settings, path), m_clock, &error);
+        restoreBackup(m_database, path, key, backup.path, backupFolderFor(*m_settings, path), m_clock, &error, keptPath);
     holdShared();
     if (!restored || !m_database.connect(path, key, &error)) {
         m_dialogs.inform(error, QCoreApplication::translate("Shell", "数据库错误"));
@@ -172,15 +175,15 @@ void Shell::offerWhileRunning(const DamageFinding& finding, MainWindow& window)
                          QCoreApplication::translate("Shell", "数据库错误"));
         return;
     }
+    const QString kept = freeKeptFilePath(m_path, KeptFileKind::Damaged, m_clock.now());
     const QString question =
         QCoreApplication::translate("Shell", "检查发现数据库文件已损坏:%1\n\n备份文件夹中有一份完好的备份,是 %2 "
                                              "备份的。要用这份备份恢复数据吗?这份备份之后所做的改动会丢失。\n"
                                              "损坏的文件不会删除,会改名保留为 %3。")
-            .arg(finding.problem, backupMoment(*finding.backup),
-                 QFileInfo(damagedFileName(m_path, m_clock.now())).fileName());
+            .arg(finding.problem, backupMoment(*finding.backup), QFileInfo(kept).fileName());
     if (m_check)
         m_check->stop();
-    const bool restored = restoreFrom(*finding.backup, question, m_path, m_key);
+    const bool restored = restoreFrom(*finding.backup, question, m_path, m_key, kept);
     // Whatever happened, the program goes on with the file now in place.
     if (!m_database.isConnected() && QFileInfo::exists(m_path)) {
         QString error;
