@@ -67,6 +67,7 @@ bool Shell::start()
     const QString path = databaseFilePath(m_folders);
     // A restore under way on the command line has it for a moment.
     m_programLock = std::make_unique<ProgramLock>(path, ProgramLock::Shared, kLockWaitMs);
+    m_context->programLock = m_programLock.get();
     if (!Database::createIfMissing(path, *key, hashPassword(initialAdminPassword()), &error))
         return failed(error);
     if (!m_database.connect(path, *key, &error) && !offerRecovery(path, *key, error))
@@ -129,20 +130,13 @@ bool Shell::restoreFrom(const BackupEntry& backup, const QString& question, cons
         return false;
     // Not under another running copy, which has the file open: the hold is
     // exclusive while the file is replaced, and shared again after.
-    m_programLock.reset();
-    auto alone = std::make_unique<ProgramLock>(path, ProgramLock::Exclusive);
-    const auto holdShared = [&] {
-        alone.reset();
-        m_programLock = std::make_unique<ProgramLock>(path, ProgramLock::Shared, kLockWaitMs);
-    };
-    if (!alone->isHeld()) {
-        const QString problem = alone->problem();
-        holdShared();
+    if (!m_programLock->change(ProgramLock::Exclusive)) {
         m_dialogs.inform(QCoreApplication::translate("Shell", "没有恢复:%1。请先关闭其他正在运行的 Velmora。")
-                             .arg(problem),
+                             .arg(m_programLock->problem()),
                          QCoreApplication::translate("Shell", "数据库错误"));
         return false;
     }
+    const auto holdShared = [this] { m_programLock->change(ProgramLock::Shared); };
     // Without the connection the file in place is kept under its damaged name,
     // not copied as one more backup.
     m_database.close();
