@@ -145,14 +145,15 @@ private slots:
 
     // What reaches a window just opened besides the person's own doing: another
     // copy's change to the file, noticed by the program's watcher, which makes
-    // every window read the file again; and the Enter key held down from the
-    // step before. Neither closes the window.
+    // every window read the file again; and Enter or Escape held down from the
+    // step before (or stuck down in the X server, which then repeats it into
+    // every window that takes the keyboard). None of them closes the window.
     void staysOpenThroughChangesAndHeldKeys_data()
     {
         QTest::addColumn<QString>("window");
         QTest::addColumn<QString>("disturbance");
         for (const char* window : {"login", "welcome", "holidays"}) {
-            for (const char* disturbance : {"change elsewhere", "held Enter"})
+            for (const char* disturbance : {"change elsewhere", "held Enter", "held Escape"})
                 QTest::addRow("%s, %s", window, disturbance)
                     << QString::fromLatin1(window) << QString::fromLatin1(disturbance);
         }
@@ -187,13 +188,17 @@ private slots:
             } else {
                 // The keyboard has moved to the window just opened.
                 QTRY_VERIFY(QApplication::focusWidget() && dialog->isAncestorOf(QApplication::focusWidget()));
-                sendHeldKey(Qt::Key_Return);
+                sendHeldKey(disturbance == u"held Enter"_s ? Qt::Key_Return : Qt::Key_Escape);
             }
             QTest::qWait(30);
             QVERIFY2(dialog && dialog->isVisible(), qPrintable(u"opening %1 closed by itself"_s.arg(i + 1)));
             // Whatever Enter started (a message, a question) is answered by the
-            // scripted dialogs; the window itself stays.
-            dialog->reject();
+            // scripted dialogs; the window itself stays. A fresh Escape, pressed
+            // now, still closes it.
+            if (disturbance == u"held Escape"_s)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            else
+                dialog->reject();
             QTRY_VERIFY_WITH_TIMEOUT(!dialog, 10000);
         }
     }
