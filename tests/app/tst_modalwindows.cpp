@@ -81,16 +81,22 @@ QDialog* openWindow(AppTestFixture& app, const QString& window)
 }
 
 // A key held down in the window that had the keyboard before: the repeats
-// arrive at whatever has the focus now.
-void sendHeldKey(int key)
+// arrive at whatever has the focus now, each a release and a press of one
+// moment. The toolkit marks them as repeats, unless on a busy machine it saw
+// the release and the press apart (`marked` false).
+void sendHeldKey(int key, bool marked)
 {
+    static quint64 moment = 1000;
     QPointer<QWidget> target = QApplication::focusWidget();
     for (int repeat = 0; repeat < 3 && target; ++repeat) {
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(), true);
-        QApplication::sendEvent(target, &press);
-        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(), true);
+        moment += 50;
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(), marked);
+        release.setTimestamp(moment);
+        QApplication::sendEvent(target, &release);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(), marked);
+        press.setTimestamp(moment);
         if (target)
-            QApplication::sendEvent(target, &release);
+            QApplication::sendEvent(target, &press);
         QCoreApplication::processEvents();
         target = QApplication::focusWidget();
     }
@@ -153,7 +159,8 @@ private slots:
         QTest::addColumn<QString>("window");
         QTest::addColumn<QString>("disturbance");
         for (const char* window : {"login", "welcome", "holidays"}) {
-            for (const char* disturbance : {"change elsewhere", "held Enter", "held Escape"})
+            for (const char* disturbance :
+                 {"change elsewhere", "held Enter", "held Escape", "stuck Enter", "stuck Escape"})
                 QTest::addRow("%s, %s", window, disturbance)
                     << QString::fromLatin1(window) << QString::fromLatin1(disturbance);
         }
@@ -188,14 +195,15 @@ private slots:
             } else {
                 // The keyboard has moved to the window just opened.
                 QTRY_VERIFY(QApplication::focusWidget() && dialog->isAncestorOf(QApplication::focusWidget()));
-                sendHeldKey(disturbance == u"held Enter"_s ? Qt::Key_Return : Qt::Key_Escape);
+                sendHeldKey(disturbance.endsWith(u"Enter"_s) ? Qt::Key_Return : Qt::Key_Escape,
+                            disturbance.startsWith(u"held"_s));
             }
             QTest::qWait(30);
             QVERIFY2(dialog && dialog->isVisible(), qPrintable(u"opening %1 closed by itself"_s.arg(i + 1)));
             // Whatever Enter started (a message, a question) is answered by the
             // scripted dialogs; the window itself stays. A fresh Escape, pressed
             // now, still closes it.
-            if (disturbance == u"held Escape"_s)
+            if (disturbance.endsWith(u"Escape"_s))
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
             else
                 dialog->reject();
