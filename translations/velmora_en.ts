@@ -1129,10 +1129,6 @@ This happens only the first time this version opens the file; a file with many p
         <translation>The file %1 failed the integrity check and is damaged (%2)</translation>
     </message>
     <message>
-        <source>无法把损坏的文件 %1 改名保留为 %2</source>
-        <translation>The damaged file %1 could not be renamed to %2 to keep it</translation>
-    </message>
-    <message>
         <source>不能用 %1 恢复:%2。数据库没有改动。</source>
         <translation>Cannot restore from %1: %2. The database was not changed.</translation>
     </message>
@@ -1151,6 +1147,10 @@ This happens only the first time this version opens the file; a file with many p
     <message>
         <source>无法把备份复制到 %1</source>
         <translation>The backup could not be copied to %1</translation>
+    </message>
+    <message>
+        <source>无法把文件 %1 改名保留为 %2(%3)</source>
+        <translation>Cannot rename the file %1 to keep it as %2 (%3)</translation>
     </message>
 </context>
 <context>
@@ -1206,6 +1206,18 @@ This happens only the first time this version opens the file; a file with many p
     <message>
         <source>已恢复 %1 的备份。恢复前的数据已另存为备份。</source>
         <translation>The backup of %1 was restored. The data from before the restore was saved as a backup.</translation>
+    </message>
+    <message>
+        <source>请输入管理员密码</source>
+        <translation>Enter the administrator password</translation>
+    </message>
+    <message>
+        <source>管理员密码不对,没有恢复。</source>
+        <translation>The administrator password is wrong; nothing was restored.</translation>
+    </message>
+    <message>
+        <source>没有恢复,数据没有改动:%1。请先关闭其他正在运行的 Velmora,再恢复。</source>
+        <translation>Nothing was restored and the data is unchanged: %1. Close the other running copies of Velmora first, then restore.</translation>
     </message>
 </context>
 <context>
@@ -1778,6 +1790,10 @@ If this file is really damaged, rename it or move it away first, then restore.</
     <message>
         <source>%1 格式不能写到标准输出,请用 --output 给出文件名</source>
         <translation>the %1 format cannot be written to standard output; give a file name with --output</translation>
+    </message>
+    <message>
+        <source>已用 %1 恢复数据库 %2</source>
+        <translation>Restored the database %2 from %1</translation>
     </message>
 </context>
 <context>

@@ -1,6 +1,7 @@
 #include "access/loginwindow.h"
 
 #include "widgets/formcontrols.h"
+#include "widgets/heldkeys.h"
 
 #include "access/adminpassword.h"
 #include "access/passwordchange.h"
@@ -32,6 +33,7 @@ LoginWindow::LoginWindow(AppContext& context, std::function<void()> unlock, QWid
     setWindowTitle(tr("管理员登陆"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::ApplicationModal);
+    ignoreHeldDialogKeys(this);
     setFixedSize(kClientSize);
 
     auto* picture = new QLabel(this);

@@ -338,7 +338,7 @@ void MainWindow::openBackupWindow()
     }
     m_backupWindow =
         new BackupWindow(m_context.database, *key, backupFolderFor(m_context.settings, m_context.database.filePath()),
-                         m_context.clock, m_context.dialogs, this);
+                         m_context.clock, m_context.dialogs, m_context.programLock, this);
     m_backupWindow->setWindowFlag(Qt::Window);
     connect(m_backupWindow, &BackupWindow::restored, this, &MainWindow::reloadAfterRestore);
     m_backupWindow->show();

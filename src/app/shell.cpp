@@ -67,6 +67,7 @@ bool Shell::start()
     const QString path = databaseFilePath(m_folders);
     // A restore under way on the command line has it for a moment.
     m_programLock = std::make_unique<ProgramLock>(path, ProgramLock::Shared, kLockWaitMs);
+    m_context->programLock = m_programLock.get();
     if (!Database::createIfMissing(path, *key, hashPassword(initialAdminPassword()), &error))
         return failed(error);
     if (!m_database.connect(path, *key, &error) && !offerRecovery(path, *key, error))
@@ -112,40 +113,36 @@ bool Shell::offerRecovery(const QString& path, const QString& key, const QString
     const std::optional<BackupEntry> backup = newestGoodBackup(backupFolderFor(*m_settings, path), key);
     if (!backup)
         return false;
+    // One moment names the kept file in the question and on the disk.
+    const QString kept = freeKeptFilePath(path, KeptFileKind::Damaged, m_clock.now());
     const QString question =
         QCoreApplication::translate("Shell",
                                     "%1\n\n备份文件夹中有一份完好的备份,是 %2 备份的。要用这份备份恢复数据吗?\n"
                                     "损坏的文件不会删除,会改名保留为 %3。")
-            .arg(problem, backupMoment(*backup), QFileInfo(damagedFileName(path, m_clock.now())).fileName());
-    return restoreFrom(*backup, question, path, key);
+            .arg(problem, backupMoment(*backup), QFileInfo(kept).fileName());
+    return restoreFrom(*backup, question, path, key, kept);
 }
 
-bool Shell::restoreFrom(const BackupEntry& backup, const QString& question, const QString& path, const QString& key)
+bool Shell::restoreFrom(const BackupEntry& backup, const QString& question, const QString& path, const QString& key,
+                        const QString& keptPath)
 {
     if (!m_dialogs.ask(question, QCoreApplication::translate("Shell", "数据库错误")))
         return false;
     // Not under another running copy, which has the file open: the hold is
     // exclusive while the file is replaced, and shared again after.
-    m_programLock.reset();
-    auto alone = std::make_unique<ProgramLock>(path, ProgramLock::Exclusive);
-    const auto holdShared = [&] {
-        alone.reset();
-        m_programLock = std::make_unique<ProgramLock>(path, ProgramLock::Shared, kLockWaitMs);
-    };
-    if (!alone->isHeld()) {
-        const QString problem = alone->problem();
-        holdShared();
+    if (!m_programLock->change(ProgramLock::Exclusive)) {
         m_dialogs.inform(QCoreApplication::translate("Shell", "没有恢复:%1。请先关闭其他正在运行的 Velmora。")
-                             .arg(problem),
+                             .arg(m_programLock->problem()),
                          QCoreApplication::translate("Shell", "数据库错误"));
         return false;
     }
+    const auto holdShared = [this] { m_programLock->change(ProgramLock::Shared); };
     // Without the connection the file in place is kept under its damaged name,
     // not copied as one more backup.
     m_database.close();
     QString error;
     const bool restored =
-        restoreBackup(m_database, path, key, backup.path, backupFolderFor(*m_settings, path), m_clock, &error);
+        restoreBackup(m_database, path, key, backup.path, backupFolderFor(*m_settings, path), m_clock, &error, keptPath);
     holdShared();
     if (!restored || !m_database.connect(path, key, &error)) {
         m_dialogs.inform(error, QCoreApplication::translate("Shell", "数据库错误"));
@@ -172,15 +169,15 @@ void Shell::offerWhileRunning(const DamageFinding& finding, MainWindow& window)
                          QCoreApplication::translate("Shell", "数据库错误"));
         return;
     }
+    const QString kept = freeKeptFilePath(m_path, KeptFileKind::Damaged, m_clock.now());
     const QString question =
         QCoreApplication::translate("Shell", "检查发现数据库文件已损坏:%1\n\n备份文件夹中有一份完好的备份,是 %2 "
                                              "备份的。要用这份备份恢复数据吗?这份备份之后所做的改动会丢失。\n"
                                              "损坏的文件不会删除,会改名保留为 %3。")
-            .arg(finding.problem, backupMoment(*finding.backup),
-                 QFileInfo(damagedFileName(m_path, m_clock.now())).fileName());
+            .arg(finding.problem, backupMoment(*finding.backup), QFileInfo(kept).fileName());
     if (m_check)
         m_check->stop();
-    const bool restored = restoreFrom(*finding.backup, question, m_path, m_key);
+    const bool restored = restoreFrom(*finding.backup, question, m_path, m_key, kept);
     // Whatever happened, the program goes on with the file now in place.
     if (!m_database.isConnected() && QFileInfo::exists(m_path)) {
         QString error;

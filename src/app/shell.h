@@ -50,9 +50,11 @@ private:
     // When the file does not open or is damaged: offers the newest backup that
     // passes the check, keeps the damaged file and connects to the restored one.
     bool offerRecovery(const QString& path, const QString& key, const QString& problem);
-    // Asks the question; accepted, keeps the file in place under its damaged name,
-    // puts the backup there and connects to it. Returns whether it was restored.
-    bool restoreFrom(const BackupEntry& backup, const QString& question, const QString& path, const QString& key);
+    // Asks the question; accepted, keeps the file in place as `keptPath` (the
+    // name the question gave), puts the backup there and connects to it.
+    // Returns whether it was restored.
+    bool restoreFrom(const BackupEntry& backup, const QString& question, const QString& path, const QString& key,
+                     const QString& keptPath);
     // The same offer for a file found damaged while the program runs.
     void offerWhileRunning(const DamageFinding& finding, MainWindow& window);
 

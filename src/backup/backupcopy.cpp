@@ -86,33 +86,52 @@ BackupSummary summarizeDatabaseFile(const QString& path, const QString& key)
     return summary;
 }
 
+QString keptFileName(const QString& databasePath, KeptFileKind kind, const QDateTime& when)
+{
+    const QString what = kind == KeptFileKind::Damaged ? u".damaged-"_s : u".before-restore-"_s;
+    return databasePath + what + when.toString(u"yyyyMMdd-HHmmss"_s);
+}
+
 QString damagedFileName(const QString& databasePath, const QDateTime& when)
 {
-    return databasePath + u".damaged-"_s + when.toString(u"yyyyMMdd-HHmmss"_s);
+    return keptFileName(databasePath, KeptFileKind::Damaged, when);
+}
+
+QString freeKeptFilePath(const QString& databasePath, KeptFileKind kind, const QDateTime& when)
+{
+    QDateTime moment = when;
+    QString kept = keptFileName(databasePath, kind, moment);
+    while (QFileInfo::exists(kept) || QFileInfo(kept).isSymLink()) { // never over an earlier kept file
+        moment = moment.addSecs(1);
+        kept = keptFileName(databasePath, kind, moment);
+    }
+    return kept;
+}
+
+bool keepFileAside(const QString& databasePath, const QString& keptPath, QString* error)
+{
+    // QFile::rename() never replaces a file of the new name.
+    QFile file(databasePath);
+    if (!file.rename(keptPath)) {
+        *error = QCoreApplication::translate("velmora::BackupCopy", "无法把文件 %1 改名保留为 %2(%3)")
+                     .arg(native(databasePath), native(keptPath), file.errorString());
+        return false;
+    }
+    // The "-wal" holds pages of that file: it goes with it.
+    if (QFileInfo::exists(databasePath + u"-wal"_s))
+        QFile::rename(databasePath + u"-wal"_s, keptPath + u"-wal"_s);
+    QFile::remove(databasePath + u"-shm"_s);
+    return true;
 }
 
 QString keepDamagedFile(const QString& databasePath, const QDateTime& when, QString* error)
 {
-    QDateTime moment = when;
-    QString kept = damagedFileName(databasePath, moment);
-    while (QFileInfo::exists(kept)) { // never over an earlier damaged file
-        moment = moment.addSecs(1);
-        kept = damagedFileName(databasePath, moment);
-    }
-    if (!QFile::rename(databasePath, kept)) {
-        *error = QCoreApplication::translate("velmora::BackupCopy", "无法把损坏的文件 %1 改名保留为 %2")
-                     .arg(native(databasePath), native(kept));
-        return {};
-    }
-    // The "-wal" holds pages of the damaged file: it goes with it.
-    if (QFileInfo::exists(databasePath + u"-wal"_s))
-        QFile::rename(databasePath + u"-wal"_s, kept + u"-wal"_s);
-    QFile::remove(databasePath + u"-shm"_s);
-    return kept;
+    const QString kept = freeKeptFilePath(databasePath, KeptFileKind::Damaged, when);
+    return keepFileAside(databasePath, kept, error) ? kept : QString();
 }
 
 bool restoreBackup(Database& database, const QString& databasePath, const QString& key, const QString& backupPath,
-                   const QString& folder, const Clock& clock, QString* error)
+                   const QString& folder, const Clock& clock, QString* error, const QString& keptPath)
 {
     QString problem;
     if (!verifyDatabaseFile(backupPath, key, false, &problem)) {
@@ -129,13 +148,15 @@ bool restoreBackup(Database& database, const QString& databasePath, const QStrin
         }
         database.close();
     }
+    const QString keptName =
+        keptPath.isEmpty() ? freeKeptFilePath(databasePath, KeptFileKind::BeforeRestore, clock.now()) : keptPath;
     QString kept;
     if (!database.isConnected() && QFileInfo::exists(databasePath)) {
-        kept = keepDamagedFile(databasePath, clock.now(), &problem);
-        if (kept.isEmpty()) {
+        if (!keepFileAside(databasePath, keptName, &problem)) {
             *error = QCoreApplication::translate("velmora::BackupCopy", "恢复没有进行:%1").arg(problem);
             return false;
         }
+        kept = keptName;
     }
 
     const QString incoming = databasePath + u".restoring"_s;
@@ -158,7 +179,7 @@ bool restoreBackup(Database& database, const QString& databasePath, const QStrin
     // What is left beside the old file belongs to it, not to the restored one.
     const QString wal = databasePath + u"-wal"_s;
     if (QFileInfo::exists(wal) && QFileInfo(wal).size() > 0)
-        QFile::rename(wal, damagedFileName(databasePath, clock.now()) + u"-replaced-wal"_s);
+        QFile::rename(wal, keptName + u"-replaced-wal"_s);
     QFile::remove(wal);
     QFile::remove(databasePath + u"-shm"_s);
     if (::rename(QFile::encodeName(incoming).constData(), QFile::encodeName(databasePath).constData()) != 0)

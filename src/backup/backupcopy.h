@@ -44,19 +44,32 @@ struct BackupSummary {
 };
 BackupSummary summarizeDatabaseFile(const QString& path, const QString& key);
 
-// "Velmora.dat.damaged-YYYYMMDD-HHMMSS": where a file that failed at start is kept.
+// What the file a restore or a recovery moves out of the way is: one that
+// failed its check, or the sound file that was in place before a restore.
+enum class KeptFileKind { Damaged, BeforeRestore };
+// "Velmora.dat.damaged-YYYYMMDD-HHMMSS" or "Velmora.dat.before-restore-YYYYMMDD-HHMMSS".
+QString keptFileName(const QString& databasePath, KeptFileKind kind, const QDateTime& when);
 QString damagedFileName(const QString& databasePath, const QDateTime& when);
-// Renames the file (and the "-wal" beside it) out of the way under the damaged
-// name; never deletes it. Returns the new path, or empty with *error.
+// The first of those names from `when` on, a second later at a time, that no
+// file has yet: worked out once, so that what the user is told is the name the
+// file gets.
+QString freeKeptFilePath(const QString& databasePath, KeptFileKind kind, const QDateTime& when);
+// Renames the file (and the "-wal" beside it) out of the way to `keptPath`;
+// never deletes it, and never renames over a file. Returns whether it moved,
+// with *error when not.
+bool keepFileAside(const QString& databasePath, const QString& keptPath, QString* error);
+// The same under the first free damaged name from `when` on. Returns the new
+// path, or empty with *error.
 QString keepDamagedFile(const QString& databasePath, const QDateTime& when, QString* error);
 
 // Puts the backup at `backupPath` in place of the database at `databasePath`: the
 // backup must open with the key and pass the integrity check. The current file is
 // first kept: copied as a new backup into `folder` when `database` holds it open,
-// else renamed to its damaged name. The restored file is copied beside the
-// database and renamed over it, so the database is either the old file or the
-// whole backup. `database` is closed; the caller connects again.
+// then renamed to `keptPath` (its name before the restore when none is given).
+// The restored file is copied beside the database and renamed over it, so the
+// database is either the old file or the whole backup. `database` is closed; the
+// caller connects again.
 bool restoreBackup(Database& database, const QString& databasePath, const QString& key, const QString& backupPath,
-                   const QString& folder, const Clock& clock, QString* error);
+                   const QString& folder, const Clock& clock, QString* error, const QString& keptPath = {});
 
 } // namespace velmora

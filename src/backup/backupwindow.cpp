@@ -1,10 +1,13 @@
 #include "backup/backupwindow.h"
 
+#include "access/adminpassword.h"
+#include "access/passwordhash.h"
 #include "backup/backupcopy.h"
 #include "backup/backupfiles.h"
 #include "base/clock.h"
 #include "base/dialogs.h"
 #include "store/database.h"
+#include "store/programlock.h"
 
 #include <QDir>
 #include <QHBoxLayout>
@@ -14,6 +17,8 @@
 #include <QTableWidget>
 #include <QThread>
 #include <QVBoxLayout>
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -28,9 +33,9 @@ const QString kCounting = u"…"_s;
 } // namespace
 
 BackupWindow::BackupWindow(Database& database, QString key, QString folder, const Clock& clock, Dialogs& dialogs,
-                           QWidget* parent)
+                           ProgramLock* programLock, QWidget* parent)
     : QDialog(parent), m_database(database), m_key(std::move(key)), m_folder(std::move(folder)), m_clock(clock),
-      m_dialogs(dialogs)
+      m_dialogs(dialogs), m_programLock(programLock)
 {
     setObjectName(u"备份与恢复"_s);
     setWindowTitle(tr("备份与恢复"));
@@ -147,6 +152,21 @@ void BackupWindow::backupNow()
     refresh();
 }
 
+bool BackupWindow::administratorAgrees()
+{
+    const QString stored = readAdminPassword(m_database);
+    if (!loginNeededAtStart(stored))
+        return true;
+    const std::optional<QString> typed = m_dialogs.secretInput(tr("请输入管理员密码"));
+    if (!typed)
+        return false;
+    if (!passwordMatches(stored, *typed)) {
+        m_dialogs.inform(tr("管理员密码不对,没有恢复。"), tr("恢复失败"));
+        return false;
+    }
+    return true;
+}
+
 void BackupWindow::restoreSelected()
 {
     const int row = m_list->currentRow();
@@ -156,10 +176,24 @@ void BackupWindow::restoreSelected()
     const QString when = m_list->item(row, kDateColumn)->text();
     if (!m_dialogs.ask(tr("要用 %1 的备份替换现在的数据吗?现在的数据会先另存为一个备份。").arg(when), tr("恢复所选")))
         return;
-    stopCounting();
+    if (!administratorAgrees())
+        return;
     const QString databasePath = m_database.filePath();
+    // Another running copy has the file open and would go on writing into the
+    // file that is replaced.
+    std::optional<ProgramLock> ownHold;
+    ProgramLock* hold = m_programLock;
+    if (!hold)
+        hold = &ownHold.emplace(databasePath, ProgramLock::Shared);
+    if (!hold->change(ProgramLock::Exclusive)) {
+        m_dialogs.inform(tr("没有恢复,数据没有改动:%1。请先关闭其他正在运行的 Velmora,再恢复。").arg(hold->problem()),
+                         tr("恢复失败"));
+        return;
+    }
+    stopCounting();
     QString error;
     const bool done = restoreBackup(m_database, databasePath, m_key, path, m_folder, m_clock, &error);
+    hold->change(ProgramLock::Shared);
     // Connected again whatever happened: the program goes on with the file in place.
     QString connectError;
     if (!m_database.isConnected() && !m_database.connect(databasePath, m_key, &connectError))

@@ -13,16 +13,21 @@ namespace velmora {
 class Clock;
 class Database;
 class Dialogs;
+class ProgramLock;
 
 // "备份与恢复": the backups in the backup folder (date, people, records), a
 // backup taken now, and a restore of the chosen one. The people and records of
 // each backup are counted in a thread of the window's own, one backup after the
-// other, so that a list of large files shows at once.
+// other, so that a list of large files shows at once. A restore asks the
+// administrator password of the file in place when one is set, and is refused
+// while another running copy of the program has the file open: `programLock`
+// is this program's own shared hold (null: it holds none), taken alone for the
+// restore.
 class BackupWindow : public QDialog {
     Q_OBJECT
 public:
     BackupWindow(Database& database, QString key, QString folder, const Clock& clock, Dialogs& dialogs,
-                 QWidget* parent = nullptr);
+                 ProgramLock* programLock, QWidget* parent = nullptr);
     ~BackupWindow() override;
 
     QTableWidget* list() const { return m_list; }
@@ -41,6 +46,9 @@ signals:
     void restored();
 
 private:
+    // Whether the file in place needs no administrator password or the right
+    // one was typed; tells the user when not.
+    bool administratorAgrees();
     void stopCounting();
     void countRows(const QStringList& paths, int generation);
     void showCount(int generation, int row, int people, qint64 records);
@@ -50,6 +58,7 @@ private:
     QString m_folder;
     const Clock& m_clock;
     Dialogs& m_dialogs;
+    ProgramLock* m_programLock;
     QTableWidget* m_list = nullptr;
     QPushButton* m_backupButton = nullptr;
     QPushButton* m_restoreButton = nullptr;

@@ -138,23 +138,36 @@ int runRestoreCommand(const QStringList& arguments, CommandContext& context)
             return code;
     }
 
-    // A current file that opens for writing is kept as a backup; one that does
-    // not is kept under its damaged name.
+    // A current file that opens for writing is kept as a backup first. Either
+    // way it is then kept beside the database, named for what it is: the file
+    // before the restore, or a damaged one when it fails the check.
     Database database;
     const bool opens = QFileInfo::exists(path) && database.connect(path, key, &error) && !database.isReadOnly();
     if (!opens)
         database.close();
     const SystemClock clock;
     const QString folder = backupFolderFor(settings, path);
-    if (!restoreBackup(database, path, key, backup, folder, clock, &error))
+    QString damage;
+    const KeptFileKind keptKind = opens || !QFileInfo::exists(path) || verifyDatabaseFile(path, key, true, &damage)
+                                      ? KeptFileKind::BeforeRestore
+                                      : KeptFileKind::Damaged;
+    const QString kept = freeKeptFilePath(path, keptKind, clock.now());
+    const bool hadFile = QFileInfo::exists(path);
+    if (!restoreBackup(database, path, key, backup, folder, clock, &error, kept))
         return fail(console, ExitFailure, error);
-    const QString keptWhere =
-        opens ? QString(QCoreApplication::translate("velmora::CommandLine", "备份在 ") + native(folder))
-              : QString(QCoreApplication::translate("velmora::CommandLine", "改名为 ") + QFileInfo(path).fileName() +
-                        u".damaged-…"_s);
-    console.out << QCoreApplication::translate("velmora::CommandLine", "已用 %1 恢复数据库 %2;原来的文件已保留(%3)")
-                       .arg(native(backup), native(path), keptWhere)
-                << Qt::endl;
+    QStringList keptWhere;
+    if (opens)
+        keptWhere << QCoreApplication::translate("velmora::CommandLine", "备份在 ") + native(folder);
+    if (hadFile)
+        keptWhere << QCoreApplication::translate("velmora::CommandLine", "改名为 ") + QFileInfo(kept).fileName();
+    if (keptWhere.isEmpty())
+        console.out << QCoreApplication::translate("velmora::CommandLine", "已用 %1 恢复数据库 %2")
+                           .arg(native(backup), native(path))
+                    << Qt::endl;
+    else
+        console.out << QCoreApplication::translate("velmora::CommandLine", "已用 %1 恢复数据库 %2;原来的文件已保留(%3)")
+                           .arg(native(backup), native(path), keptWhere.join(u";"_s))
+                    << Qt::endl;
     return ExitSuccess;
 }
 

@@ -6,6 +6,7 @@
 #include "holidays/holidaystore.h"
 #include "holidays/icsimport.h"
 #include "store/holidayimportstore.h"
+#include "widgets/heldkeys.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -50,6 +51,7 @@ HolidaySettingsWindow::HolidaySettingsWindow(AppContext& context, QWidget* paren
     setWindowTitle(tr("节假日设置"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::ApplicationModal);
+    ignoreHeldDialogKeys(this);
 
     auto* note = new QLabel(tr("内置 2004–2026 年国务院公布的放假和调休安排。尚未公布的年份或本地习惯,可在这里添加;"
                                "这里的设置优先于内置安排。"),

@@ -28,10 +28,20 @@ public:
     QString problem() const { return m_problem; }
     // Lets go of the lock early.
     void release();
+    // Turns the lock into one of the other kind on the same open file, without
+    // waiting: a program that holds it shared takes it exclusively for a
+    // restore, and shared again after. When that fails (another program holds
+    // it) the lock is taken again as it was, and problem() says why. Not
+    // atomic: while the kind changes another program may take the lock.
+    bool change(Kind kind);
 
     static QString lockFilePath(const QString& databasePath);
 
 private:
+    bool take(Kind kind, int waitMs);
+
+    QString m_databasePath;
+    Kind m_kind;
     int m_fd = -1;
     bool m_held = false;
     QString m_problem;

@@ -1,6 +1,7 @@
 #include "welcome/welcomesettingswindow.h"
 
 #include "widgets/formcontrols.h"
+#include "widgets/heldkeys.h"
 
 #include "base/appcontext.h"
 #include "base/dialogs.h"
@@ -32,6 +33,7 @@ WelcomeSettingsWindow::WelcomeSettingsWindow(AppContext& context, WelcomePanel* 
     setWindowTitle(tr("欢迎界面设置"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::ApplicationModal);
+    ignoreHeldDialogKeys(this);
     setFixedSize(kClientSize);
 
     formPicture(this, u"图片框1"_s, u":/images/settings-text.png"_s, QRect(19, 16, 29, 18));

@@ -577,6 +577,14 @@ void TestBackup::restoreRoundTrip()
     const BackupSummary before = summarizeDatabaseFile(backups.first().path, kTestDatabaseKey);
     QCOMPARE(before.records, qint64(17));
     QCOMPARE(fileNamesIn(QFileInfo(test.folders.databasePath()).absolutePath()).filter(u"restoring"_s), QStringList{});
+    // The sound file that was in place is kept beside it under a name that says
+    // what it is, not as a damaged one.
+    const QStringList keptBeside =
+        fileNamesIn(QFileInfo(test.folders.databasePath()).absolutePath()).filter(u"Velmora.dat."_s);
+    QCOMPARE(keptBeside, QStringList{u"Velmora.dat.before-restore-20240502-080000"_s});
+    QCOMPARE(summarizeDatabaseFile(test.folders.databasePath() + u".before-restore-20240502-080000"_s, kTestDatabaseKey)
+                 .records,
+             qint64(17));
 }
 
 void TestBackup::restoreRefusesADamagedBackup()

@@ -1,9 +1,12 @@
+#include "access/adminpassword.h"
+#include "access/passwordhash.h"
 #include "apptestfixture.h"
 #include "backup/backupcopy.h"
 #include "backup/backupfiles.h"
 #include "backup/backupwindow.h"
 #include "roster/namelist.h"
 #include "store/database.h"
+#include "store/programlock.h"
 #include "testdatabase.h"
 #include "welcome/welcomepanel.h"
 
@@ -63,6 +66,9 @@ private slots:
     void backupNowAddsOne();
     void restoreAsksOnceThenShowsTheBackupsData_data();
     void restoreAsksOnceThenShowsTheBackupsData();
+    void restoreWaitsForOtherRunningCopies();
+    void restoreAsksTheAdministratorPassword_data();
+    void restoreAsksTheAdministratorPassword();
 };
 
 void TestBackupWindow::listShowsEachBackupWithItsCounts()
@@ -163,6 +169,97 @@ void TestBackupWindow::restoreAsksOnceThenShowsTheBackupsData()
         QCOMPARE(countRows(app.database(), "SELECT count(*) FROM who"), qint64(39));
         QCOMPARE(listBackups(folder).size(), 1);
     }
+}
+
+// The window with one backup of 9 records taken, and 30 more records added
+// after it.
+BackupWindow* openWithOneOlderBackup(AppTestFixture& app)
+{
+    BackupWindow* window = openFromWelcomePanel(app);
+    if (!window || !addRecords(app.database(), u"甲"_s, 9))
+        return nullptr;
+    QTest::mouseClick(window->backupButton(), Qt::LeftButton);
+    app.clock.addDays(1);
+    if (window->list()->rowCount() != 1 || !addRecords(app.database(), u"丙"_s, 30))
+        return nullptr;
+    window->list()->selectRow(0);
+    return window;
+}
+
+// Another running copy of the program has the file open: a file put in its
+// place would leave that copy writing into one that is gone. The window says
+// so and leaves the file; once the other copy has closed, the restore goes on.
+void TestBackupWindow::restoreWaitsForOtherRunningCopies()
+{
+    AppTestFixture app;
+    BackupWindow* window = openWithOneOlderBackup(app);
+    QVERIFY(window);
+    const QString path = app.database().filePath();
+    QSignalSpy restored(window, &BackupWindow::restored);
+    {
+        const ProgramLock otherCopy(path, ProgramLock::Shared);
+        QVERIFY(otherCopy.isHeld());
+        app.dialogs.clear();
+        app.dialogs.queueAnswer(true);
+        QTest::mouseClick(window->restoreButton(), Qt::LeftButton);
+        const QStringList messages = app.dialogs.messages();
+        QCOMPARE(messages.size(), 2); // the question, then the refusal
+        QVERIFY2(messages.last().contains(u"正在使用"_s) && messages.last().contains(u"关闭"_s),
+                 qPrintable(messages.last()));
+        QCOMPARE(restored.count(), 0);
+        QVERIFY(app.database().isConnected());
+        QCOMPARE(countRows(app.database(), "SELECT count(*) FROM who"), qint64(39));
+        QCOMPARE(QDir(QFileInfo(path).absolutePath()).entryList({u"Velmora.dat.*"_s}, QDir::Files), QStringList{});
+        // The program goes on holding its file: a restore from the command
+        // line is still kept out.
+        QVERIFY(!ProgramLock(path, ProgramLock::Exclusive).isHeld());
+    }
+    app.dialogs.clear();
+    app.dialogs.queueAnswer(true);
+    QTest::mouseClick(window->restoreButton(), Qt::LeftButton);
+    QCOMPARE(restored.count(), 1);
+    QCOMPARE(countRows(app.database(), "SELECT count(*) FROM who"), qint64(9));
+    QVERIFY(!ProgramLock(path, ProgramLock::Exclusive).isHeld());
+}
+
+void TestBackupWindow::restoreAsksTheAdministratorPassword_data()
+{
+    QTest::addColumn<QString>("password"); // stored in the file; empty for none
+    QTest::addColumn<QString>("typed"); // a null text: the password box is cancelled
+    QTest::addColumn<bool>("done");
+    QTest::newRow("no password set") << QString() << QString() << true;
+    QTest::newRow("cancelled") << u"sesame"_s << QString() << false;
+    QTest::newRow("wrong password") << u"sesame"_s << u"guess"_s << false;
+    QTest::newRow("right password, other letter case") << u"sesame"_s << u"SeSame"_s << true;
+}
+
+// The administrator password of the file in place guards it against a
+// restore, as on the command line.
+void TestBackupWindow::restoreAsksTheAdministratorPassword()
+{
+    QFETCH(QString, password);
+    QFETCH(QString, typed);
+    QFETCH(bool, done);
+    AppTestFixture app;
+    BackupWindow* window = openWithOneOlderBackup(app);
+    QVERIFY(window);
+    if (!password.isEmpty())
+        QVERIFY(writeAdminPassword(app.database(), hashPassword(password)));
+    QSignalSpy restored(window, &BackupWindow::restored);
+    app.dialogs.clear();
+    app.dialogs.queueAnswer(true);
+    app.dialogs.queueInput(typed.isNull() ? std::nullopt : std::optional<QString>(typed));
+    QTest::mouseClick(window->restoreButton(), Qt::LeftButton);
+    QStringList kinds;
+    for (const ScriptedDialogs::Shown& shown : app.dialogs.shown())
+        kinds << shown.kind;
+    QCOMPARE(kinds.count(u"secret"_s), password.isEmpty() ? 0 : 1);
+    QCOMPARE(restored.count(), done ? 1 : 0);
+    QCOMPARE(countRows(app.database(), "SELECT count(*) FROM who"), qint64(done ? 9 : 39));
+    if (!typed.isNull() && !done)
+        QVERIFY2(app.dialogs.messages().last().contains(u"密码不对"_s), qPrintable(app.dialogs.messages().join(u'|')));
+    if (!done)
+        QCOMPARE(listBackups(backupFolderFor(app.context().settings, app.database().filePath())).size(), 1);
 }
 
 } // namespace velmora

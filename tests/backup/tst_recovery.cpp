@@ -30,6 +30,22 @@ bool damageMiddle(const QString& path)
     return file.write(QByteArray(4096, '\x42')) == 4096;
 }
 
+// A clock on which time goes on: every reading is some seconds after the last,
+// as when the user takes a while to answer a question.
+class MovingClock final : public Clock {
+public:
+    explicit MovingClock(QDateTime start) : m_next(std::move(start)) {}
+    QDateTime now() const override
+    {
+        const QDateTime reading = m_next;
+        m_next = m_next.addSecs(7);
+        return reading;
+    }
+
+private:
+    mutable QDateTime m_next;
+};
+
 } // namespace
 
 class TestRecovery : public QObject {
@@ -163,6 +179,44 @@ private slots:
         QCOMPARE(dialogs.shown().first().kind, u"inform"_s);
         const QString told = dialogs.shown().first().text;
         QVERIFY2(told.contains(u"not-this-file"_s) && !told.contains(u"损坏"_s), qPrintable(told));
+    }
+
+    // The name the question gives the damaged file is the name it is kept
+    // under, however long the answer takes and when an earlier damaged file
+    // already has the first name the clock gives.
+    void theQuestionNamesTheKeptFile()
+    {
+        TestFolders folders;
+        ScriptedDialogs dialogs;
+        const QString path = folders.databasePath();
+        {
+            FixedClock clock(QDateTime(QDate(2024, 3, 10), QTime(9, 0)));
+            Shell shell(folders.folders(), dialogs, clock);
+            QVERIFY(shell.start());
+            QVERIFY(addRecordsInOneTransaction(shell.database(), u"小张"_s, 25));
+            QString error;
+            QVERIFY(!takeBackup(shell.database(), kTestDatabaseKey, defaultBackupFolder(path), clock, &error).isEmpty());
+        }
+        QVERIFY(makeDamagedFile(u"random bytes"_s, path));
+        const QByteArray damagedBytes = fileBytes(path);
+        const QString earlier = path + u".damaged-20240313-073005"_s;
+        QVERIFY(writeWholeFile(earlier, "an earlier damaged file"));
+
+        MovingClock clock(QDateTime(QDate(2024, 3, 13), QTime(7, 30, 5)));
+        dialogs.clear();
+        dialogs.queueAnswer(true);
+        Shell shell(folders.folders(), dialogs, clock);
+        QVERIFY(shell.start());
+        QCOMPARE(dialogs.shown().first().kind, u"ask"_s);
+        const QString question = dialogs.shown().first().text;
+        const QStringList kept = QDir(QFileInfo(path).absolutePath())
+                                     .entryList({u"Velmora.dat.damaged-*"_s}, QDir::Files, QDir::Name);
+        QCOMPARE(kept.size(), 2);
+        QCOMPARE(fileBytes(earlier), QByteArray("an earlier damaged file"));
+        const QString keptName = kept.last();
+        QVERIFY2(question.contains(keptName), qPrintable(question + u" / "_s + keptName));
+        QCOMPARE(fileBytes(QFileInfo(path).absolutePath() + u'/' + keptName), damagedBytes);
+        QCOMPARE(countRows(shell.database(), "SELECT count(*) FROM who"), qint64(25));
     }
 
     void noGoodBackupMeansNoOffer()

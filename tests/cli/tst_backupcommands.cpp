@@ -129,6 +129,14 @@ private slots:
         QCOMPARE(kept.size(), 1);
         QCOMPARE(recordCount(kept.first().path), qint64(42));
         QVERIFY(QFileInfo::exists(copy)); // the backup itself stays
+        // The sound file that was in place is not called damaged, and the
+        // output names it as it is kept.
+        const QString folder = QFileInfo(test.folders.databasePath()).absolutePath();
+        QCOMPARE(QDir(folder).entryList({u"Velmora.dat.damaged-*"_s}, QDir::Files), QStringList{});
+        const QStringList aside = QDir(folder).entryList({u"Velmora.dat.before-restore-*"_s}, QDir::Files);
+        QCOMPARE(aside.size(), 1);
+        QCOMPARE(recordCount(folder + u'/' + aside.first()), qint64(42));
+        QVERIFY2(console.outText.contains(aside.first()), qPrintable(console.outText));
     }
 
     // A current file that does not open at all may be a sound file whose key is

@@ -91,6 +91,8 @@ struct OutputFixture {
         environment.remove(u"QT_QPA_PLATFORM"_s);
         environment.insert(u"XDG_RUNTIME_DIR"_s, out.path());
         program.setProcessEnvironment(environment);
+        // A relative name the program would make lands among the outputs.
+        program.setWorkingDirectory(out.path());
         program.start(QString::fromUtf8(VELMORA_PROGRAM), arguments + QStringList{u"--database"_s, database});
         ProgramRun result;
         if (!program.waitForFinished(30000)) {
@@ -210,6 +212,58 @@ private slots:
             QCOMPARE(digestOf(path), before);
         QCOMPARE(digestOf(victim), victimDigest);
         QCOMPARE(digestOf(f.database), databaseBefore);
+        QCOMPARE(QDir(f.out.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+                 outputsBefore);
+    }
+
+    // "--output -" writes text and CSV to standard output and is refused for
+    // the other formats; a repeated --format is refused, never the last one
+    // silently taken; a file that cannot be written is said once, with one
+    // full stop at most between sentences. No file is made in any of these.
+    void standardOutputRepeatsAndFailures_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("told"); // in what is written (exit 0) or in the one error line
+        for (const auto& [command, arguments] : outputCommands()) {
+            const QByteArrayView name(command);
+            const bool text = name.endsWith("csv") || name == "pay text";
+            QTest::addRow("%s to -", command)
+                << arguments << u"-"_s << (text ? 0 : 2) << (text ? u"小张"_s : u"标准输出"_s);
+            if (name == "backup") // makes the folder it is given
+                continue;
+            QTest::addRow("%s into a missing folder", command)
+                << arguments << u"MISSING/out"_s << 1 << u"无法写入文件"_s;
+            const QStringList twice = arguments.contains(u"--format"_s)
+                                          ? arguments + QStringList{u"--format"_s, u"csv"_s}
+                                          : arguments + QStringList{u"--format"_s, u"text"_s, u"--format"_s, u"csv"_s};
+            QTest::addRow("%s with --format twice", command) << twice << u"OUT"_s << 2 << u"--format 只能给一次"_s;
+        }
+    }
+    void standardOutputRepeatsAndFailures()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, output);
+        QFETCH(int, exitCode);
+        QFETCH(QString, told);
+        OutputFixture f;
+        output.replace(u"MISSING"_s, f.out.path() + u"/missing"_s);
+        output.replace(u"OUT"_s, f.out.path() + u"/out.file"_s);
+        arguments.replaceInStrings(u"OUT"_s, output);
+        const QStringList outputsBefore =
+            QDir(f.out.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+        const ProgramRun result = f.run(arguments);
+        QVERIFY2(result.exitCode == exitCode, qPrintable(u"exit %1: %2"_s.arg(result.exitCode).arg(result.err)));
+        if (exitCode == 0) {
+            QVERIFY2(result.err.isEmpty(), qPrintable(result.err));
+            QVERIFY2(result.out.contains(told), qPrintable(result.out));
+        } else {
+            QCOMPARE(result.err.count(u'\n'), 1);
+            QVERIFY2(result.err.contains(told), qPrintable(result.err));
+            QVERIFY2(result.err.count(u"无法写入文件"_s) <= 1, qPrintable(result.err));
+            QVERIFY2(!result.err.contains(u"。。"_s), qPrintable(result.err));
+        }
         QCOMPARE(QDir(f.out.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
                  outputsBefore);
     }
