@@ -1202,6 +1202,21 @@ This happens only the first time this version opens the file; a file with many p
         <source>输入备注</source>
         <translation>Enter note</translation>
     </message>
+    <message numerus="yes">
+        <source>%1 起 %n 天</source>
+        <translation>
+            <numerusform>%n day from %1</numerusform>
+            <numerusform>%n days from %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>已撤销：%1 %2 %3</source>
+        <translation>Undone: %1 %2 %3</translation>
+    </message>
+    <message>
+        <source>已重做：%1 %2 %3</source>
+        <translation>Redone: %1 %2 %3</translation>
+    </message>
 </context>
 <context>
     <name>velmora::CommandLine</name>
@@ -1758,6 +1773,46 @@ If this file is really damaged, rename it or move it away first, then restore.</
     <message>
         <source>%1 格式不能写到标准输出,请用 --output 给出文件名</source>
         <translation>the %1 format cannot be written to standard output; give a file name with --output</translation>
+    </message>
+    <message>
+        <source>用法: %1</source>
+        <translation>Usage: %1</translation>
+    </message>
+    <message>
+        <source>[选项]</source>
+        <translation>[options]</translation>
+    </message>
+    <message>
+        <source>选项:</source>
+        <translation>Options:</translation>
+    </message>
+    <message>
+        <source>参数:</source>
+        <translation>Arguments:</translation>
+    </message>
+    <message>
+        <source>%1 后面缺少值</source>
+        <translation>missing value after %1</translation>
+    </message>
+    <message>
+        <source>%1 不带值</source>
+        <translation>%1 takes no value</translation>
+    </message>
+    <message>
+        <source>必须给出的选项: %1</source>
+        <translation>Required options: %1</translation>
+    </message>
+    <message>
+        <source>显示本说明</source>
+        <translation>Show this help</translation>
+    </message>
+    <message>
+        <source>未知选项 %1,见 velmora %2 --help</source>
+        <translation>unknown option %1, see velmora %2 --help</translation>
+    </message>
+    <message>
+        <source>金额不能是负数: %1</source>
+        <translation>a negative amount is not allowed: %1</translation>
     </message>
 </context>
 <context>
