@@ -34,6 +34,7 @@
 #include <QStyleOptionGroupBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextDocumentFragment>
 #include <QTextStream>
@@ -250,6 +251,8 @@ private slots:
     void cleanup() { m_translators.install(InterfaceLanguage::Chinese); }
 
     void everyTextHasEnglish();
+    void englishTextsUseEnglishTypography_data();
+    void englishTextsUseEnglishTypography();
     void windowTextsFollowLanguage_data();
     void windowTextsFollowLanguage();
     void qtButtonsFollowLanguage_data();
@@ -304,6 +307,63 @@ void TestTranslation::everyTextHasEnglish()
             missing << message.context + u": "_s + message.source;
     }
     QVERIFY2(missing.isEmpty(), qPrintable(u"without English:\n"_s + missing.join(u'\n')));
+}
+
+// The English texts are set in Latin punctuation: the CJK fonts draw full-width
+// brackets, quotes and commas, which stand out in English. A few words are
+// fixed across the whole program.
+void TestTranslation::englishTextsUseEnglishTypography_data()
+{
+    QTest::addColumn<QString>("rule");
+    QTest::newRow("no full-width punctuation") << u"full-width"_s;
+    QTest::newRow("one ellipsis character") << u"ellipsis"_s;
+    QTest::newRow("an en dash between years") << u"year range"_s;
+    QTest::newRow("make-up workday") << u"workday"_s;
+    QTest::newRow("password") << u"password"_s;
+}
+
+void TestTranslation::englishTextsUseEnglishTypography()
+{
+    QFETCH(QString, rule);
+    QString error;
+    const QList<TsMessage> messages = readTs(QStringLiteral(VELMORA_TS_FILE), &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QVERIFY(messages.size() > 50);
+    static const QString fullWidth = u"（）【】「」『』“”‘’《》，。：；！？、～\u3000"_s;
+    static const QRegularExpression yearRange(u"\\b(19|20)\\d\\d-(19|20)\\d\\d\\b"_s);
+    QStringList wrong;
+    int checked = 0;
+    for (const TsMessage& message : messages) {
+        const QString& english = message.translation;
+        bool fails = false;
+        if (rule == u"full-width"_s) {
+            fails = std::any_of(english.begin(), english.end(), [](QChar c) { return fullWidth.contains(c); });
+            ++checked;
+        } else if (rule == u"ellipsis"_s) {
+            // The command line's usage lines keep the usual "[OPTIONS...]".
+            fails = english.contains(u"……"_s) ||
+                    (english.contains(u"..."_s) && message.context != u"velmora::CommandLine"_s);
+            ++checked;
+        } else if (rule == u"year range"_s) {
+            fails = english.contains(yearRange);
+            checked += message.source.contains(u"2004–2026"_s) ? 1 : 0;
+        } else if (rule == u"workday"_s) {
+            if (message.source.contains(u"调休上班"_s) || message.source.contains(u"补班"_s)) {
+                fails = !english.contains(u"make-up workday"_s, Qt::CaseInsensitive);
+                ++checked;
+            }
+            fails = fails || english.contains(u"working day"_s, Qt::CaseInsensitive);
+        } else if (rule == u"password"_s) {
+            if (message.source == u"密码"_s) {
+                fails = english != u"Password"_s;
+                ++checked;
+            }
+        }
+        if (fails)
+            wrong << message.context + u": "_s + english;
+    }
+    QVERIFY2(checked > 0, qPrintable(rule));
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
 }
 
 void TestTranslation::windowTextsFollowLanguage_data()
