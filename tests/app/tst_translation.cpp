@@ -9,6 +9,7 @@
 #include "legend/legendeditor.h"
 #include "overview/overviewwindow.h"
 #include "pay/paysettingswindow.h"
+#include "pay/paystatement.h"
 #include "pay/paystatementwindow.h"
 #include "report/reportbuilder.h"
 #include "roster/namelisteditor.h"
@@ -253,6 +254,8 @@ private slots:
     void everyTextHasEnglish();
     void englishTextsUseEnglishTypography_data();
     void englishTextsUseEnglishTypography();
+    void payStatementCountsDaysInEnglish_data();
+    void payStatementCountsDaysInEnglish();
     void windowTextsFollowLanguage_data();
     void windowTextsFollowLanguage();
     void qtButtonsFollowLanguage_data();
@@ -364,6 +367,53 @@ void TestTranslation::englishTextsUseEnglishTypography()
     }
     QVERIFY2(checked > 0, qPrintable(rule));
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
+}
+
+void TestTranslation::payStatementCountsDaysInEnglish_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("statusLine");
+    QTest::addColumn<QString>("chineseLine");
+    QTest::newRow("one") << 1 << u"Late 1 day × (+1 day, each -20.00 yuan) -20.00 yuan\n"_s
+                         << u"迟到 1 天 × (+1 天,每次 -20.00 元) -20.00 元\n"_s;
+    QTest::newRow("two") << 2 << u"Late 2 days × (+1 day, each -20.00 yuan) -40.00 yuan\n"_s
+                         << u"迟到 2 天 × (+1 天,每次 -20.00 元) -40.00 元\n"_s;
+}
+
+void TestTranslation::payStatementCountsDaysInEnglish()
+{
+    QFETCH(int, count);
+    QFETCH(QString, statusLine);
+    QFETCH(QString, chineseLine);
+    pay::PayStatement statement;
+    statement.name = u"小张"_s;
+    statement.month = QDate(2026, 5, 1);
+    statement.hasWage = true;
+    statement.wage.fen = 500000;
+    statement.wage.fromMonth = statement.month;
+    pay::PayLine late;
+    late.kind = pay::PayLine::Kind::Status;
+    late.status = 8;
+    late.caption = u"迟到"_s;
+    late.count = count;
+    late.rule.dayHundredths = 100;
+    late.rule.fixedFen = -2000;
+    late.amountFen = -2000 * count;
+    statement.lines = {late};
+    pay::PayLine unrecorded;
+    unrecorded.kind = pay::PayLine::Kind::Unrecorded;
+    unrecorded.count = count;
+    statement.lines << unrecorded;
+
+    QVERIFY2(pay::statementText(statement).contains(chineseLine), qPrintable(pay::statementText(statement)));
+    QVERIFY(m_translators.install(InterfaceLanguage::English));
+    late.caption = u"Late"_s;
+    statement.lines[0] = late;
+    const QString english = pay::statementText(statement);
+    QVERIFY2(english.contains(statusLine), qPrintable(english));
+    const QString unrecordedLine = count == 1 ? u" 1 day, paid with the monthly wage\n"_s
+                                              : u" 2 days, paid with the monthly wage\n"_s;
+    QVERIFY2(english.contains(unrecordedLine), qPrintable(english));
 }
 
 void TestTranslation::windowTextsFollowLanguage_data()
