@@ -479,6 +479,61 @@ The database file is opened as it was put in place.</translation>
     </message>
 </context>
 <context>
+    <name>NewFile</name>
+    <message>
+        <source>正常上班</source>
+        <translation>Worked</translation>
+    </message>
+    <message>
+        <source>休假</source>
+        <translation>Day off</translation>
+    </message>
+    <message>
+        <source>请假</source>
+        <translation>Leave</translation>
+    </message>
+    <message>
+        <source>缺勤</source>
+        <translation>Absent</translation>
+    </message>
+    <message>
+        <source>代班</source>
+        <translation>Cover</translation>
+    </message>
+    <message>
+        <source>普通加班</source>
+        <translation>Overtime</translation>
+    </message>
+    <message>
+        <source>节日加班</source>
+        <translation>Hol. OT</translation>
+    </message>
+    <message>
+        <source>迟到</source>
+        <translation>Late</translation>
+    </message>
+    <message>
+        <source>小张</source>
+        <translation>Alex</translation>
+    </message>
+    <message>
+        <source>欢迎使用 Velmora 保姆考勤管理(单机版)。</source>
+        <translation>Welcome to Velmora, attendance for household staff (single computer).</translation>
+    </message>
+    <message>
+        <source>点击左侧的姓名,即可查看和记录该人员每天的考勤;</source>
+        <translation>Click a name on the left to see and record that person's days;</translation>
+    </message>
+    <message>
+        <source>点击日期格选择考勤状态或填写备注,点击上方图例可修改颜色和文字;</source>
+        <translation>click a day for its status or a note; click the legend above to change its colours and captions;</translation>
+    </message>
+    <message>
+        <source>&quot;统计表&quot;按月、按周或任意时间段统计考勤,并可打印或保存为图片。</source>
+        <translation>&quot;Report&quot; counts the days by month, week or any period, to print or save as a picture.</translation>
+    </message>
+</context>
+<context>
     <name>OutputGuard</name>
     <message>
         <source>没有给出文件名</source>

@@ -17,7 +17,10 @@
 #include "statistics/reportview.h"
 #include "statistics/statisticswindow.h"
 #include "store/interfacelanguage.h"
+#include "legend/legend.h"
+#include "roster/namelist.h"
 #include "welcome/welcomepanel.h"
+#include "welcome/welcomesettings.h"
 #include "welcome/welcomesettingswindow.h"
 
 #include <QAbstractButton>
@@ -256,6 +259,8 @@ private slots:
     void englishTextsUseEnglishTypography();
     void payStatementCountsDaysInEnglish_data();
     void payStatementCountsDaysInEnglish();
+    void newFileTakesTheInterfaceLanguagesTexts_data();
+    void newFileTakesTheInterfaceLanguagesTexts();
     void windowTextsFollowLanguage_data();
     void windowTextsFollowLanguage();
     void qtButtonsFollowLanguage_data();
@@ -414,6 +419,46 @@ void TestTranslation::payStatementCountsDaysInEnglish()
     const QString unrecordedLine = count == 1 ? u" 1 day, paid with the monthly wage\n"_s
                                               : u" 2 days, paid with the monthly wage\n"_s;
     QVERIFY2(english.contains(unrecordedLine), qPrintable(english));
+}
+
+// A file the program makes gets its legend captions, sample name and welcome
+// text in the interface's language; they are the user's own data from then on.
+void TestTranslation::newFileTakesTheInterfaceLanguagesTexts_data()
+{
+    QTest::addColumn<InterfaceLanguage>("language");
+    QTest::addColumn<QStringList>("captions");
+    QTest::addColumn<QString>("names");
+    QTest::addColumn<QString>("welcomeStart");
+    QTest::newRow("Chinese") << InterfaceLanguage::Chinese
+                             << QStringList{u"正常上班"_s, u"休假"_s, u"请假"_s, u"缺勤"_s, u"代班"_s, u"普通加班"_s,
+                                            u"节日加班"_s, u"迟到"_s}
+                             << u"小张\r\n"_s << u"欢迎使用 Velmora"_s;
+    QTest::newRow("English") << InterfaceLanguage::English
+                             << QStringList{u"Worked"_s, u"Day off"_s, u"Leave"_s, u"Absent"_s, u"Cover"_s,
+                                            u"Overtime"_s, u"Hol. OT"_s, u"Late"_s}
+                             << u"Alex\r\n"_s << u"Welcome to Velmora"_s;
+}
+
+void TestTranslation::newFileTakesTheInterfaceLanguagesTexts()
+{
+    QFETCH(InterfaceLanguage, language);
+    QFETCH(QStringList, captions);
+    QFETCH(QString, names);
+    QFETCH(QString, welcomeStart);
+    QVERIFY(m_translators.install(language));
+    AppTestFixture app;
+    app.start();
+    Legend legend;
+    applyLegendRows(app.database(), legend);
+    QStringList stored;
+    for (int status = 1; status <= Legend::kStatusCount; ++status)
+        stored << legend.captionOfStatus(status);
+    QCOMPARE(stored, captions);
+    QCOMPARE(readNameList(app.database()), names);
+    const QString welcome = readWelcomeSettings(app.database()).text;
+    QVERIFY2(welcome.startsWith(welcomeStart), qPrintable(welcome));
+    if (language == InterfaceLanguage::English)
+        QVERIFY2(!welcome.contains(QRegularExpression(u"[\\x{4e00}-\\x{9fff}]"_s)), qPrintable(welcome));
 }
 
 void TestTranslation::windowTextsFollowLanguage_data()
