@@ -119,12 +119,12 @@ void DayCell::paintEvent(QPaintEvent*)
     int flags = Qt::AlignCenter | Qt::TextSingleLine;
     QRect numberRect = inside;
     if (!m_holiday.mark().isEmpty()) {
-        // The number's ink, its outline (noted days) included, ends on the cell's
-        // lowest row inside the frame, starting just inside the left edge.
+        // The number's ink ends a pixel above the frame, a row its dark outline
+        // (noted days) takes, and starts just inside the left edge.
         const QFontMetrics metrics(captionFont);
         const QRect ink = metrics.tightBoundingRect(caption());
         const int outline = m_hasNote ? 1 : 0;
-        const int baseline = inside.bottom() - outline - ink.bottom();
+        const int baseline = inside.bottom() - 1 - ink.bottom();
         const int left = inside.left() + 1 + outline - ink.left();
         numberRect = QRect(left, inside.top(), inside.right() - left + 1, baseline + metrics.descent() - inside.top());
         flags = Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine;
