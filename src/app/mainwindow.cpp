@@ -73,7 +73,7 @@ MainWindow::~MainWindow()
 
 void MainWindow::buildForm()
 {
-    m_rosterList = new QListWidget(this);
+    m_rosterList = new RosterList(this);
     m_rosterList->setObjectName(u"超级列表框1"_s);
     m_rosterList->setGeometry(16, 20, 128, 269);
     m_rosterList->setEnabled(false);
