@@ -424,13 +424,14 @@ void CalendarView::markSelection(const QColor& colour, QDate current, const Lege
     emit daysChanged(m_name, days);
 }
 
-void CalendarView::pushChange(const QList<QDate>& days, const QList<DayRecord>& before,
-                              const QList<DayRecord>& after, const QString& text)
+void CalendarView::pushChange(const QList<QDate>& days, const QList<DayRecord>& before, const QList<DayRecord>& after,
+                              const QString& text)
 {
     // The history outlives the person and month on screen: each step names its own.
     const QString name = m_name;
-    const QString dayText =
-        days.size() == 1 ? dayKeyOf(days.constFirst()) : tr("%1 起 %n 天", nullptr, int(days.size())).arg(dayKeyOf(days.constFirst()));
+    const QString dayText = days.size() == 1
+                                ? dayKeyOf(days.constFirst())
+                                : tr("%1 起 %n 天", nullptr, int(days.size())).arg(dayKeyOf(days.constFirst()));
     auto stored = [this, name, days, text, dayText](bool undone) {
         emit personRequested(name, days.constFirst());
         if (m_name == name)

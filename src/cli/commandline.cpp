@@ -194,10 +194,10 @@ std::optional<int> parseArguments(QCommandLineParser& parser, const QString& nam
     QStringList requiredOptions;
     for (const QString& option : required)
         requiredOptions << typedOption(option);
-    parser.setApplicationDescription(
-        requiredOptions.isEmpty()
-            ? QString()
-            : QCoreApplication::translate("velmora::CommandLine", "必须给出的选项: %1").arg(requiredOptions.join(u", "_s)));
+    parser.setApplicationDescription(requiredOptions.isEmpty()
+                                         ? QString()
+                                         : QCoreApplication::translate("velmora::CommandLine", "必须给出的选项: %1")
+                                               .arg(requiredOptions.join(u", "_s)));
     const QCommandLineOption help({u"h"_s, u"help"_s},
                                   QCoreApplication::translate("velmora::CommandLine", "显示本说明"));
     parser.addOption(help);

@@ -289,7 +289,8 @@ int runPay(const QStringList& arguments, CommandContext& context)
                                      "写入这个文件(已有的文件在写完后被替换);不给或给 - 时 text 和 csv 输出到标准输出"),
          u"FILE"_s});
     addDatabaseOption(parser);
-    if (const std::optional<int> early = parseArguments(parser, u"pay"_s, arguments, console, {}, {u"person"_s, u"month"_s}))
+    if (const std::optional<int> early =
+            parseArguments(parser, u"pay"_s, arguments, console, {}, {u"person"_s, u"month"_s}))
         return *early;
     if (!parser.positionalArguments().isEmpty())
         return fail(console, ExitUsage,

@@ -44,7 +44,8 @@ QString ruleText(const PayRule& rule)
     // The count only picks the English singular for exactly one day; the days
     // themselves may have decimals.
     const int form = rule.dayHundredths == 100 || rule.dayHundredths == -100 ? 1 : 2;
-    QString text = QCoreApplication::translate("PayStatement", "%1 天", nullptr, form).arg(formatDays(rule.dayHundredths, true));
+    QString text =
+        QCoreApplication::translate("PayStatement", "%1 天", nullptr, form).arg(formatDays(rule.dayHundredths, true));
     if (rule.fixedFen != 0)
         text += QCoreApplication::translate("PayStatement", ",每次 ") + (rule.fixedFen > 0 ? u"+"_s : QString()) +
                 formatHundredths(rule.fixedFen) + QCoreApplication::translate("PayStatement", " 元");

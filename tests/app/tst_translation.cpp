@@ -6,19 +6,19 @@
 #include "backup/backupwindow.h"
 #include "calendar/daycell.h"
 #include "holidays/holidaysettingswindow.h"
+#include "legend/legend.h"
 #include "legend/legendeditor.h"
 #include "overview/overviewwindow.h"
 #include "pay/paysettingswindow.h"
 #include "pay/paystatement.h"
 #include "pay/paystatementwindow.h"
 #include "report/reportbuilder.h"
+#include "roster/namelist.h"
 #include "roster/namelisteditor.h"
 #include "statistics/picturebutton.h"
 #include "statistics/reportview.h"
 #include "statistics/statisticswindow.h"
 #include "store/interfacelanguage.h"
-#include "legend/legend.h"
-#include "roster/namelist.h"
 #include "welcome/welcomepanel.h"
 #include "welcome/welcomesettings.h"
 #include "welcome/welcomesettingswindow.h"
@@ -33,12 +33,12 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionGroupBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
-#include <QRegularExpression>
 #include <QTest>
 #include <QTextDocumentFragment>
 #include <QTextStream>
@@ -416,8 +416,8 @@ void TestTranslation::payStatementCountsDaysInEnglish()
     statement.lines[0] = late;
     const QString english = pay::statementText(statement);
     QVERIFY2(english.contains(statusLine), qPrintable(english));
-    const QString unrecordedLine = count == 1 ? u" 1 day, paid with the monthly wage\n"_s
-                                              : u" 2 days, paid with the monthly wage\n"_s;
+    const QString unrecordedLine =
+        count == 1 ? u" 1 day, paid with the monthly wage\n"_s : u" 2 days, paid with the monthly wage\n"_s;
     QVERIFY2(english.contains(unrecordedLine), qPrintable(english));
 }
 
@@ -430,12 +430,12 @@ void TestTranslation::newFileTakesTheInterfaceLanguagesTexts_data()
     QTest::addColumn<QString>("names");
     QTest::addColumn<QString>("welcomeStart");
     QTest::newRow("Chinese") << InterfaceLanguage::Chinese
-                             << QStringList{u"正常上班"_s, u"休假"_s, u"请假"_s, u"缺勤"_s, u"代班"_s, u"普通加班"_s,
-                                            u"节日加班"_s, u"迟到"_s}
+                             << QStringList{u"正常上班"_s, u"休假"_s,     u"请假"_s,     u"缺勤"_s,
+                                            u"代班"_s,     u"普通加班"_s, u"节日加班"_s, u"迟到"_s}
                              << u"小张\r\n"_s << u"欢迎使用 Velmora"_s;
     QTest::newRow("English") << InterfaceLanguage::English
-                             << QStringList{u"Worked"_s, u"Day off"_s, u"Leave"_s, u"Absent"_s, u"Cover"_s,
-                                            u"Overtime"_s, u"Hol. OT"_s, u"Late"_s}
+                             << QStringList{u"Worked"_s, u"Day off"_s,  u"Leave"_s,   u"Absent"_s,
+                                            u"Cover"_s,  u"Overtime"_s, u"Hol. OT"_s, u"Late"_s}
                              << u"Alex\r\n"_s << u"Welcome to Velmora"_s;
 }
 

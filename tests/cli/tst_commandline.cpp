@@ -100,8 +100,8 @@ private slots:
                              << u"用法: velmora pay [选项]\n必须给出的选项: --person, --month\n"_s;
         QTest::newRow("wage, with arguments")
             << QStringList{u"wage"_s, u"--help"_s} << u"用法: velmora wage [选项] set|list|remove NAME AMOUNT\n\n"_s;
-        QTest::newRow("backup, nothing required") << QStringList{u"backup"_s, u"--help"_s}
-                                                  << u"用法: velmora backup [选项]\n\n选项:\n"_s;
+        QTest::newRow("backup, nothing required")
+            << QStringList{u"backup"_s, u"--help"_s} << u"用法: velmora backup [选项]\n\n选项:\n"_s;
     }
     void subcommandHelpNamesTheCommandAndItsRequiredOptions()
     {
@@ -124,12 +124,12 @@ private slots:
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("error");
-        QTest::newRow("unknown option")
-            << QStringList{u"export"_s, u"--bogus"_s} << u"velmora: 未知选项 --bogus,见 velmora export --help\n"_s;
+        QTest::newRow("unknown option") << QStringList{u"export"_s, u"--bogus"_s}
+                                        << u"velmora: 未知选项 --bogus,见 velmora export --help\n"_s;
         QTest::newRow("unknown letters") << QStringList{u"pay"_s, u"-xy"_s}
                                          << u"velmora: 未知选项 -x, -y,见 velmora pay --help\n"_s;
-        QTest::newRow("missing value")
-            << QStringList{u"export"_s, u"--format"_s} << u"velmora: --format 后面缺少值\n"_s;
+        QTest::newRow("missing value") << QStringList{u"export"_s, u"--format"_s}
+                                       << u"velmora: --format 后面缺少值\n"_s;
         QTest::newRow("value of a switch")
             << QStringList{u"export"_s, u"--overview=yes"_s} << u"velmora: --overview 不带值\n"_s;
         // A negative number after the name is the amount, not letters of options.
@@ -155,9 +155,9 @@ private slots:
     {
         TestConsole console;
         CommandContext context{console.console, {}};
-        QCOMPARE(runCommandLine({u"wage"_s, u"set"_s, u"小张"_s, u"5000"_s, u"--from"_s, u"2026-05"_s,
-                                 u"--rest-days"_s, u"-1"_s},
-                                context),
+        QCOMPARE(runCommandLine(
+                     {u"wage"_s, u"set"_s, u"小张"_s, u"5000"_s, u"--from"_s, u"2026-05"_s, u"--rest-days"_s, u"-1"_s},
+                     context),
                  int(ExitUsage));
         console.err.flush();
         QCOMPARE(console.errText, u"velmora: --rest-days 应为 0 到 31 的整数,例如 4\n"_s);

@@ -288,10 +288,8 @@ private slots:
                             if (image.pixel(x, y) == badge.pixel(x, y))
                                 continue;
                             ++numberPixels;
-                            QVERIFY2(!guarded.contains(x, y), qPrintable(u"%1 on %2 at %3,%4"_s.arg(day)
-                                                                             .arg(background.name())
-                                                                             .arg(x)
-                                                                             .arg(y)));
+                            QVERIFY2(!guarded.contains(x, y),
+                                     qPrintable(u"%1 on %2 at %3,%4"_s.arg(day).arg(background.name()).arg(x).arg(y)));
                         }
                     }
                     QVERIFY(numberPixels > 0);

@@ -9,10 +9,10 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
-#include <QTest>
 
 using namespace Qt::StringLiterals;
 using namespace velmora;
@@ -220,7 +220,8 @@ private slots:
         QVERIFY2(text.error.isEmpty(), qPrintable(text.error));
         const QStringList lines = text.lineTexts();
         const auto lineWith = [&lines](const QString& part) {
-            return std::any_of(lines.begin(), lines.end(), [&part](const QString& line) { return line.contains(part); });
+            return std::any_of(lines.begin(), lines.end(),
+                               [&part](const QString& line) { return line.contains(part); });
         };
         QVERIFY2(lineWith(u"2012年04月28日(星期六)调休上班"_s), qPrintable(lines.join(u'\n')));
         QVERIFY2(lineWith(u"2012年04月29日(星期日)法定节假日"_s), qPrintable(lines.join(u'\n')));

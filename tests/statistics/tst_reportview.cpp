@@ -1,9 +1,9 @@
 #include "apptestfixture.h"
 #include "calendar/daykeys.h"
+#include "legend/legendpainter.h"
 #include "report/reportbuilder.h"
 #include "statistics/picturebutton.h"
 #include "statistics/reportview.h"
-#include "legend/legendpainter.h"
 #include "statistics/statisticswindow.h"
 #include "store/recordset.h"
 #include "store/schema.h"
@@ -12,8 +12,8 @@
 #include "testdatabase.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QImage>
 #include <QFile>
+#include <QImage>
 #include <QPushButton>
 #include <QTest>
 #include <QTextBlock>
