@@ -518,7 +518,7 @@ The database file is opened as it was put in place.</translation>
     </message>
     <message>
         <source>欢迎使用 Velmora 保姆考勤管理(单机版)。</source>
-        <translation>Welcome to Velmora, attendance for household staff (single computer).</translation>
+        <translation>Welcome to Velmora, attendance for household staff.</translation>
     </message>
     <message>
         <source>点击左侧的姓名,即可查看和记录该人员每天的考勤;</source>
@@ -526,11 +526,11 @@ The database file is opened as it was put in place.</translation>
     </message>
     <message>
         <source>点击日期格选择考勤状态或填写备注,点击上方图例可修改颜色和文字;</source>
-        <translation>click a day for its status or a note; click the legend above to change its colours and captions;</translation>
+        <translation>click a day for its status or a note, a legend label to edit it;</translation>
     </message>
     <message>
         <source>&quot;统计表&quot;按月、按周或任意时间段统计考勤,并可打印或保存为图片。</source>
-        <translation>&quot;Report&quot; counts the days by month, week or any period, to print or save as a picture.</translation>
+        <translation>&quot;Report&quot; counts the days of any period, to print or save.</translation>
     </message>
 </context>
 <context>
