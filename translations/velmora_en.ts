@@ -119,7 +119,7 @@
     </message>
     <message>
         <source>状态“%1”不在图例中</source>
-        <translation>the status “%1” is not in the legend</translation>
+        <translation>the status &quot;%1&quot; is not in the legend</translation>
     </message>
     <message>
         <source>姓名是公式(%1),请存成值</source>
@@ -131,7 +131,7 @@
     </message>
     <message>
         <source>姓名“%1”含有换行或控制字符</source>
-        <translation>the name “%1” holds a line break or a control character</translation>
+        <translation>the name &quot;%1&quot; holds a line break or a control character</translation>
     </message>
     <message>
         <source>备注是公式(%1),请存成值</source>
@@ -175,11 +175,11 @@
     </message>
     <message>
         <source>日期“%1”看不懂,请写成 2026-12-01、2026/12/1 或 2026年12月1日</source>
-        <translation>the date “%1” cannot be read; write it as 2026-12-01, 2026/12/1 or 2026年12月1日</translation>
+        <translation>the date &quot;%1&quot; cannot be read; write it as 2026-12-01, 2026/12/1 or 2026年12月1日</translation>
     </message>
     <message>
         <source>文件里找不到标题行:需要“姓名”“日期”“状态”三列(可再有“备注”),或者“姓名”一列加每天一列的月表</source>
-        <translation>The file has no heading row: it needs the columns “Name”, “Date” and “Status” (and maybe “Note”), or a month sheet of a “Name” column and a column per day</translation>
+        <translation>The file has no heading row: it needs the columns &quot;Name&quot;, &quot;Date&quot; and &quot;Status&quot; (and maybe &quot;Note&quot;), or a month sheet of a &quot;Name&quot; column and a column per day</translation>
     </message>
     <message>
         <source>请为姓名、日期、状态各选一个不同的列</source>
@@ -456,7 +456,7 @@ The database file is opened as it was put in place.</translation>
     </message>
     <message>
         <source>调休上班</source>
-        <translation>Working day</translation>
+        <translation>Make-up workday</translation>
     </message>
     <message>
         <source>休</source>
@@ -468,7 +468,7 @@ The database file is opened as it was put in place.</translation>
     </message>
     <message>
         <source> 调休上班</source>
-        <translation> (working day)</translation>
+        <translation> (make-up workday)</translation>
     </message>
     <message>
         <source>节假日</source>
@@ -496,6 +496,61 @@ The database file is opened as it was put in place.</translation>
     <message>
         <source>%1年%2月</source>
         <translation>%1-%2</translation>
+    </message>
+</context>
+<context>
+    <name>NewFile</name>
+    <message>
+        <source>正常上班</source>
+        <translation>Worked</translation>
+    </message>
+    <message>
+        <source>休假</source>
+        <translation>Day off</translation>
+    </message>
+    <message>
+        <source>请假</source>
+        <translation>Leave</translation>
+    </message>
+    <message>
+        <source>缺勤</source>
+        <translation>Absent</translation>
+    </message>
+    <message>
+        <source>代班</source>
+        <translation>Cover</translation>
+    </message>
+    <message>
+        <source>普通加班</source>
+        <translation>Overtime</translation>
+    </message>
+    <message>
+        <source>节日加班</source>
+        <translation>Hol. OT</translation>
+    </message>
+    <message>
+        <source>迟到</source>
+        <translation>Late</translation>
+    </message>
+    <message>
+        <source>小张</source>
+        <translation>Alex</translation>
+    </message>
+    <message>
+        <source>欢迎使用 Velmora 保姆考勤管理(单机版)。</source>
+        <translation>Welcome to Velmora, attendance for household staff.</translation>
+    </message>
+    <message>
+        <source>点击左侧的姓名,即可查看和记录该人员每天的考勤;</source>
+        <translation>Click a name on the left to see and record that person&apos;s days;</translation>
+    </message>
+    <message>
+        <source>点击日期格选择考勤状态或填写备注,点击上方图例可修改颜色和文字;</source>
+        <translation>click a day for its status or a note, a legend label to edit it;</translation>
+    </message>
+    <message>
+        <source>&quot;统计表&quot;按月、按周或任意时间段统计考勤,并可打印或保存为图片。</source>
+        <translation>&quot;Report&quot; counts the days of any period, to print or save.</translation>
     </message>
 </context>
 <context>
@@ -630,10 +685,6 @@ The database file is opened as it was put in place.</translation>
         <translation>Not counted</translation>
     </message>
     <message>
-        <source> 天</source>
-        <translation> days</translation>
-    </message>
-    <message>
         <source>,每次 </source>
         <translation>, each </translation>
     </message>
@@ -651,18 +702,12 @@ The database file is opened as it was put in place.</translation>
     </message>
     <message>
         <source>%1 在 %2 没有设置工资,无法计算本月工资。请在“工资设置”中设置从该月或更早月份起的月工资。</source>
-        <translation>%1 has no wage set for %2, so this month&apos;s pay cannot be worked out. Set a monthly wage from this month or earlier in “Pay settings”.</translation>
+        <translation>%1 has no wage set for %2, so this month&apos;s pay cannot be worked out. Set a monthly wage from this month or earlier in &quot;Pay settings&quot;.</translation>
     </message>
     <message>
         <source>工资单 %1 %2
 </source>
         <translation>Pay statement %1 %2
-</translation>
-    </message>
-    <message>
-        <source>%1 %2 天
-</source>
-        <translation>%1 %2 days
 </translation>
     </message>
     <message>
@@ -681,18 +726,6 @@ The database file is opened as it was put in place.</translation>
         <source>%1 %2 元
 </source>
         <translation>%1 %2 yuan
-</translation>
-    </message>
-    <message>
-        <source>%1 %2 天 × (%3) %4 元
-</source>
-        <translation>%1 %2 days × (%3) %4 yuan
-</translation>
-    </message>
-    <message>
-        <source>%1 %2 天 %3 元
-</source>
-        <translation>%1 %2 days %3 yuan
 </translation>
     </message>
     <message>
@@ -759,7 +792,7 @@ The database file is opened as it was put in place.</translation>
     </message>
     <message>
         <source>金额超出可计算的范围(超过 100 亿元),请在“工资设置”中检查规则和工资。</source>
-        <translation>An amount is out of the range that can be calculated (over 10 billion yuan). Please check the rules and wages in “Pay settings”.</translation>
+        <translation>An amount is out of the range that can be calculated (over 10 billion yuan). Please check the rules and wages in &quot;Pay settings&quot;.</translation>
     </message>
     <message>
         <source>未休月休</source>
@@ -783,15 +816,15 @@ The database file is opened as it was put in place.</translation>
     </message>
     <message>
         <source>“%1”的工资规则超出允许的范围(每天最多 ±100 天、±1000 万元),无法计算工资。请在“工资设置”中改正后再看。</source>
-        <translation>The pay rule of “%1” is out of the allowed range (at most ±100 days and ±10 million yuan a day); the pay cannot be calculated. Please correct it in “Pay settings”.</translation>
+        <translation>The pay rule of &quot;%1&quot; is out of the allowed range (at most ±100 days and ±10 million yuan a day); the pay cannot be calculated. Please correct it in &quot;Pay settings&quot;.</translation>
     </message>
     <message>
         <source>%1 的月工资有超出允许范围的记录(0 到 1000 万元或月份不对),无法计算工资。请在“工资设置”中改正后再看。</source>
-        <translation>A monthly wage of %1 is out of the allowed range (0 to 10 million yuan, or a wrong month); the pay cannot be calculated. Please correct it in “Pay settings”.</translation>
+        <translation>A monthly wage of %1 is out of the allowed range (0 to 10 million yuan, or a wrong month); the pay cannot be calculated. Please correct it in &quot;Pay settings&quot;.</translation>
     </message>
     <message>
         <source>%1 的月休设置超出允许的范围(每月 0 到 31 天,状态 1 到 8),无法计算工资。请在“工资设置”中改正后再看。</source>
-        <translation>The rest days of %1 are out of the allowed range (0 to 31 days a month, status 1 to 8); the pay cannot be calculated. Please correct them in “Pay settings”.</translation>
+        <translation>The rest days of %1 are out of the allowed range (0 to 31 days a month, status 1 to 8); the pay cannot be calculated. Please correct them in &quot;Pay settings&quot;.</translation>
     </message>
     <message>
         <source>月休 %1 天(%2),已休 %3 天,剩余 %4 天</source>
@@ -804,20 +837,65 @@ The database file is opened as it was put in place.</translation>
 </translation>
     </message>
     <message>
-        <source>%1 %2 天,月工资已含
-</source>
-        <translation>%1 %2 days, covered by the monthly wage
-</translation>
-    </message>
-    <message>
-        <source>%1 %2 天,按月工资计
-</source>
-        <translation>%1 %2 days, paid with the monthly wage
-</translation>
-    </message>
-    <message>
         <source>&lt;p&gt;工资标准 %1 元/月(%2 起) 计薪天数 %3 天 日工资 &lt;b&gt;%4&lt;/b&gt; 元(各项按此日工资计算)&lt;/p&gt;</source>
         <translation>&lt;p&gt;Wage %1 yuan/month (from %2) Paid days %3 Daily pay &lt;b&gt;%4&lt;/b&gt; yuan (every line is worked out from it)&lt;/p&gt;</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %n 天
+</source>
+        <translation>
+            <numerusform>%1 %n day
+</numerusform>
+            <numerusform>%1 %n days
+</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %n 天,月工资已含
+</source>
+        <translation>
+            <numerusform>%1 %n day, covered by the monthly wage
+</numerusform>
+            <numerusform>%1 %n days, covered by the monthly wage
+</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %n 天 × (%2) %3 元
+</source>
+        <translation>
+            <numerusform>%1 %n day × (%2) %3 yuan
+</numerusform>
+            <numerusform>%1 %n days × (%2) %3 yuan
+</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %n 天,按月工资计
+</source>
+        <translation>
+            <numerusform>%1 %n day, paid with the monthly wage
+</numerusform>
+            <numerusform>%1 %n days, paid with the monthly wage
+</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %n 天 %2 元
+</source>
+        <translation>
+            <numerusform>%1 %n day %2 yuan
+</numerusform>
+            <numerusform>%1 %n days %2 yuan
+</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 天</source>
+        <translation>
+            <numerusform>%1 day</numerusform>
+            <numerusform>%1 days</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1044,7 +1122,7 @@ The damaged file is not deleted; it is kept as %3.</translation>
 备份文件夹中没有通过检查的备份。请尽快把 %2 复制一份保存,并在“备份与恢复”中立即备份。</source>
         <translation>A check found the database file damaged: %1
 
-No backup in the backup folder passes the check. Please copy %2 somewhere safe soon, and take a backup now under “Backup and restore”.</translation>
+No backup in the backup folder passes the check. Please copy %2 somewhere safe soon, and take a backup now under &quot;Backup and restore&quot;.</translation>
     </message>
     <message>
         <source>检查发现数据库文件已损坏:%1
@@ -1233,6 +1311,21 @@ This happens only the first time this version opens the file; a file with many p
     <message>
         <source>输入备注</source>
         <translation>Enter note</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 起 %n 天</source>
+        <translation>
+            <numerusform>%n day from %1</numerusform>
+            <numerusform>%n days from %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>已撤销：%1 %2 %3</source>
+        <translation>Undone: %1 %2 %3</translation>
+    </message>
+    <message>
+        <source>已重做：%1 %2 %3</source>
+        <translation>Redone: %1 %2 %3</translation>
     </message>
 </context>
 <context>
@@ -1795,6 +1888,46 @@ If this file is really damaged, rename it or move it away first, then restore.</
         <source>已用 %1 恢复数据库 %2</source>
         <translation>Restored the database %2 from %1</translation>
     </message>
+    <message>
+        <source>用法: %1</source>
+        <translation>Usage: %1</translation>
+    </message>
+    <message>
+        <source>[选项]</source>
+        <translation>[options]</translation>
+    </message>
+    <message>
+        <source>选项:</source>
+        <translation>Options:</translation>
+    </message>
+    <message>
+        <source>参数:</source>
+        <translation>Arguments:</translation>
+    </message>
+    <message>
+        <source>%1 后面缺少值</source>
+        <translation>missing value after %1</translation>
+    </message>
+    <message>
+        <source>%1 不带值</source>
+        <translation>%1 takes no value</translation>
+    </message>
+    <message>
+        <source>必须给出的选项: %1</source>
+        <translation>Required options: %1</translation>
+    </message>
+    <message>
+        <source>显示本说明</source>
+        <translation>Show this help</translation>
+    </message>
+    <message>
+        <source>未知选项 %1,见 velmora %2 --help</source>
+        <translation>unknown option %1, see velmora %2 --help</translation>
+    </message>
+    <message>
+        <source>金额不能是负数: %1</source>
+        <translation>a negative amount is not allowed: %1</translation>
+    </message>
 </context>
 <context>
     <name>velmora::DailyBackup</name>
@@ -1881,7 +2014,7 @@ If this file is really damaged, rename it or move it away first, then restore.</
     </message>
     <message>
         <source>内置 2004–2026 年国务院公布的放假和调休安排。尚未公布的年份或本地习惯,可在这里添加;这里的设置优先于内置安排。</source>
-        <translation>The official holidays and swapped working days for 2004–2026 are built in. Add years not yet announced or local customs here; these settings take precedence.</translation>
+        <translation>The official holidays and make-up workdays for 2004–2026 are built in. Add years not yet announced or local customs here; these settings take precedence.</translation>
     </message>
     <message>
         <source>日期</source>
@@ -2060,7 +2193,7 @@ Those days then follow the built-in schedule.</translation>
     </message>
     <message>
         <source>用文件中的状态替换</source>
-        <translation>Replace them with the file’s status</translation>
+        <translation>Replace them with the file&apos;s status</translation>
     </message>
     <message>
         <source>手动选择列</source>
@@ -2248,7 +2381,7 @@ Add them to the list and import?</translation>
     </message>
     <message>
         <source>密码</source>
-        <translation>Pass</translation>
+        <translation>Password</translation>
     </message>
     <message>
         <source>提示:如果密码设置为864250,则软件打开时不需要登陆</source>
@@ -2488,7 +2621,7 @@ Add them to the list and import?</translation>
     </message>
     <message>
         <source>  姓名含“%1”</source>
-        <translation>  names with “%1”</translation>
+        <translation>  names with &quot;%1&quot;</translation>
     </message>
     <message>
         <source>  打印于 %1</source>
@@ -2599,7 +2732,7 @@ Add them to the list and import?</translation>
     </message>
     <message>
         <source>“%1”的规则不对:天数和金额应为数字,可带正负号,最多两位小数(例如 -1、1.5、-20)</source>
-        <translation>The rule of “%1” is wrong: days and amounts are numbers, signed or not, with at most two decimals (e.g. -1, 1.5, -20).</translation>
+        <translation>The rule of &quot;%1&quot; is wrong: days and amounts are numbers, signed or not, with at most two decimals (e.g. -1, 1.5, -20).</translation>
     </message>
     <message>
         <source>每月计薪天数应在 1 到 31 之间,最多两位小数,例如 21.75 或 26</source>

@@ -33,6 +33,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFrame>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QShortcut>
@@ -72,7 +73,7 @@ MainWindow::~MainWindow()
 
 void MainWindow::buildForm()
 {
-    m_rosterList = new QListWidget(this);
+    m_rosterList = new RosterList(this);
     m_rosterList->setObjectName(u"超级列表框1"_s);
     m_rosterList->setGeometry(16, 20, 128, 269);
     m_rosterList->setEnabled(false);
@@ -134,6 +135,14 @@ void MainWindow::buildForm()
     payShortcut->setObjectName(u"paySettingsShortcut"_s);
     connect(payShortcut, &QShortcut::activated, this, &MainWindow::openPaySettings);
 
+    // Beside the pay link in the strip along the lower edge: what the last undo
+    // or redo changed, since it may be a day of another person or month.
+    m_statusLine = new QLabel(this);
+    m_statusLine->setObjectName(u"statusLine"_s);
+    m_statusLine->setFont(linkFont);
+    m_statusLine->setGeometry(163, 331, kClientSize.width() - 163 - 16, 15);
+    m_statusLine->hide();
+
     connect(m_closeButton, &QPushButton::clicked, this, &QWidget::close);
     connect(m_loginButton, &QPushButton::clicked, this, &MainWindow::openLoginWindow);
     connect(m_statisticsButton, &QPushButton::clicked, this, &MainWindow::openStatistics);
@@ -188,6 +197,13 @@ void MainWindow::setUpCalendar()
     connect(m_calendar, &CalendarView::daysChanged, this, [this](const QString&, const QList<QDate>& days) {
         if (m_overviewWindow)
             m_overviewWindow->daysChanged(days);
+    });
+
+    // An undo or redo first brings the person and month it changes on screen.
+    connect(m_calendar, &CalendarView::personRequested, this, &MainWindow::showPersonAt);
+    connect(m_calendar, &CalendarView::historyStepped, this, [this](const QString& message) {
+        m_statusLine->setText(message);
+        m_statusLine->show();
     });
 
     // Undo and redo of this run's marks and notes, wherever the focus is in the window.
@@ -433,17 +449,26 @@ void MainWindow::refillCalendarOf(const QString& name)
 
 void MainWindow::showPersonOfOverview(const QString& name, QDate month)
 {
+    if (showPersonAt(name, month))
+        bringToFront(this);
+}
+
+bool MainWindow::showPersonAt(const QString& name, QDate month)
+{
     const QList<QListWidgetItem*> items = m_rosterList->findItems(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (items.isEmpty())
-        return;
-    // The calendar opens on the month the table shows.
-    const int monthIndex = m_monthSelector->findData(monthText(month.year(), month.month()));
-    if (month.isValid() && monthIndex >= 0)
+        return false;
+    const bool sameMonth = month.isValid() && shownMonthText() == monthText(month.year(), month.month());
+    if (m_calendar->isShown() && m_calendar->personName() == name && m_selectedName == name && sameMonth)
+        return true;
+    // The calendar opens on the month asked for.
+    const int monthIndex = month.isValid() ? m_monthSelector->findData(monthText(month.year(), month.month())) : -1;
+    if (monthIndex >= 0)
         m_monthSelector->setCurrentIndex(monthIndex);
     m_rosterList->setCurrentItem(items.first());
     items.first()->setSelected(true);
     rosterClicked();
-    bringToFront(this);
+    return true;
 }
 
 void MainWindow::openNameListEditor()

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class QComboBox;
+class QLabel;
 class QListWidget;
 class QPushButton;
 class QTimer;
@@ -84,6 +85,9 @@ private:
     void openNameListEditor();
     void rosterClicked();
     void showPersonOfOverview(const QString& name, QDate month);
+    // Chooses `name` in the roster and shows the month of `month` (a valid date)
+    // on the calendar. Returns false when the roster no longer holds the name.
+    bool showPersonAt(const QString& name, QDate month);
     void refillCalendarOf(const QString& name);
     // Records were imported, or an import undone or redone.
     void showImported();
@@ -109,6 +113,7 @@ private:
     QPointer<OverviewWindow> m_overviewWindow;     // at most one open
     QPointer<BackupWindow> m_backupWindow;         // at most one open
     LinkLabel* m_paySettingsLink = nullptr;        // under the buttons, after the unlock
+    QLabel* m_statusLine = nullptr;                // what the last undo or redo did
     ChangeWatcher* m_changeWatcher = nullptr;      // other copies' changes to the file
 };
 

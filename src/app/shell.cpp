@@ -2,6 +2,7 @@
 
 #include "access/passwordhash.h"
 #include "app/mainwindow.h"
+#include "app/newfiletexts.h"
 #include "backup/backupcopy.h"
 #include "backup/backupfiles.h"
 #include "backup/integritycheck.h"
@@ -68,7 +69,7 @@ bool Shell::start()
     // A restore under way on the command line has it for a moment.
     m_programLock = std::make_unique<ProgramLock>(path, ProgramLock::Shared, kLockWaitMs);
     m_context->programLock = m_programLock.get();
-    if (!Database::createIfMissing(path, *key, hashPassword(initialAdminPassword()), &error))
+    if (!Database::createIfMissing(path, *key, hashPassword(initialAdminPassword()), &error, newFileTexts()))
         return failed(error);
     if (!m_database.connect(path, *key, &error) && !offerRecovery(path, *key, error))
         return failed(error);

@@ -167,16 +167,39 @@ bool storeDayNote(Database& database, const QString& name, const QString& dayKey
     return writeDayNote(database, name, dayKey, note, recordTimeText(dayKey));
 }
 
+bool storeDayNotes(Database& database, const QString& name, const QStringList& dayKeys, const QString& note)
+{
+    if (note.isEmpty())
+        return true;
+    for (const QString& key : dayKeys) {
+        if (key.isEmpty())
+            return false;
+    }
+    return database.writeTransaction([&] {
+        for (const QString& key : dayKeys) {
+            if (!writeDayNote(database, name, key, note, recordTimeText(key)))
+                return false; // the transaction rolls back every note written so far
+        }
+        return true;
+    });
+}
+
 bool enterDayNote(Database& database, Dialogs& dialogs, const QString& name, const QString& dayKey)
 {
-    if (dayKey.isEmpty())
+    return enterDaysNote(database, dialogs, name, {dayKey}, dayKey);
+}
+
+bool enterDaysNote(Database& database, Dialogs& dialogs, const QString& name, const QStringList& dayKeys,
+                   const QString& shownKey)
+{
+    if (shownKey.isEmpty() || dayKeys.isEmpty())
         return false;
     // A note that could not be kept is not asked for.
     if (database.isConnected() && !database.checkWritable())
         return false;
-    const QString note = loadDayNote(database, name, dayKey);
+    const QString note = loadDayNote(database, name, shownKey);
     const std::optional<QString> typed = dialogs.input(QCoreApplication::translate("Attendance", "输入备注"), note);
-    return storeDayNote(database, name, dayKey, typed.value_or(QString()));
+    return storeDayNotes(database, name, dayKeys, typed.value_or(QString()));
 }
 
 } // namespace velmora

@@ -116,4 +116,14 @@ bool storeDayNote(Database& database, const QString& name, const QString& dayKey
 // whether what was typed is stored.
 bool enterDayNote(Database& database, Dialogs& dialogs, const QString& name, const QString& dayKey);
 
+// Stores the note on every listed day in one transaction, as storeDayNote()
+// stores it on one: either every day gets it or none does.
+bool storeDayNotes(Database& database, const QString& name, const QStringList& dayKeys, const QString& note);
+
+// The note entry for several days at once: the box shows the note of
+// `shownKey` (one of the days, recorded as enterDayNote() records it), and what
+// is typed goes to every listed day in one transaction.
+bool enterDaysNote(Database& database, Dialogs& dialogs, const QString& name, const QStringList& dayKeys,
+                   const QString& shownKey);
+
 } // namespace velmora

@@ -317,14 +317,6 @@ void CalendarView::stepMonth(int step)
     fillCalendar();
 }
 
-QString CalendarView::dayKeyOfCellNumber(int k) const
-{
-    const DayCell* dayCell = cell(k);
-    if (!dayCell || dayCell->day() == 0 || !m_shownMonth.isValid())
-        return {};
-    return dayKeyOfCell(monthText(m_shownMonth.year(), m_shownMonth.month()), dayCell->day());
-}
-
 void CalendarView::pressCell(int k, Qt::MouseButton button, const QPoint& globalPosition,
                              Qt::KeyboardModifiers modifiers)
 {
@@ -399,19 +391,21 @@ void CalendarView::markCurrentDay(const QColor& colour)
     markSelection(colour, dateOfCell(m_currentCell), m_popup ? m_popup->legend() : std::as_const(m_legend));
 }
 
+QList<QDate> CalendarView::daysActedOn(QDate current) const
+{
+    QList<QDate> days = m_selection.contains(current) ? m_selection : QList<QDate>{current};
+    days.removeIf([](QDate day) { return !day.isValid(); });
+    return days;
+}
+
 void CalendarView::markSelection(const QColor& colour, QDate current, const Legend& legend)
 {
     if (m_name.isEmpty())
         return;
-    // The selection when the day acted on belongs to it, else that day alone.
-    QList<QDate> days = m_selection;
-    if (!days.contains(current))
-        days = {current};
+    const QList<QDate> days = daysActedOn(current);
     QStringList keys;
-    for (const QDate& day : days) {
-        if (day.isValid())
-            keys << dayKeyOf(day);
-    }
+    for (const QDate& day : days)
+        keys << dayKeyOf(day);
     if (keys.isEmpty())
         return;
     const QList<DayRecord> before = readDayRecords(m_context.database, m_name, keys);
@@ -419,12 +413,7 @@ void CalendarView::markSelection(const QColor& colour, QDate current, const Lege
     if (!markDays(m_context.database, m_name, keys, colour, legend))
         return;
     const QString text = colour.rgb() == noStatusColour().rgb() ? tr("清空颜色") : tr("标记");
-    m_undoStack->push(new DayChangeCommand(m_context.database, m_name, before,
-                                           readDayRecords(m_context.database, m_name, keys), text,
-                                           [this, name = m_name, days] {
-                                               fillCalendar();
-                                               emit daysChanged(name, days);
-                                           }));
+    pushChange(days, before, readDayRecords(m_context.database, m_name, keys), text);
     for (const QDate& day : days) {
         if (DayCell* marked = cell(cellOfDate(day))) {
             marked->setBackground(colour);
@@ -433,6 +422,25 @@ void CalendarView::markSelection(const QColor& colour, QDate current, const Lege
         }
     }
     emit daysChanged(m_name, days);
+}
+
+void CalendarView::pushChange(const QList<QDate>& days, const QList<DayRecord>& before, const QList<DayRecord>& after,
+                              const QString& text)
+{
+    // The history outlives the person and month on screen: each step names its own.
+    const QString name = m_name;
+    const QString dayText = days.size() == 1
+                                ? dayKeyOf(days.constFirst())
+                                : tr("%1 起 %n 天", nullptr, int(days.size())).arg(dayKeyOf(days.constFirst()));
+    auto stored = [this, name, days, text, dayText](bool undone) {
+        emit personRequested(name, days.constFirst());
+        if (m_name == name)
+            fillCalendar();
+        emit daysChanged(name, days);
+        const QString step = undone ? tr("已撤销：%1 %2 %3") : tr("已重做：%1 %2 %3");
+        emit historyStepped(step.arg(name, dayText, text));
+    };
+    m_undoStack->push(new DayChangeCommand(m_context.database, name, before, after, text, stored));
 }
 
 void CalendarView::startNoteTimer()
@@ -445,22 +453,24 @@ void CalendarView::startNoteTimer()
 void CalendarView::enterNote()
 {
     m_noteTimer->stop();
-    const QString key = dayKeyOfCellNumber(m_currentCell);
-    if (key.isEmpty() || m_name.isEmpty())
+    const QDate current = dateOfCell(m_currentCell);
+    if (!current.isValid() || m_name.isEmpty())
         return;
-    const QList<DayRecord> before = readDayRecords(m_context.database, m_name, {key});
-    enterDayNote(m_context.database, m_context.dialogs, m_name, key);
-    const QList<DayRecord> after = readDayRecords(m_context.database, m_name, {key});
+    // Like a mark, the note goes to every selected day when the day pressed is one of them.
+    const QList<QDate> days = daysActedOn(current);
+    QStringList keys;
+    for (const QDate& day : days)
+        keys << dayKeyOf(day);
+    const QList<DayRecord> before = readDayRecords(m_context.database, m_name, keys);
+    enterDaysNote(m_context.database, m_context.dialogs, m_name, keys, dayKeyOf(current));
+    const QList<DayRecord> after = readDayRecords(m_context.database, m_name, keys);
     if (after == before)
         return;
-    const QList<QDate> days{dateOfCell(m_currentCell)};
-    m_undoStack->push(
-        new DayChangeCommand(m_context.database, m_name, before, after, tr("输入备注"), [this, name = m_name, days] {
-            fillCalendar();
-            emit daysChanged(name, days);
-        }));
-    if (DayCell* noted = cell(m_currentCell))
-        noted->setNote(after.constFirst().note);
+    pushChange(days, before, after, tr("输入备注"));
+    for (qsizetype i = 0; i < days.size(); ++i) {
+        if (DayCell* noted = cell(cellOfDate(days.at(i))))
+            noted->setNote(after.at(i).note);
+    }
     emit daysChanged(m_name, days);
 }
 

@@ -73,6 +73,11 @@ signals:
     // Days of the person were stored: marked, cleared, given a note, or put back
     // by undo or redo.
     void daysChanged(const QString& name, const QList<QDate>& days);
+    // An undo or redo is about to put back days of `name` in `month`: the host
+    // shows that person and month, so that no change happens out of sight.
+    void personRequested(const QString& name, QDate month);
+    // What an undo or redo just did, in words for the status line.
+    void historyStepped(const QString& message);
 
 private:
     void pressCell(int k, Qt::MouseButton button, const QPoint& globalPosition, Qt::KeyboardModifiers modifiers);
@@ -89,13 +94,17 @@ private:
     int cellOfDate(QDate date) const;
     int cellAt(const QPoint& globalPosition) const;
     void markCurrentDay(const QColor& colour);
-    // Marks the selection when it holds `current`, else `current` alone; the
-    // status is the one `legend` gives the colour.
+    // The selection when it holds `current`, else `current` alone.
+    QList<QDate> daysActedOn(QDate current) const;
+    // Marks the days acted on; the status is the one `legend` gives the colour.
     void markSelection(const QColor& colour, QDate current, const Legend& legend);
+    // Puts a stored change on the history; its undo and redo show the person
+    // and month they change and say what they did.
+    void pushChange(const QList<QDate>& days, const QList<DayRecord>& before, const QList<DayRecord>& after,
+                    const QString& text);
     void startNoteTimer();
     void stepMonth(int step);
     void setCalendarVisible(bool visible);
-    QString dayKeyOfCellNumber(int k) const;
 
     QWidget* m_host;
     QComboBox* m_monthSelector;

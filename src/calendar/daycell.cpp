@@ -5,6 +5,7 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -113,7 +114,21 @@ void DayCell::paintEvent(QPaintEvent*)
     QFont captionFont = paintsPixelForPixel(painter) ? font() : scalableFont();
     captionFont.setBold(m_hasNote);
     painter.setFont(captionFont);
-    const int flags = Qt::AlignCenter | Qt::TextSingleLine;
+    // With a holiday badge in the top-right corner the number sits in the
+    // bottom-left one, clear of it; otherwise in the middle.
+    int flags = Qt::AlignCenter | Qt::TextSingleLine;
+    QRect numberRect = inside;
+    if (!m_holiday.mark().isEmpty()) {
+        // The number's ink ends a pixel above the frame, a row its dark outline
+        // (noted days) takes, and starts just inside the left edge.
+        const QFontMetrics metrics(captionFont);
+        const QRect ink = metrics.tightBoundingRect(caption());
+        const int outline = m_hasNote ? 1 : 0;
+        const int baseline = inside.bottom() - 1 - ink.bottom();
+        const int left = inside.left() + 1 + outline - ink.left();
+        numberRect = QRect(left, inside.top(), inside.right() - left + 1, baseline + metrics.descent() - inside.top());
+        flags = Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine;
+    }
     // A bitmap font has no bold face and Qt does not thicken it: strike the
     // number again one pixel to the right, as Windows does for such fonts.
     const bool doubleStrike = m_hasNote && !QFontDatabase::isSmoothlyScalable(QFontInfo(captionFont).family());
@@ -124,14 +139,14 @@ void DayCell::paintEvent(QPaintEvent*)
         for (int dx = -1; dx <= (doubleStrike ? 2 : 1); ++dx) {
             for (int dy = -1; dy <= 1; ++dy) {
                 if (dx != 0 || dy != 0)
-                    painter.drawText(inside.translated(dx, dy), flags, caption());
+                    painter.drawText(numberRect.translated(dx, dy), flags, caption());
             }
         }
     }
     painter.setPen(captionColour());
-    painter.drawText(inside, flags, caption());
+    painter.drawText(numberRect, flags, caption());
     if (doubleStrike)
-        painter.drawText(inside.translated(1, 0), flags, caption());
+        painter.drawText(numberRect.translated(1, 0), flags, caption());
     paintHolidayMark(painter, inside, m_holiday);
     paintMarks(painter);
 }

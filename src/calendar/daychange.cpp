@@ -3,7 +3,7 @@
 namespace velmora {
 
 DayChangeCommand::DayChangeCommand(Database& database, const QString& name, QList<DayRecord> before,
-                                   QList<DayRecord> after, const QString& text, std::function<void()> stored)
+                                   QList<DayRecord> after, const QString& text, std::function<void(bool undone)> stored)
     : QUndoCommand(text), m_database(database), m_name(name), m_before(std::move(before)), m_after(std::move(after)),
       m_stored(std::move(stored))
 {
@@ -11,7 +11,7 @@ DayChangeCommand::DayChangeCommand(Database& database, const QString& name, QLis
 
 void DayChangeCommand::undo()
 {
-    put(m_before, m_after);
+    put(m_before, m_after, true);
 }
 
 void DayChangeCommand::redo()
@@ -20,10 +20,10 @@ void DayChangeCommand::redo()
         m_done = false; // the push itself: already stored
         return;
     }
-    put(m_after, m_before);
+    put(m_after, m_before, false);
 }
 
-void DayChangeCommand::put(QList<DayRecord>& wanted, const QList<DayRecord>& current)
+void DayChangeCommand::put(QList<DayRecord>& wanted, const QList<DayRecord>& current, bool undone)
 {
     // A step that cannot be written leaves the history: the failure has been
     // reported and the file still holds `current`.
@@ -32,7 +32,7 @@ void DayChangeCommand::put(QList<DayRecord>& wanted, const QList<DayRecord>& cur
         return;
     }
     if (m_stored)
-        m_stored();
+        m_stored(undone);
 }
 
 } // namespace velmora

@@ -15,9 +15,10 @@ class Database;
 // the change is stored; undo and redo write the other state back exactly.
 class DayChangeCommand : public QUndoCommand {
 public:
-    // `stored` runs after each undo or redo that reached the file.
+    // `stored` runs after each undo or redo that reached the file, told which
+    // of the two it was.
     DayChangeCommand(Database& database, const QString& name, QList<DayRecord> before, QList<DayRecord> after,
-                     const QString& text, std::function<void()> stored = {});
+                     const QString& text, std::function<void(bool undone)> stored = {});
 
     void undo() override;
     void redo() override;
@@ -25,13 +26,13 @@ public:
     QString personName() const { return m_name; }
 
 private:
-    void put(QList<DayRecord>& wanted, const QList<DayRecord>& current);
+    void put(QList<DayRecord>& wanted, const QList<DayRecord>& current, bool undone);
 
     Database& m_database;
     QString m_name;
     QList<DayRecord> m_before;
     QList<DayRecord> m_after;
-    std::function<void()> m_stored;
+    std::function<void(bool undone)> m_stored;
     bool m_done = true; // the change is in the file when the command is pushed
 };
 

@@ -11,6 +11,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <QTranslator>
+
+#include <array>
 
 using namespace Qt::StringLiterals;
 
@@ -32,6 +37,105 @@ QString programHelp()
                                         "  --version  显示版本\n\n"
                                         "每个子命令的选项: velmora 子命令 --help\n"
                                         "退出码: 0 成功;1 数据库无法打开或文件无法写入;2 用法错误。\n");
+    return text;
+}
+
+// Qt's option parser writes its help and its errors in English. While a
+// subcommand's arguments are parsed and its help is written, its words are
+// taken from here instead, in the interface's language.
+class ParserWords : public QTranslator {
+public:
+    ParserWords()
+    {
+        static const std::array<std::pair<const char*, const char*>, 6> words{{
+            {"Usage: %1", QT_TRANSLATE_NOOP("velmora::CommandLine", "用法: %1")},
+            {"[options]", QT_TRANSLATE_NOOP("velmora::CommandLine", "[选项]")},
+            {"Options:", QT_TRANSLATE_NOOP("velmora::CommandLine", "选项:")},
+            {"Arguments:", QT_TRANSLATE_NOOP("velmora::CommandLine", "参数:")},
+            {"Missing value after '%1'.", QT_TRANSLATE_NOOP("velmora::CommandLine", "%1 后面缺少值")},
+            {"Unexpected value after '%1'.", QT_TRANSLATE_NOOP("velmora::CommandLine", "%1 不带值")},
+        }};
+        // Looked up now: a translator is asked while the application holds its
+        // translators' lock, so it must not ask the application in turn.
+        for (const auto& [english, chinese] : words)
+            m_words.insert(QByteArray(english), QCoreApplication::translate("velmora::CommandLine", chinese));
+    }
+
+    bool isEmpty() const override { return false; }
+
+    QString translate(const char* context, const char* sourceText, const char* /*disambiguation*/,
+                      int /*n*/) const override
+    {
+        if (qstrcmp(context, "QCommandLineParser") != 0)
+            return {};
+        return m_words.value(QByteArray(sourceText));
+    }
+
+private:
+    QHash<QByteArray, QString> m_words;
+};
+
+// Installed for as long as it lives.
+class ParserWordsInstalled {
+public:
+    ParserWordsInstalled() { m_installed = QCoreApplication::installTranslator(&m_words); }
+    ~ParserWordsInstalled()
+    {
+        if (m_installed)
+            QCoreApplication::removeTranslator(&m_words);
+    }
+    ParserWordsInstalled(const ParserWordsInstalled&) = delete;
+    ParserWordsInstalled& operator=(const ParserWordsInstalled&) = delete;
+
+private:
+    ParserWords m_words;
+    bool m_installed = false;
+};
+
+bool isNegativeNumber(const QString& argument)
+{
+    static const QRegularExpression number(u"^-[0-9]+([.,][0-9]*)?$"_s);
+    return number.match(argument).hasMatch();
+}
+
+// The arguments with every negative number ("-100") that is not an option's
+// value moved behind "--", where the parser takes it as a positional argument
+// rather than as the options "-1", "-0", "-0". Nothing when there is none to move.
+std::optional<QStringList> negativeNumbersAsValues(const QStringList& arguments)
+{
+    if (arguments.contains(u"--"_s))
+        return std::nullopt;
+    QStringList options;
+    QStringList values;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& previous = i > 0 ? arguments.at(i - 1) : QString();
+        const bool optionValue = previous.startsWith(u"--"_s) && !previous.contains(u'=');
+        if (isNegativeNumber(arguments.at(i)) && !optionValue)
+            values << arguments.at(i);
+        else
+            options << arguments.at(i);
+    }
+    if (values.isEmpty())
+        return std::nullopt;
+    return options + QStringList{u"--"_s} + values;
+}
+
+// "-x" or "--name", as the user would type the option.
+QString typedOption(const QString& name)
+{
+    return (name.size() == 1 ? u"-"_s : u"--"_s) + name;
+}
+
+// The parser's help with the subcommand's own usage line: "velmora NAME", not
+// the path the program was started by.
+QString subcommandHelp(const QCommandLineParser& parser, const QString& name)
+{
+    QString text = parser.helpText();
+    const QString started = QCoreApplication::arguments().value(0);
+    const qsizetype lineEnd = text.indexOf(u'\n');
+    const qsizetype at = started.isEmpty() ? -1 : text.indexOf(started);
+    if (at >= 0 && (lineEnd < 0 || at < lineEnd))
+        text.replace(at, started.size(), u"velmora "_s + name);
     return text;
 }
 
@@ -84,13 +188,39 @@ void addDatabaseOption(QCommandLineParser& parser)
 }
 
 std::optional<int> parseArguments(QCommandLineParser& parser, const QString& name, const QStringList& arguments,
-                                  Console& console, const QStringList& repeatable)
+                                  Console& console, const QStringList& repeatable, const QStringList& required)
 {
-    parser.setApplicationDescription(u"velmora %1"_s.arg(name));
-    const QCommandLineOption help = parser.addHelpOption();
+    const ParserWordsInstalled words;
+    QStringList requiredOptions;
+    for (const QString& option : required)
+        requiredOptions << typedOption(option);
+    parser.setApplicationDescription(requiredOptions.isEmpty()
+                                         ? QString()
+                                         : QCoreApplication::translate("velmora::CommandLine", "必须给出的选项: %1")
+                                               .arg(requiredOptions.join(u", "_s)));
+    const QCommandLineOption help({u"h"_s, u"help"_s},
+                                  QCoreApplication::translate("velmora::CommandLine", "显示本说明"));
+    parser.addOption(help);
     // The parser takes the program's name as its first argument.
-    if (!parser.parse(QStringList{u"velmora "_s + name} + arguments))
-        return fail(console, ExitUsage, parser.errorText());
+    const QString program = u"velmora "_s + name;
+    bool parsed = parser.parse(QStringList{program} + arguments);
+    if (!parsed) {
+        const std::optional<QStringList> withValues = negativeNumbersAsValues(arguments);
+        parsed = withValues && parser.parse(QStringList{program} + *withValues);
+        if (!parsed)
+            parser.parse(QStringList{program} + arguments); // the error of what was typed
+    }
+    if (!parsed) {
+        const QStringList unknown = parser.unknownOptionNames();
+        if (unknown.isEmpty())
+            return fail(console, ExitUsage, parser.errorText());
+        QStringList typed;
+        for (const QString& option : unknown)
+            typed << typedOption(option);
+        return fail(console, ExitUsage,
+                    QCoreApplication::translate("velmora::CommandLine", "未知选项 %1,见 velmora %2 --help")
+                        .arg(typed.join(u", "_s), name));
+    }
     const QStringList given = parser.optionNames();
     for (const QString& option : given) {
         if (given.count(option) > 1 && !repeatable.contains(option))
@@ -98,7 +228,7 @@ std::optional<int> parseArguments(QCommandLineParser& parser, const QString& nam
                         QCoreApplication::translate("velmora::CommandLine", "--%1 只能给一次").arg(option));
     }
     if (parser.isSet(help)) {
-        console.out << parser.helpText();
+        console.out << subcommandHelp(parser, name);
         console.out.flush();
         return ExitSuccess;
     }

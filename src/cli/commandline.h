@@ -64,9 +64,12 @@ void addDatabaseOption(QCommandLineParser& parser);
 // the console's error stream and returns ExitUsage; on --help prints the help
 // and returns ExitSuccess; otherwise returns nothing and the command goes on.
 // An option given twice is a usage error unless it is one of `repeatable`: the
-// parser would silently take the last.
+// parser would silently take the last. The help names the `required` options
+// (their names without dashes); checking that they are given is the command's.
+// A negative number that is not an option's value is a positional argument.
 std::optional<int> parseArguments(QCommandLineParser& parser, const QString& name, const QStringList& arguments,
-                                  Console& console, const QStringList& repeatable = {});
+                                  Console& console, const QStringList& repeatable = {},
+                                  const QStringList& required = {});
 
 // The file name that means standard output ("--output -").
 inline bool isStandardOutput(const QString& fileName)

@@ -138,7 +138,8 @@ int runExport(const QStringList& arguments, CommandContext& context)
                                          "velmora::CommandLine",
                                          "导出这个月的全员月表(每人一行,每天一列,再按状态计数),需要 --month")});
     addDatabaseOption(parser);
-    if (const std::optional<int> early = parseArguments(parser, u"export"_s, arguments, console, {u"person"_s}))
+    if (const std::optional<int> early =
+            parseArguments(parser, u"export"_s, arguments, console, {u"person"_s}, {u"format"_s, u"output"_s}))
         return *early;
     ExportRequest request;
     if (const std::optional<int> early = readRequest(parser, console, request))

@@ -73,7 +73,11 @@ int wageSet(const QStringList& positional, const QCommandLineParser& parser, Com
                     QCoreApplication::translate("velmora::CommandLine",
                                                 "wage set 需要姓名和金额两个参数,见 velmora wage --help"));
     const QString name = positional.at(1);
-    const std::optional<qint64> fen = pay::parseHundredths(positional.at(2), false, pay::kMaxMoneyFen);
+    const QString amount = positional.at(2);
+    if (amount.startsWith(u'-') && pay::parseHundredths(amount.mid(1), false, pay::kMaxMoneyFen))
+        return fail(console, ExitUsage,
+                    QCoreApplication::translate("velmora::CommandLine", "金额不能是负数: %1").arg(amount));
+    const std::optional<qint64> fen = pay::parseHundredths(amount, false, pay::kMaxMoneyFen);
     if (!fen)
         return fail(
             console, ExitUsage,
@@ -285,7 +289,8 @@ int runPay(const QStringList& arguments, CommandContext& context)
                                      "写入这个文件(已有的文件在写完后被替换);不给或给 - 时 text 和 csv 输出到标准输出"),
          u"FILE"_s});
     addDatabaseOption(parser);
-    if (const std::optional<int> early = parseArguments(parser, u"pay"_s, arguments, console))
+    if (const std::optional<int> early =
+            parseArguments(parser, u"pay"_s, arguments, console, {}, {u"person"_s, u"month"_s}))
         return *early;
     if (!parser.positionalArguments().isEmpty())
         return fail(console, ExitUsage,

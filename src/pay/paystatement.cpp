@@ -41,7 +41,11 @@ QString oneLine(const QString& text)
 
 QString ruleText(const PayRule& rule)
 {
-    QString text = formatDays(rule.dayHundredths, true) + QCoreApplication::translate("PayStatement", " 天");
+    // The count only picks the English singular for exactly one day; the days
+    // themselves may have decimals.
+    const int form = rule.dayHundredths == 100 || rule.dayHundredths == -100 ? 1 : 2;
+    QString text =
+        QCoreApplication::translate("PayStatement", "%1 天", nullptr, form).arg(formatDays(rule.dayHundredths, true));
     if (rule.fixedFen != 0)
         text += QCoreApplication::translate("PayStatement", ",每次 ") + (rule.fixedFen > 0 ? u"+"_s : QString()) +
                 formatHundredths(rule.fixedFen) + QCoreApplication::translate("PayStatement", " 元");
@@ -357,8 +361,8 @@ QString statementText(const PayStatement& statement)
         text += noWageMessage(statement) + u'\n';
         for (const PayLine& line : statement.lines) {
             if (line.kind != PayLine::Kind::Wage)
-                text += QCoreApplication::translate("PayStatement", "%1 %2 天\n")
-                            .arg(payLineCaption(line), QString::number(line.count));
+                text += QCoreApplication::translate("PayStatement", "%1 %n 天\n", nullptr, line.count)
+                            .arg(payLineCaption(line));
         }
         return text;
     }
@@ -379,22 +383,21 @@ QString statementText(const PayStatement& statement)
         case PayLine::Kind::RestUnused:
         case PayLine::Kind::RestExcess:
             if (line.rule.dayHundredths == 0 && line.rule.fixedFen == 0) {
-                text += QCoreApplication::translate("PayStatement", "%1 %2 天,月工资已含\n")
-                            .arg(payLineCaption(line), QString::number(line.count));
+                text += QCoreApplication::translate("PayStatement", "%1 %n 天,月工资已含\n", nullptr, line.count)
+                            .arg(payLineCaption(line));
                 break;
             }
             // One multi-argument arg(): a caption holding "%2" stays as it is.
-            text += QCoreApplication::translate("PayStatement", "%1 %2 天 × (%3) %4 元\n")
-                        .arg(payLineCaption(line), QString::number(line.count), ruleText(line.rule),
-                             formatHundredths(line.amountFen));
+            text += QCoreApplication::translate("PayStatement", "%1 %n 天 × (%2) %3 元\n", nullptr, line.count)
+                        .arg(payLineCaption(line), ruleText(line.rule), formatHundredths(line.amountFen));
             break;
         case PayLine::Kind::Unrecorded:
-            text += QCoreApplication::translate("PayStatement", "%1 %2 天,按月工资计\n")
-                        .arg(payLineCaption(line), QString::number(line.count));
+            text += QCoreApplication::translate("PayStatement", "%1 %n 天,按月工资计\n", nullptr, line.count)
+                        .arg(payLineCaption(line));
             break;
         case PayLine::Kind::Uncounted:
-            text += QCoreApplication::translate("PayStatement", "%1 %2 天 %3 元\n")
-                        .arg(payLineCaption(line), QString::number(line.count), formatHundredths(line.amountFen));
+            text += QCoreApplication::translate("PayStatement", "%1 %n 天 %2 元\n", nullptr, line.count)
+                        .arg(payLineCaption(line), formatHundredths(line.amountFen));
             break;
         }
     }

@@ -15,9 +15,12 @@ class QTextDocument;
 
 namespace velmora {
 
-// The widths the report's table and its eight columns ask for, in the page's pixels.
+// The widths the report's table and its eight columns are laid out with, in the
+// page's pixels. The date column is wider than the 180 its heading asks for, so
+// that a date, its weekday and a holiday label ("调休上班", "法定节假日") stay on
+// one line in every font; the notes' column gives up the difference.
 inline constexpr qreal kReportTableWidth = 879;
-inline constexpr std::array<qreal, 8> kReportColumnWidths = {70, 8, 180, 100, 100, 271, 38, 102};
+inline constexpr std::array<qreal, 8> kReportColumnWidths = {70, 8, 240, 100, 100, 211, 38, 102};
 
 // Gives the report's tables (one per person when several reports are printed
 // together) the widths their cells ask for. Qt takes column widths

@@ -2,14 +2,33 @@
 
 #include "roster/namelist.h"
 
+#include <QEvent>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
 
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 
 namespace velmora {
+
+RosterList::RosterList(QWidget* parent) : QListWidget(parent) {}
+
+bool RosterList::event(QEvent* event)
+{
+    // The ratio is known once the list is on a screen, and changes with the screen.
+    if (event->type() == QEvent::Show || event->type() == QEvent::ScreenChangeInternal)
+        fitViewportToRatio();
+    return QListWidget::event(event);
+}
+
+void RosterList::fitViewportToRatio()
+{
+    const qreal ratio = devicePixelRatioF();
+    setViewportMargins(0, 0, ratio == std::floor(ratio) ? 0 : 1, 0);
+}
 
 void fillNameList(QListWidget* list, Database& database)
 {

@@ -1,12 +1,26 @@
 #pragma once
 
+#include <QListWidget>
 #include <QObject>
-
-class QListWidget;
 
 namespace velmora {
 
 class Database;
+
+// The roster's list on the main window. At a fractional device pixel ratio
+// (150 %) its viewport, rounded out to whole device pixels, would paint over
+// the frame's right line; there it keeps one pixel clear for the line.
+class RosterList : public QListWidget {
+    Q_OBJECT
+public:
+    explicit RosterList(QWidget* parent = nullptr);
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    void fitViewportToRatio();
+};
 
 // Clears the list and fills it with the stored roster, one row per name in
 // roster order, each with the person icon.

@@ -1,6 +1,7 @@
 #include "statistics/reportview.h"
 
 #include "calendar/daykeys.h"
+#include "legend/legendpainter.h"
 #include "report/reportbuilder.h"
 #include "report/reportprint.h"
 #include "store/textencoding.h"
@@ -8,6 +9,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QFile>
 #include <QLinearGradient>
+#include <QPainter>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -200,6 +202,7 @@ void ReportView::showPage(const QString& path)
 
 void ReportView::showReport(const QString& path, const ReportContent& content)
 {
+    m_captions = content.captions;
     if (content.rows.size() <= kTallyRowSpan) {
         showPage(path);
         return;
@@ -226,8 +229,32 @@ void ReportView::showReport(const QString& path, const ReportContent& content)
         delete shown;
 }
 
+QImage sharpStatusPicture(const QImage& file, const QString& caption, qreal ratio)
+{
+    if (ratio <= 1 || caption.isEmpty() || file.width() < 3 || file.height() < 3)
+        return file;
+    // Inside the frame, in a corner the centred caption leaves free.
+    const QColor background = file.pixelColor(1, 1);
+    QImage sharp((QSizeF(file.size()) * ratio).toSize(), QImage::Format_RGB32);
+    sharp.setDevicePixelRatio(ratio);
+    QPainter painter(&sharp);
+    paintLegendLabel(painter, QRect(QPoint(0, 0), file.size()), caption, background);
+    painter.end();
+    return sharp;
+}
+
 QVariant ReportView::loadResource(int type, const QUrl& name)
 {
+    if (type == QTextDocument::ImageResource && name.isLocalFile() && devicePixelRatioF() > 1) {
+        bool isNumber = false;
+        const QString fileName = name.fileName();
+        const int status = fileName.endsWith(u".bmp"_s) ? fileName.chopped(4).toInt(&isNumber) : 0;
+        if (isNumber && status >= 1 && status <= int(m_captions.size())) {
+            QImage file(name.toLocalFile());
+            if (!file.isNull())
+                return sharpStatusPicture(file, m_captions[size_t(status - 1)], devicePixelRatioF());
+        }
+    }
     if (type == QTextDocument::HtmlResource && name.isLocalFile()) {
         QFile page(name.toLocalFile());
         if (!page.open(QIODevice::ReadOnly))

@@ -1,10 +1,19 @@
 #pragma once
 
+#include <QImage>
 #include <QTextBrowser>
+
+#include <array>
 
 namespace velmora {
 
 struct ReportContent;
+
+// A status picture of the page (52 x 16, as its BMP file holds it) drawn anew
+// for a screen of `ratio` device pixels per pixel: the file's colour, a frame of
+// one logical pixel and the caption in a scalable font. The file itself at
+// ratio 1, or when there is no caption to draw.
+QImage sharpStatusPicture(const QImage& file, const QString& caption, qreal ratio);
 
 // The report view: shows a report page by its path. The page declares "gb2312" but
 // is GB18030, as browsers read that label; Qt would decode the label strictly and
@@ -21,7 +30,12 @@ public:
     // shows the further rows as lines at the same places, with the same content.
     void showReport(const QString& path, const ReportContent& content);
 
+    // The page, decoded as browsers decode it, and the status pictures ("1.bmp" …
+    // "8.bmp") sharp at the view's device pixel ratio.
     QVariant loadResource(int type, const QUrl& name) override;
+
+private:
+    std::array<QString, 8> m_captions; // of the report shown, for its pictures
 };
 
 } // namespace velmora

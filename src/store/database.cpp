@@ -369,7 +369,7 @@ bool Database::writeTransaction(const std::function<bool()>& work)
 }
 
 bool Database::createIfMissing(const QString& path, const QString& key, const QString& adminPasswordHash,
-                               QString* error)
+                               QString* error, const schema::NewFileTexts& texts)
 {
     if (QFileInfo::exists(path))
         return true;
@@ -385,7 +385,7 @@ bool Database::createIfMissing(const QString& path, const QString& key, const QS
     sqlite3* db = nullptr;
     bool ok = openKeyed(partial, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, key, kBusyTimeoutMs, &db) == SQLITE_OK;
     ok = ok && execute(db, u"PRAGMA journal_mode = DELETE"_s) && execute(db, u"BEGIN"_s);
-    QStringList statements = schema::createStatements(adminPasswordHash);
+    QStringList statements = schema::createStatements(adminPasswordHash, texts);
     for (const schema::SchemaStep& step : schema::schemaSteps())
         statements << step.statements;
     statements << u"PRAGMA user_version = %1"_s.arg(schema::currentSchemaVersion());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/schema.h"
+
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -26,11 +28,11 @@ public:
     Database& operator=(const Database&) = delete;
 
     // Writes the built-in empty database (the tables and exactly the built-in
-    // rows, the administrator password row holding `adminPasswordHash`) when
-    // there is no file at the path. The file appears whole or not at all.
-    // Returns false with a message when it could not be written.
+    // rows, the administrator password row holding `adminPasswordHash`, the
+    // texts from `texts`) when there is no file at the path. The file appears
+    // whole or not at all. Returns false with a message when it could not be written.
     static bool createIfMissing(const QString& path, const QString& key, const QString& adminPasswordHash,
-                                QString* error);
+                                QString* error, const schema::NewFileTexts& texts = schema::builtinNewFileTexts());
 
     // Opens the file with the key and checks that it holds the five tables with
     // their columns. The check reads through a read-only connection, so a file

@@ -148,7 +148,17 @@ int currentSchemaVersion()
     return schemaSteps().constLast().version;
 }
 
-QStringList createStatements(const QString& adminPasswordHash)
+NewFileTexts builtinNewFileTexts()
+{
+    NewFileTexts texts;
+    for (size_t i = 0; i < builtinLegendRows.size(); ++i)
+        texts.captions[i] = builtinLegendRows[i].caption.toString();
+    texts.sampleName = u"小张"_s;
+    texts.welcomeText = builtinWelcomeText();
+    return texts;
+}
+
+QStringList createStatements(const QString& adminPasswordHash, const NewFileTexts& texts)
 {
     // Names and day keys compare without regard to letter case. The two indexes
     // serve every look-up the program makes: a person's days by key, and a
@@ -165,13 +175,13 @@ QStringList createStatements(const QString& adminPasswordHash)
         u"CREATE INDEX who_name_date ON who (myname, mydate)"_s,
         u"CREATE INDEX who_name_time ON who (myname, mytime)"_s,
     };
-    for (const BuiltinLegendRow& row : builtinLegendRows) {
-        statements << u"INSERT INTO colorset (colors, biaoti) VALUES (%1, %2)"_s.arg(row.colour)
-                          .arg(sqlLiteral(row.caption.toString()));
+    for (size_t i = 0; i < builtinLegendRows.size(); ++i) {
+        statements << u"INSERT INTO colorset (colors, biaoti) VALUES (%1, %2)"_s.arg(builtinLegendRows[i].colour)
+                          .arg(sqlLiteral(texts.captions[i]));
     }
-    statements << u"INSERT INTO namess (namelists) VALUES ('小张')"_s;
+    statements << u"INSERT INTO namess (namelists) VALUES (%1)"_s.arg(sqlLiteral(texts.sampleName));
     statements << u"INSERT INTO otherss (jieshao, set1, set2, set3) VALUES (%1, 1, 1, 1)"_s.arg(
-        sqlLiteral(builtinWelcomeText()));
+        sqlLiteral(texts.welcomeText));
     statements << u"INSERT INTO passset (mypass) VALUES (%1)"_s.arg(sqlLiteral(adminPasswordHash));
     return statements;
 }

@@ -37,10 +37,20 @@ QStringList tableNames();
 QStringList columnsOf(const QString& table); // empty for an unknown table
 bool isTableName(const QString& name);
 
+// The texts a new file starts with: the legend's captions (statuses 1 to 8),
+// the roster's sample name and the welcome text. Chinese unless the program
+// makes the file under another interface language; a file keeps them as data.
+struct NewFileTexts {
+    std::array<QString, 8> captions;
+    QString sampleName;
+    QString welcomeText;
+};
+NewFileTexts builtinNewFileTexts();
+
 // Statements that build the tables of the first version with the built-in
-// rows; the administrator password row holds `adminPasswordHash`. A new file
-// then gets every step below.
-QStringList createStatements(const QString& adminPasswordHash);
+// rows, their texts from `texts`; the administrator password row holds
+// `adminPasswordHash`. A new file then gets every step below.
+QStringList createStatements(const QString& adminPasswordHash, const NewFileTexts& texts = builtinNewFileTexts());
 // The tables and indexes added after the first files were made. A file records
 // in `PRAGMA user_version` the last step it has had; a file of the first
 // versions holds 0 and gets every step. Each step runs once, in one

@@ -6,17 +6,21 @@
 #include "backup/backupwindow.h"
 #include "calendar/daycell.h"
 #include "holidays/holidaysettingswindow.h"
+#include "legend/legend.h"
 #include "legend/legendeditor.h"
 #include "overview/overviewwindow.h"
 #include "pay/paysettingswindow.h"
+#include "pay/paystatement.h"
 #include "pay/paystatementwindow.h"
 #include "report/reportbuilder.h"
+#include "roster/namelist.h"
 #include "roster/namelisteditor.h"
 #include "statistics/picturebutton.h"
 #include "statistics/reportview.h"
 #include "statistics/statisticswindow.h"
 #include "store/interfacelanguage.h"
 #include "welcome/welcomepanel.h"
+#include "welcome/welcomesettings.h"
 #include "welcome/welcomesettingswindow.h"
 
 #include <QAbstractButton>
@@ -29,6 +33,7 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionGroupBox>
@@ -250,6 +255,12 @@ private slots:
     void cleanup() { m_translators.install(InterfaceLanguage::Chinese); }
 
     void everyTextHasEnglish();
+    void englishTextsUseEnglishTypography_data();
+    void englishTextsUseEnglishTypography();
+    void payStatementCountsDaysInEnglish_data();
+    void payStatementCountsDaysInEnglish();
+    void newFileTakesTheInterfaceLanguagesTexts_data();
+    void newFileTakesTheInterfaceLanguagesTexts();
     void windowTextsFollowLanguage_data();
     void windowTextsFollowLanguage();
     void qtButtonsFollowLanguage_data();
@@ -304,6 +315,150 @@ void TestTranslation::everyTextHasEnglish()
             missing << message.context + u": "_s + message.source;
     }
     QVERIFY2(missing.isEmpty(), qPrintable(u"without English:\n"_s + missing.join(u'\n')));
+}
+
+// The English texts are set in Latin punctuation: the CJK fonts draw full-width
+// brackets, quotes and commas, which stand out in English. A few words are
+// fixed across the whole program.
+void TestTranslation::englishTextsUseEnglishTypography_data()
+{
+    QTest::addColumn<QString>("rule");
+    QTest::newRow("no full-width punctuation") << u"full-width"_s;
+    QTest::newRow("one ellipsis character") << u"ellipsis"_s;
+    QTest::newRow("an en dash between years") << u"year range"_s;
+    QTest::newRow("make-up workday") << u"workday"_s;
+    QTest::newRow("password") << u"password"_s;
+}
+
+void TestTranslation::englishTextsUseEnglishTypography()
+{
+    QFETCH(QString, rule);
+    QString error;
+    const QList<TsMessage> messages = readTs(QStringLiteral(VELMORA_TS_FILE), &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QVERIFY(messages.size() > 50);
+    static const QString fullWidth = u"（）【】「」『』“”‘’《》，。：；！？、～\u3000"_s;
+    static const QRegularExpression yearRange(u"\\b(19|20)\\d\\d-(19|20)\\d\\d\\b"_s);
+    QStringList wrong;
+    int checked = 0;
+    for (const TsMessage& message : messages) {
+        const QString& english = message.translation;
+        bool fails = false;
+        if (rule == u"full-width"_s) {
+            fails = std::any_of(english.begin(), english.end(), [](QChar c) { return fullWidth.contains(c); });
+            ++checked;
+        } else if (rule == u"ellipsis"_s) {
+            // The command line's usage lines keep the usual "[OPTIONS...]".
+            fails = english.contains(u"……"_s) ||
+                    (english.contains(u"..."_s) && message.context != u"velmora::CommandLine"_s);
+            ++checked;
+        } else if (rule == u"year range"_s) {
+            fails = english.contains(yearRange);
+            checked += message.source.contains(u"2004–2026"_s) ? 1 : 0;
+        } else if (rule == u"workday"_s) {
+            if (message.source.contains(u"调休上班"_s) || message.source.contains(u"补班"_s)) {
+                fails = !english.contains(u"make-up workday"_s, Qt::CaseInsensitive);
+                ++checked;
+            }
+            fails = fails || english.contains(u"working day"_s, Qt::CaseInsensitive);
+        } else if (rule == u"password"_s) {
+            if (message.source == u"密码"_s) {
+                fails = english != u"Password"_s;
+                ++checked;
+            }
+        }
+        if (fails)
+            wrong << message.context + u": "_s + english;
+    }
+    QVERIFY2(checked > 0, qPrintable(rule));
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
+}
+
+void TestTranslation::payStatementCountsDaysInEnglish_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("statusLine");
+    QTest::addColumn<QString>("chineseLine");
+    QTest::newRow("one") << 1 << u"Late 1 day × (+1 day, each -20.00 yuan) -20.00 yuan\n"_s
+                         << u"迟到 1 天 × (+1 天,每次 -20.00 元) -20.00 元\n"_s;
+    QTest::newRow("two") << 2 << u"Late 2 days × (+1 day, each -20.00 yuan) -40.00 yuan\n"_s
+                         << u"迟到 2 天 × (+1 天,每次 -20.00 元) -40.00 元\n"_s;
+}
+
+void TestTranslation::payStatementCountsDaysInEnglish()
+{
+    QFETCH(int, count);
+    QFETCH(QString, statusLine);
+    QFETCH(QString, chineseLine);
+    pay::PayStatement statement;
+    statement.name = u"小张"_s;
+    statement.month = QDate(2026, 5, 1);
+    statement.hasWage = true;
+    statement.wage.fen = 500000;
+    statement.wage.fromMonth = statement.month;
+    pay::PayLine late;
+    late.kind = pay::PayLine::Kind::Status;
+    late.status = 8;
+    late.caption = u"迟到"_s;
+    late.count = count;
+    late.rule.dayHundredths = 100;
+    late.rule.fixedFen = -2000;
+    late.amountFen = -2000 * count;
+    statement.lines = {late};
+    pay::PayLine unrecorded;
+    unrecorded.kind = pay::PayLine::Kind::Unrecorded;
+    unrecorded.count = count;
+    statement.lines << unrecorded;
+
+    QVERIFY2(pay::statementText(statement).contains(chineseLine), qPrintable(pay::statementText(statement)));
+    QVERIFY(m_translators.install(InterfaceLanguage::English));
+    late.caption = u"Late"_s;
+    statement.lines[0] = late;
+    const QString english = pay::statementText(statement);
+    QVERIFY2(english.contains(statusLine), qPrintable(english));
+    const QString unrecordedLine =
+        count == 1 ? u" 1 day, paid with the monthly wage\n"_s : u" 2 days, paid with the monthly wage\n"_s;
+    QVERIFY2(english.contains(unrecordedLine), qPrintable(english));
+}
+
+// A file the program makes gets its legend captions, sample name and welcome
+// text in the interface's language; they are the user's own data from then on.
+void TestTranslation::newFileTakesTheInterfaceLanguagesTexts_data()
+{
+    QTest::addColumn<InterfaceLanguage>("language");
+    QTest::addColumn<QStringList>("captions");
+    QTest::addColumn<QString>("names");
+    QTest::addColumn<QString>("welcomeStart");
+    QTest::newRow("Chinese") << InterfaceLanguage::Chinese
+                             << QStringList{u"正常上班"_s, u"休假"_s,     u"请假"_s,     u"缺勤"_s,
+                                            u"代班"_s,     u"普通加班"_s, u"节日加班"_s, u"迟到"_s}
+                             << u"小张\r\n"_s << u"欢迎使用 Velmora"_s;
+    QTest::newRow("English") << InterfaceLanguage::English
+                             << QStringList{u"Worked"_s, u"Day off"_s,  u"Leave"_s,   u"Absent"_s,
+                                            u"Cover"_s,  u"Overtime"_s, u"Hol. OT"_s, u"Late"_s}
+                             << u"Alex\r\n"_s << u"Welcome to Velmora"_s;
+}
+
+void TestTranslation::newFileTakesTheInterfaceLanguagesTexts()
+{
+    QFETCH(InterfaceLanguage, language);
+    QFETCH(QStringList, captions);
+    QFETCH(QString, names);
+    QFETCH(QString, welcomeStart);
+    QVERIFY(m_translators.install(language));
+    AppTestFixture app;
+    app.start();
+    Legend legend;
+    applyLegendRows(app.database(), legend);
+    QStringList stored;
+    for (int status = 1; status <= Legend::kStatusCount; ++status)
+        stored << legend.captionOfStatus(status);
+    QCOMPARE(stored, captions);
+    QCOMPARE(readNameList(app.database()), names);
+    const QString welcome = readWelcomeSettings(app.database()).text;
+    QVERIFY2(welcome.startsWith(welcomeStart), qPrintable(welcome));
+    if (language == InterfaceLanguage::English)
+        QVERIFY2(!welcome.contains(QRegularExpression(u"[\\x{4e00}-\\x{9fff}]"_s)), qPrintable(welcome));
 }
 
 void TestTranslation::windowTextsFollowLanguage_data()

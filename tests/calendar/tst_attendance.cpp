@@ -585,7 +585,7 @@ void TestAttendance::undo_givesBackTheExactEarlierState()
     int storedCalls = 0;
     QUndoStack stack;
     stack.push(new DayChangeCommand(s.db, name, before, readDayRecords(s.db, name, keys), u"x"_s,
-                                    [&storedCalls] { ++storedCalls; }));
+                                    [&storedCalls](bool) { ++storedCalls; }));
     QCOMPARE(whoRows(s.db), rowsAfter); // pushing writes nothing
     QCOMPARE(storedCalls, 0);
     for (int round = 0; round < 2; ++round) {

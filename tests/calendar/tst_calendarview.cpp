@@ -6,6 +6,7 @@
 #include "legend/legend.h"
 #include "legend/legendlabel.h"
 #include "legend/wincolour.h"
+#include "roster/namelist.h"
 #include "store/recordset.h"
 #include "store/schema.h"
 #include "testdatabase.h"
@@ -21,6 +22,7 @@
 #include <cmath>
 
 #include <QLabel>
+#include <QListWidget>
 #include <QPointer>
 #include <QScreen>
 #include <QTest>
@@ -147,6 +149,8 @@ private slots:
     void dragAndCtrlPressChooseDays();
     void rangeThatFailsLeavesTheGridAndHistory();
     void undoRedoOfNoteAndClear();
+    void noteGoesToEverySelectedDayInOneStep();
+    void undoShowsThePersonAndMonthItChanges();
     void pressOnAnotherDayWhilePopupIsOpen();
     void noteShowsAsTooltip();
     void todaysFrameMovesAtMidnight();
@@ -700,6 +704,94 @@ void TestCalendarView::undoRedoOfNoteAndClear()
     history->redo();
     QCOMPARE(whoRows(c.app.database()).size(), 1);
     QCOMPARE(whoRows(c.app.database())[0].note, u"看病"_s);
+}
+
+void TestCalendarView::noteGoesToEverySelectedDayInOneStep()
+{
+    Chosen c;
+    QUndoStack* history = c.calendar()->undoStack();
+    storeDayNote(c.app.database(), u"小张"_s, u"2012/05/09"_s, u"原有"_s);
+    history->clear();
+    const QList<WhoRow> before = whoRows(c.app.database());
+
+    c.pressCell(8)->close();                                                        // 7 May
+    QTest::mousePress(c.cell(10), Qt::LeftButton, Qt::ShiftModifier, QPoint(5, 5)); // to 9 May
+    QCOMPARE(c.calendar()->selectedDates().size(), 3);
+    c.app.dialogs.queueInput(u"出差"_s);
+    QTest::mousePress(c.calendar()->popup()->noteLabel(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTRY_COMPARE(c.app.dialogs.shown().size(), 1);
+    QTRY_COMPARE(history->count(), 1);
+
+    const QList<WhoRow> noted = whoRows(c.app.database());
+    QCOMPARE(noted.size(), 3);
+    for (const WhoRow& row : noted)
+        QCOMPARE(row.note, u"出差"_s);
+    for (int k = 8; k <= 10; ++k)
+        QCOMPARE(c.cell(k)->note(), u"出差"_s);
+    QVERIFY(!c.cell(11)->hasNote());
+
+    history->undo(); // every day of the selection at once
+    QCOMPARE(whoRows(c.app.database()), before);
+    QVERIFY(!c.cell(8)->hasNote());
+    QCOMPARE(c.cell(10)->note(), u"原有"_s);
+    history->redo();
+    for (const WhoRow& row : whoRows(c.app.database()))
+        QCOMPARE(row.note, u"出差"_s);
+}
+
+void TestCalendarView::undoShowsThePersonAndMonthItChanges()
+{
+    AppTestFixture app;
+    app.start([](Database& db) { writeNameList(db, u"小张\r\n小李\r\n"_s); });
+    QApplication::setActiveWindow(app.window.get());
+    QVERIFY(QTest::qWaitForWindowActive(app.window.get()));
+    auto* roster = app.find<QListWidget>(u"超级列表框1"_s);
+    auto* selector = app.find<QComboBox>(u"组合框1"_s);
+    auto* statusLine = app.find<QLabel>(u"statusLine"_s);
+    QVERIFY(statusLine);
+    CalendarView* calendar = app.window->calendar();
+    const auto choose = [&](int row) {
+        QTest::mouseClick(roster->viewport(), Qt::LeftButton, {}, roster->visualItemRect(roster->item(row)).center());
+    };
+
+    choose(0); // 小张, May 2012
+    QCOMPARE(calendar->personName(), u"小张"_s);
+    QTest::mousePress(calendar->cell(8), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mousePress(calendar->popup()->statusLabel(3), Qt::LeftButton, {}, QPoint(5, 5)); // 7 May
+    QCOMPARE(statusOf(whoRows(app.database()), u"2012/05/07"_s), u"3"_s);
+
+    // 小李's June is on screen when 小张's mark is undone.
+    choose(1);
+    const int june = selector->findData(u"2012年06月"_s);
+    selector->setCurrentIndex(june);
+    emit selector->activated(june);
+    QCOMPARE(calendar->personName(), u"小李"_s);
+    QCOMPARE(calendar->shownMonth(), QDate(2012, 6, 1));
+
+    QTest::keyClick(app.window.get(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(statusOf(whoRows(app.database()), u"2012/05/07"_s), u"<none>"_s);
+    QCOMPARE(app.window->selectedName(), u"小张"_s);
+    QCOMPARE(calendar->personName(), u"小张"_s);
+    QCOMPARE(roster->currentRow(), 0);
+    QVERIFY(roster->item(0)->isSelected());
+    QCOMPARE(selector->currentText(), u"2012年05月"_s);
+    QCOMPARE(calendar->cell(8)->background(), QColor(Qt::white));
+    QCOMPARE(statusLine->text(), u"已撤销：小张 2012/05/07 标记"_s);
+    QVERIFY(statusLine->isVisible());
+
+    choose(1);
+    QTest::keyClick(app.window.get(), Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(calendar->personName(), u"小张"_s);
+    QCOMPARE(calendar->cell(8)->background(), kStatus3);
+    QCOMPARE(statusLine->text(), u"已重做：小张 2012/05/07 标记"_s);
+
+    // A step over several days names the first day and how many.
+    QTest::mousePress(calendar->cell(15), Qt::LeftButton, {}, QPoint(5, 5));
+    calendar->popup()->close();
+    QTest::mousePress(calendar->cell(17), Qt::LeftButton, Qt::ShiftModifier, QPoint(5, 5));
+    QTest::mousePress(calendar->popup()->clearLabel(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::keyClick(app.window.get(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(statusLine->text(), u"已撤销：小张 2012/05/14 起 3 天 清空颜色"_s);
 }
 
 void TestCalendarView::pressOnAnotherDayWhilePopupIsOpen()

@@ -88,6 +88,81 @@ private slots:
         QVERIFY(!reader.isConnected());
     }
 
+    // A subcommand's help begins with how to call that subcommand and which
+    // options it cannot go without; every line is in the interface's words.
+    void subcommandHelpNamesTheCommandAndItsRequiredOptions_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("firstLines");
+        QTest::newRow("export") << QStringList{u"export"_s, u"--help"_s}
+                                << u"用法: velmora export [选项]\n必须给出的选项: --format, --output\n"_s;
+        QTest::newRow("pay") << QStringList{u"pay"_s, u"-h"_s}
+                             << u"用法: velmora pay [选项]\n必须给出的选项: --person, --month\n"_s;
+        QTest::newRow("wage, with arguments")
+            << QStringList{u"wage"_s, u"--help"_s} << u"用法: velmora wage [选项] set|list|remove NAME AMOUNT\n\n"_s;
+        QTest::newRow("backup, nothing required")
+            << QStringList{u"backup"_s, u"--help"_s} << u"用法: velmora backup [选项]\n\n选项:\n"_s;
+    }
+    void subcommandHelpNamesTheCommandAndItsRequiredOptions()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, firstLines);
+        TestConsole console;
+        CommandContext context{console.console, {}};
+        QCOMPARE(runCommandLine(arguments, context), int(ExitSuccess));
+        console.out.flush();
+        QVERIFY2(console.outText.startsWith(firstLines), qPrintable(console.outText));
+        QVERIFY2(console.outText.contains(u"  -h, --help"_s), qPrintable(console.outText));
+        for (const QString& foreign : {u"Usage"_s, u"Options:"_s, u"Arguments:"_s, u"Displays"_s, u"--help-all"_s,
+                                       QCoreApplication::arguments().constFirst()})
+            QVERIFY2(!console.outText.contains(foreign), qPrintable(foreign + u" in "_s + console.outText));
+    }
+
+    // Mistakes the option parser finds are told in the interface's words, in one
+    // line, as a usage error.
+    void parserErrorsInTheInterfacesWords_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("unknown option") << QStringList{u"export"_s, u"--bogus"_s}
+                                        << u"velmora: 未知选项 --bogus,见 velmora export --help\n"_s;
+        QTest::newRow("unknown letters") << QStringList{u"pay"_s, u"-xy"_s}
+                                         << u"velmora: 未知选项 -x, -y,见 velmora pay --help\n"_s;
+        QTest::newRow("missing value") << QStringList{u"export"_s, u"--format"_s}
+                                       << u"velmora: --format 后面缺少值\n"_s;
+        QTest::newRow("value of a switch")
+            << QStringList{u"export"_s, u"--overview=yes"_s} << u"velmora: --overview 不带值\n"_s;
+        // A negative number after the name is the amount, not letters of options.
+        QTest::newRow("negative amount") << QStringList{u"wage"_s, u"set"_s, u"小张"_s, u"-100"_s}
+                                         << u"velmora: 金额不能是负数: -100\n"_s;
+        QTest::newRow("negative amount with options after it")
+            << QStringList{u"wage"_s, u"set"_s, u"小张"_s, u"-4850.50"_s, u"--from"_s, u"2026-05"_s}
+            << u"velmora: 金额不能是负数: -4850.50\n"_s;
+    }
+    void parserErrorsInTheInterfacesWords()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, error);
+        TestConsole console;
+        CommandContext context{console.console, {}};
+        QCOMPARE(runCommandLine(arguments, context), int(ExitUsage));
+        console.err.flush();
+        QCOMPARE(console.errText, error);
+    }
+
+    // An option's value may look like a negative number; it stays that option's value.
+    void aNegativeOptionValueStaysTheOptionsValue()
+    {
+        TestConsole console;
+        CommandContext context{console.console, {}};
+        QCOMPARE(runCommandLine(
+                     {u"wage"_s, u"set"_s, u"小张"_s, u"5000"_s, u"--from"_s, u"2026-05"_s, u"--rest-days"_s, u"-1"_s},
+                     context),
+                 int(ExitUsage));
+        console.err.flush();
+        QCOMPARE(console.errText, u"velmora: --rest-days 应为 0 到 31 的整数,例如 4\n"_s);
+    }
+
     void readsTheProgramsDatabaseWithoutChangingIt()
     {
         TestDatabase fixture;
@@ -228,8 +303,8 @@ private slots:
     }
 
     // The command line speaks the interface's language: the system's, or the one
-    // chosen in Velmora.ini. Chinese output is word for word what it always was,
-    // Qt's own parser lines included.
+    // chosen in Velmora.ini. Chinese output is word for word what it always was;
+    // the option parser's own lines are in the same language as the rest.
     void theCommandLineSpeaksTheInterfaceLanguage_data()
     {
         QTest::addColumn<QString>("language"); // LANGUAGE; empty leaves it unset
@@ -254,6 +329,21 @@ private slots:
                                               << u"velmora: missing --format (csv, xlsx or pdf)\n"_s << u"缺少"_s;
         QTest::newRow("English subcommand help") << u"en"_s << QString() << QStringList{u"backup"_s, u"--help"_s} << 0
                                                  << u"Write the backup to this file"_s << QString() << u"备份"_s;
+        QTest::newRow("English subcommand usage")
+            << u"en"_s << QString() << QStringList{u"export"_s, u"--help"_s} << 0
+            << u"Usage: velmora export [options]\nRequired options: --format, --output\n"_s << QString() << u"选项"_s;
+        QTest::newRow("English help of the help option")
+            << u"en"_s << QString() << QStringList{u"backup"_s, u"--help"_s} << 0 << u"  -h, --help"_s << QString()
+            << u"说明"_s;
+        QTest::newRow("English unknown option")
+            << u"en"_s << QString() << QStringList{u"export"_s, u"--bogus"_s} << 2 << QString()
+            << u"velmora: unknown option --bogus, see velmora export --help\n"_s << u"未知"_s;
+        QTest::newRow("English missing value")
+            << u"en"_s << QString() << QStringList{u"export"_s, u"--format"_s} << 2 << QString()
+            << u"velmora: missing value after --format\n"_s << u"缺少"_s;
+        QTest::newRow("English negative amount")
+            << u"en"_s << QString() << QStringList{u"wage"_s, u"set"_s, u"小张"_s, u"-100"_s} << 2 << QString()
+            << u"velmora: a negative amount is not allowed: -100\n"_s << u"Unknown"_s;
         QTest::newRow("Chinese help") << QString() << QString() << help << 0
                                       << u"用法: velmora [子命令 [选项...]]\n不带参数时打开程序窗口"_s << QString()
                                       << u"Usage: velmora [COMMAND"_s;
@@ -265,9 +355,9 @@ private slots:
         QTest::newRow("Chinese subcommand help")
             << QString() << QString() << QStringList{u"backup"_s, u"--help"_s} << 0
             << u"把备份写到这个文件(不用备份文件夹和保留规则)"_s << QString() << u"Write the backup"_s;
-        QTest::newRow("Chinese keeps Qt's parser lines")
-            << QString() << QString() << QStringList{u"backup"_s, u"--help"_s} << 0
-            << u"Displays help on commandline options."_s << QString() << u"显示"_s;
+        QTest::newRow("Chinese help of the help option")
+            << QString() << QString() << QStringList{u"backup"_s, u"--help"_s} << 0 << u"显示本说明"_s << QString()
+            << u"Displays help"_s;
         QTest::newRow("English chosen over a Chinese system")
             << QString() << u"en"_s << unknown << 2 << QString()
             << u"velmora: unknown command nothing-like-this, see velmora --help\n"_s << u"未知"_s;

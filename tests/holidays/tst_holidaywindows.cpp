@@ -24,6 +24,8 @@
 #include <QTest>
 #include <QTextDocument>
 
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 using namespace velmora;
 
@@ -43,6 +45,17 @@ const QColor kStatus3 = colourFromWinValue(8421631); // built-in "请假"
 QImage imageOf(QWidget* widget)
 {
     return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// WCAG contrast ratio of two colours.
+double contrast(const QColor& a, const QColor& b)
+{
+    auto luminance = [](const QColor& c) {
+        auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 // Pixels of the mark's colour inside the rectangle.
@@ -144,8 +157,8 @@ private slots:
         QCOMPARE(cell->size(), DayCell::kSize);
     }
 
-    // The mark is drawn in the corner only: the status colour and the number
-    // elsewhere in the cell are the same pixels as on a cell without a mark.
+    // The mark is drawn in the corner only: the status colour elsewhere in the
+    // cell is as on a cell without a mark, and the number is drawn whole.
     void markLeavesColourAndNumberAsTheyAre_data()
     {
         QTest::addColumn<int>("kind");
@@ -176,18 +189,113 @@ private slots:
 
         const QRect inside = marked.rect().adjusted(1, 1, -1, -1);
         const QRect markRect = holidayMarkRect(inside);
-        QVERIFY(inside.contains(markRect));
+        const QRect edge = holidayMarkEdge(inside);
+        QVERIFY(inside.contains(edge));
+        // Without its number, the marked cell differs from the plain one only
+        // in the badge and its edge: the status colour stays everywhere else.
+        DayCell plainEmpty(3);
+        DayCell markedEmpty(4);
+        plainEmpty.setState({true, 0, background, false, {}});
+        markedEmpty.setState({true, 0, background, false, {}});
+        markedEmpty.setHoliday({HolidayKind(kind), u"国庆节"_s});
+        plainEmpty.show();
+        markedEmpty.show();
+        const QImage plainGround = imageOf(&plainEmpty);
+        const QImage markedGround = imageOf(&markedEmpty);
         int changedOutside = 0;
-        for (int y = 0; y < after.height(); ++y) {
-            for (int x = 0; x < after.width(); ++x) {
-                if (!markRect.contains(x, y) && after.pixel(x, y) != before.pixel(x, y))
+        for (int y = 0; y < markedGround.height(); ++y) {
+            for (int x = 0; x < markedGround.width(); ++x) {
+                if (!edge.contains(x, y) && markedGround.pixel(x, y) != plainGround.pixel(x, y))
                     ++changedOutside;
             }
         }
         QCOMPARE(changedOutside, 0);
+        // The number moves aside for the badge but is drawn whole: as many of
+        // its pixels as on the plain cell.
+        const auto numberPixels = [](const QImage& numbered, const QImage& ground) {
+            int count = 0;
+            for (int y = 0; y < numbered.height(); ++y)
+                for (int x = 0; x < numbered.width(); ++x)
+                    count += numbered.pixel(x, y) != ground.pixel(x, y);
+            return count;
+        };
+        QVERIFY(numberPixels(before, plainGround) > 0);
+        QCOMPARE(numberPixels(after, markedGround), numberPixels(before, plainGround));
         const QColor markColour = kind == int(HolidayKind::Holiday) ? QColor(0xD0, 0, 0) : QColor(0, 0x30, 0xA0);
         QVERIFY(markPixels(after, markRect, markColour) > 3);
         QCOMPARE(markPixels(before, markRect, markColour), 0);
+    }
+
+    // The badge is big enough to read at every ratio, stands apart from every
+    // legend colour behind it, and no day number, plain or noted, reaches it.
+    void markIsReadableAndClearOfTheNumber_data()
+    {
+        QTest::addColumn<qreal>("ratio");
+        QTest::addColumn<int>("kind");
+        for (const qreal ratio : {1.0, 1.5, 2.0}) {
+            QTest::addRow("休 at %.1f", ratio) << ratio << int(HolidayKind::Holiday);
+            QTest::addRow("班 at %.1f", ratio) << ratio << int(HolidayKind::Workday);
+        }
+    }
+    void markIsReadableAndClearOfTheNumber()
+    {
+        QFETCH(qreal, ratio);
+        QFETCH(int, kind);
+        const HolidayDay holiday{HolidayKind(kind), u"国庆节"_s};
+        const QRect inside = QRect(QPoint(0, 0), DayCell::kSize).adjusted(1, 1, -1, -1);
+        const QRect mark = holidayMarkRect(inside);
+        QVERIFY2(mark.width() >= 11 && mark.height() >= 11, "a glyph needs 11 pixels to be read at ratio 1");
+        // The badge and the pixel around it, on the device.
+        const QRect guarded = QRectF(QRectF(mark.adjusted(-1, 0, 0, 1)).topLeft() * ratio,
+                                     QRectF(mark.adjusted(-1, 0, 0, 1)).size() * ratio)
+                                  .toAlignedRect();
+        const auto render = [ratio](DayCell& cell) {
+            QImage image(DayCell::kSize * ratio, QImage::Format_RGB32);
+            image.setDevicePixelRatio(ratio);
+            image.fill(Qt::black);
+            cell.render(&image);
+            return image;
+        };
+        const Legend legend;
+        QList<QColor> backgrounds{Qt::white};
+        for (int status = 1; status <= Legend::kStatusCount; ++status)
+            backgrounds << legend.entry(status).colour;
+        for (const QColor& background : backgrounds) {
+            DayCell empty(1);
+            empty.setState({true, 0, background, false, {}});
+            empty.setHoliday(holiday);
+            const QImage badge = render(empty);
+            // White strokes of the glyph on the badge's own colour.
+            const QRect face = QRectF(QRectF(mark).topLeft() * ratio, QRectF(mark).size() * ratio).toAlignedRect();
+            int white = 0;
+            for (int y = face.top(); y <= face.bottom(); ++y)
+                for (int x = face.left(); x <= face.right(); ++x)
+                    white += qGray(badge.pixel(x, y)) > 200;
+            QVERIFY2(white >= int(10 * ratio * ratio), qPrintable(background.name()));
+            // Its edge stands apart from the status colour: a red 休 on a red day too.
+            const QColor fill = kind == int(HolidayKind::Holiday) ? QColor(0xD0, 0, 0) : QColor(0, 0x30, 0xA0);
+            const QColor edge = badge.pixelColor(guarded.left(), face.center().y());
+            QVERIFY2(contrast(edge, fill) >= 3.0, qPrintable(background.name()));
+            for (const int day : {10, 18, 28, 31}) {
+                for (const bool note : {false, true}) {
+                    DayCell numbered(1);
+                    numbered.setState({true, day, background, note, note ? u"备注"_s : QString()});
+                    numbered.setHoliday(holiday);
+                    const QImage image = render(numbered);
+                    int numberPixels = 0;
+                    for (int y = 0; y < image.height(); ++y) {
+                        for (int x = 0; x < image.width(); ++x) {
+                            if (image.pixel(x, y) == badge.pixel(x, y))
+                                continue;
+                            ++numberPixels;
+                            QVERIFY2(!guarded.contains(x, y),
+                                     qPrintable(u"%1 on %2 at %3,%4"_s.arg(day).arg(background.name()).arg(x).arg(y)));
+                        }
+                    }
+                    QVERIFY(numberPixels > 0);
+                }
+            }
+        }
     }
 
     void markStaysWhenTheDayIsMarked()

@@ -10,6 +10,9 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 
 using namespace Qt::StringLiterals;
 using namespace velmora;
@@ -39,6 +42,19 @@ ReportContent sampleContent(int days)
         if (row.status > 0)
             ++content.tallies[size_t(row.status - 1)];
     }
+    return content;
+}
+
+// Two days around 1 May 2012: the Saturday worked in exchange, then a holiday.
+ReportContent contentWithHolidays()
+{
+    ReportContent content = sampleContent(9);
+    content.rows[0].date = u"2012年04月28日"_s;
+    content.rows[0].weekday = 6;
+    content.rows[0].holiday = u"调休上班"_s;
+    content.rows[1].date = u"2012年04月29日"_s;
+    content.rows[1].weekday = 7;
+    content.rows[1].holiday = u"法定节假日"_s;
     return content;
 }
 
@@ -158,6 +174,57 @@ private slots:
         // heading pictures and the nine rows' status pictures at least.
         const QList<QByteArray> lines = pdfimages.readAllStandardOutput().trimmed().split('\n');
         QVERIFY2(lines.size() - 2 >= 7 + 9, qPrintable(QString::number(lines.size() - 2)));
+    }
+
+    // The date cell of a make-up workday holds the date, the weekday and "调休上班":
+    // the label never breaks inside, on screen at any ratio or on paper.
+    void workdayLabelStaysWhole_data()
+    {
+        QTest::addColumn<qreal>("ratio");
+        QTest::newRow("ratio 1, bitmap font") << 1.0;
+        QTest::newRow("ratio 2, scalable font") << 2.0;
+    }
+    void workdayLabelStaysWhole()
+    {
+        QFETCH(qreal, ratio);
+        const ReportContent content = contentWithHolidays();
+        QTextDocument page;
+        page.setDefaultFont(screenFont(ratio));
+        page.setHtml(reportPage(content));
+        fitReportTable(page);
+        page.setTextWidth(kReportTableWidth + 2 * page.documentMargin());
+        int found = 0;
+        for (QTextBlock block = page.begin(); block.isValid(); block = block.next()) {
+            for (const QString& label : {u"调休上班"_s, u"法定节假日"_s}) {
+                const qsizetype at = block.text().indexOf(label);
+                if (at < 0)
+                    continue;
+                ++found;
+                const QTextLayout* layout = block.layout();
+                QCOMPARE(layout->lineForTextPosition(int(at)).lineNumber(),
+                         layout->lineForTextPosition(int(at + label.size() - 1)).lineNumber());
+            }
+        }
+        QCOMPARE(found, 2);
+    }
+
+    void workdayLabelIsPrintedWhole()
+    {
+        QTemporaryDir dir;
+        QVERIFY(writePageFolder(dir.path()));
+        const QString pdf = dir.filePath(u"holidays.pdf"_s);
+        QPdfWriter writer(pdf);
+        QString error;
+        QVERIFY2(printReportPage(reportPage(contentWithHolidays()), dir.path(), writer, &error), qPrintable(error));
+        const PdfText text = readPdfWords(pdf);
+        QVERIFY2(text.error.isEmpty(), qPrintable(text.error));
+        const QStringList lines = text.lineTexts();
+        const auto lineWith = [&lines](const QString& part) {
+            return std::any_of(lines.begin(), lines.end(),
+                               [&part](const QString& line) { return line.contains(part); });
+        };
+        QVERIFY2(lineWith(u"2012年04月28日(星期六)调休上班"_s), qPrintable(lines.join(u'\n')));
+        QVERIFY2(lineWith(u"2012年04月29日(星期日)法定节假日"_s), qPrintable(lines.join(u'\n')));
     }
 
     void unwritableTargetIsTold()

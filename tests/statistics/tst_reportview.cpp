@@ -1,5 +1,6 @@
 #include "apptestfixture.h"
 #include "calendar/daykeys.h"
+#include "legend/legendpainter.h"
 #include "report/reportbuilder.h"
 #include "statistics/picturebutton.h"
 #include "statistics/reportview.h"
@@ -12,12 +13,15 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QFile>
+#include <QImage>
 #include <QPushButton>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextFrame>
 #include <QTextLayout>
 #include <QTextTable>
+
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 using namespace velmora;
@@ -95,6 +99,53 @@ QString dateOfDay(int day)
 class TestReportView : public QObject {
     Q_OBJECT
 private slots:
+    // The status pictures are redrawn for a screen of more than one pixel per
+    // pixel: the frame stays one logical pixel of solid black and the colour is
+    // the file's, where an enlarged 52 x 16 bitmap would smear grey edges.
+    void statusPicturesAreSharpAtHighRatios_data()
+    {
+        QTest::addColumn<qreal>("ratio");
+        QTest::newRow("1.5") << 1.5;
+        QTest::newRow("2") << 2.0;
+        QTest::newRow("3") << 3.0;
+    }
+    void statusPicturesAreSharpAtHighRatios()
+    {
+        QFETCH(qreal, ratio);
+        const QImage file = builtinStatusImage(3);
+        const QColor colour = file.pixelColor(1, 1);
+        const QImage sharp = sharpStatusPicture(file, u"请假"_s, ratio);
+        QCOMPARE(sharp.devicePixelRatio(), ratio);
+        QCOMPARE(sharp.size(), (QSizeF(file.size()) * ratio).toSize());
+        const int frame = int(std::floor(ratio));
+        for (int i = 0; i < frame; ++i) {
+            for (int x = 0; x < sharp.width(); ++x) {
+                QCOMPARE(sharp.pixelColor(x, i), QColor(Qt::black));
+                QCOMPARE(sharp.pixelColor(x, sharp.height() - 1 - i), QColor(Qt::black));
+            }
+            for (int y = 0; y < sharp.height(); ++y) {
+                QCOMPARE(sharp.pixelColor(i, y), QColor(Qt::black));
+                QCOMPARE(sharp.pixelColor(sharp.width() - 1 - i, y), QColor(Qt::black));
+            }
+        }
+        QCOMPARE(sharp.pixelColor(int(2 * ratio), int(2 * ratio)), colour);
+        // The caption is drawn: dark strokes inside the frame.
+        int dark = 0;
+        for (int y = int(ratio) + 1; y < sharp.height() - int(ratio) - 1; ++y)
+            for (int x = int(ratio) + 1; x < sharp.width() - int(ratio) - 1; ++x)
+                dark += qGray(sharp.pixel(x, y)) < 60;
+        QVERIFY(dark > int(20 * ratio));
+    }
+
+    // At ratio 1 the picture is the file itself, pixel for pixel.
+    void statusPictureAtRatioOneIsTheFile()
+    {
+        const QImage file = builtinStatusImage(5);
+        QCOMPARE(sharpStatusPicture(file, u"代班"_s, 1.0), file);
+        // Without a caption to draw, nothing can be redrawn.
+        QCOMPARE(sharpStatusPicture(file, QString(), 2.0), file);
+    }
+
     void longReportShowsEveryDayAndWritesTheSamePage()
     {
         AppTestFixture app;
