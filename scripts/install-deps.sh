@@ -13,7 +13,7 @@ packages=(
 )
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(
-    xvfb xauth sqlcipher poppler-utils imagemagick xdotool
+    xvfb xauth sqlcipher poppler-utils imagemagick xdotool ccache
     clang libclang-rt-14-dev
     libbenchmark-dev python3 python3-openpyxl libreoffice-calc-nogui
     python3-workalendar  # scripts/holidays-second-source.py, the holiday check's fixture

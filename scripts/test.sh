@@ -28,6 +28,8 @@ trap 'rm -f "$log" "$skips"' EXIT
 launcher=()
 if command -v ccache >/dev/null; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  # Paths relative to the clone, so that another clone of the same sources hits the cache.
+  export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}" CCACHE_NOHASHDIR=1
 fi
 
 # Runs ctest in a build folder (the first argument), adds its test count to the
