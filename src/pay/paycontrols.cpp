@@ -31,14 +31,14 @@ class PayControls : public QObject {
 public:
     PayControls(StatisticsWindow* window, AppContext& context, const Legend& legend,
                 std::function<QString()> selectedName)
-        : QObject(window), m_window(window), m_context(context), m_legend(legend),
+        : QObject(window), m_window(window), m_form(window->form()), m_context(context), m_legend(legend),
           m_selectedName(std::move(selectedName))
     {
         m_statementLink = makeLink(kStatementLink, m_statementText);
         m_settingsLink = makeLink(kSettingsLink, m_settingsText);
         connect(m_statementLink, &LinkLabel::activated, this, &PayControls::openStatement);
         connect(m_settingsLink, &LinkLabel::activated, this, &PayControls::openSettings);
-        m_restLeft = new QLabel(m_window->form());
+        m_restLeft = new QLabel(m_form);
         m_restLeft->setObjectName(kRestLeftLabel);
         QFont font = m_restLeft->font();
         font.setPixelSize(12);
@@ -47,13 +47,15 @@ public:
         connect(window, &StatisticsWindow::shownChanged, this, &PayControls::showRestDaysLeft);
         showRestDaysLeft();
         place();
-        window->form()->installEventFilter(this);
+        m_form->installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == m_window->form() && event->type() == QEvent::Resize)
+        // The form is compared by the pointer kept here: while the window is
+        // being destroyed it is no longer a StatisticsWindow to ask.
+        if (watched == m_form && event->type() == QEvent::Resize)
             place();
         return QObject::eventFilter(watched, event);
     }
@@ -61,7 +63,7 @@ protected:
 private:
     LinkLabel* makeLink(const QString& name, const QString& text)
     {
-        auto* link = new LinkLabel(text, m_window->form());
+        auto* link = new LinkLabel(text, m_form);
         link->setObjectName(name);
         QFont font = link->font();
         font.setPixelSize(12);
@@ -72,7 +74,7 @@ private:
 
     void place()
     {
-        const int top = m_window->form()->height() - kStripHeight;
+        const int top = m_form->height() - kStripHeight;
         // A longer caption (English) widens its link, never a shorter one.
         const int statementWidth = std::max(48, m_statementLink->fontMetrics().horizontalAdvance(m_statementText) + 2);
         const int settingsWidth = std::max(64, m_settingsLink->fontMetrics().horizontalAdvance(m_settingsText) + 2);
@@ -116,6 +118,7 @@ private:
     const QString m_statementText = QCoreApplication::translate("PayControls", "工资单");
     const QString m_settingsText = QCoreApplication::translate("PayControls", "工资设置");
     StatisticsWindow* m_window;
+    QWidget* m_form;
     AppContext& m_context;
     const Legend& m_legend;
     std::function<QString()> m_selectedName;
