@@ -158,18 +158,7 @@ private slots:
         AppTestFixture app;
         app.start();
         QVERIFY(app.window->isUnlocked());
-        const auto open = [&]() -> QDialog* {
-            if (window == u"login"_s) {
-                QTest::mouseClick(app.find(u"超级链接框6"_s), Qt::LeftButton);
-                return shownWindow<LoginWindow>(app.window.get());
-            }
-            if (window == u"welcome"_s) {
-                QTest::mouseClick(app.find<QToolButton>(u"图形按钮1"_s), Qt::LeftButton);
-                return shownWindow<WelcomeSettingsWindow>(app.window.get());
-            }
-            QTest::mouseClick(app.find(WelcomePanel::holidaySettingsLinkName()), Qt::LeftButton);
-            return shownWindow<HolidaySettingsWindow>(app.window.get());
-        };
+        const auto open = [&] { return openWindow(app, window); };
 
         constexpr int kOpenings = 40;
         const CpuLoad load;
