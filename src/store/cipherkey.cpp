@@ -57,19 +57,22 @@ std::optional<QByteArray> fileSalt(sqlite3* db)
     return salt;
 }
 
+// The first value a pragma answers, empty when it answers nothing.
+QByteArray pragmaValue(sqlite3* db, const char* pragma)
+{
+    sqlite3_stmt* stmt = nullptr;
+    QByteArray value;
+    if (sqlite3_prepare_v2(db, pragma, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+        value = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    sqlite3_finalize(stmt);
+    return value;
+}
+
 // SQLCipher 3 derives with PBKDF2-HMAC-SHA1 whatever its settings; later
 // versions may use other hashes, so they get the password.
 bool engineDerivesLikeThis(sqlite3* db)
 {
-    static const bool same = [db] {
-        sqlite3_stmt* stmt = nullptr;
-        QByteArray version;
-        if (sqlite3_prepare_v2(db, "PRAGMA cipher_version", -1, &stmt, nullptr) == SQLITE_OK &&
-            sqlite3_step(stmt) == SQLITE_ROW)
-            version = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-        sqlite3_finalize(stmt);
-        return version.startsWith("3.");
-    }();
+    static const bool same = pragmaValue(db, "PRAGMA cipher_version").startsWith("3.");
     return same;
 }
 
@@ -78,12 +81,7 @@ bool engineDerivesLikeThis(sqlite3* db)
 int engineKdfRounds(sqlite3* db)
 {
     static const int rounds = [db] {
-        sqlite3_stmt* stmt = nullptr;
-        int value = 0;
-        if (sqlite3_prepare_v2(db, "PRAGMA cipher_default_kdf_iter", -1, &stmt, nullptr) == SQLITE_OK &&
-            sqlite3_step(stmt) == SQLITE_ROW)
-            value = sqlite3_column_int(stmt, 0);
-        sqlite3_finalize(stmt);
+        const int value = pragmaValue(db, "PRAGMA cipher_default_kdf_iter").toInt();
         return value > 0 ? value : kDefaultKdfRounds;
     }();
     return rounds;
@@ -118,13 +116,22 @@ std::optional<QByteArray> rawKeyFor(sqlite3* db, const QByteArray& password, con
     return raw;
 }
 
-int openAndKey(const QByteArray& path, int flags, const QByteArray& key, int busyTimeoutMs, sqlite3** db)
+int openWaiting(const QByteArray& path, int flags, int busyTimeoutMs, sqlite3** db)
 {
     const int rc = sqlite3_open_v2(path.constData(), db, flags, nullptr);
-    if (rc != SQLITE_OK)
-        return rc;
-    sqlite3_busy_timeout(*db, busyTimeoutMs);
-    return sqlite3_key(*db, key.constData(), int(key.size()));
+    if (rc == SQLITE_OK)
+        sqlite3_busy_timeout(*db, busyTimeoutMs);
+    return rc;
+}
+
+int applyKey(sqlite3* db, const QByteArray& key)
+{
+    return sqlite3_key(db, key.constData(), int(key.size()));
+}
+
+bool readsFile(sqlite3* db)
+{
+    return sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
 } // namespace
@@ -134,12 +141,11 @@ int openKeyed(const QString& path, int flags, const QString& password, int busyT
     const QByteArray pathUtf8 = path.toUtf8();
     const QByteArray passwordUtf8 = password.toUtf8();
     *db = nullptr;
-    int rc = sqlite3_open_v2(pathUtf8.constData(), db, flags, nullptr);
+    int rc = openWaiting(pathUtf8, flags, busyTimeoutMs, db);
     if (rc != SQLITE_OK)
         return rc;
-    sqlite3_busy_timeout(*db, busyTimeoutMs);
     if (!g_deriveKeys || !engineDerivesLikeThis(*db))
-        return sqlite3_key(*db, passwordUtf8.constData(), int(passwordUtf8.size()));
+        return applyKey(*db, passwordUtf8);
     const std::optional<QByteArray> salt = fileSalt(*db);
     if (!salt) {
         // A file being made: its salt is chosen here and handed over with the key,
@@ -149,24 +155,22 @@ int openKeyed(const QString& path, int flags, const QString& password, int busyT
         if ((flags & SQLITE_OPEN_CREATE) &&
             RAND_bytes(reinterpret_cast<unsigned char*>(newSalt.data()), kSaltBytes) == 1)
             raw = rawKeyFor(*db, passwordUtf8, newSalt);
-        if (!raw)
-            return sqlite3_key(*db, passwordUtf8.constData(), int(passwordUtf8.size()));
-        const QByteArray withSalt = raw->chopped(1) + newSalt.toHex().toUpper() + "'";
-        return sqlite3_key(*db, withSalt.constData(), int(withSalt.size()));
+        return applyKey(*db, raw ? raw->chopped(1) + newSalt.toHex().toUpper() + "'" : passwordUtf8);
     }
     const std::optional<QByteArray> raw = rawKeyFor(*db, passwordUtf8, *salt);
     if (!raw)
-        return sqlite3_key(*db, passwordUtf8.constData(), int(passwordUtf8.size()));
-    rc = sqlite3_key(*db, raw->constData(), int(raw->size()));
+        return applyKey(*db, passwordUtf8);
+    rc = applyKey(*db, *raw);
     if (rc != SQLITE_OK || sqlite3_exec(*db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) !=
                                SQLITE_NOTADB)
         return rc;
     // The ready-made key does not read the file. Either the password is wrong or
     // the engine derives keys otherwise; the password itself tells which.
     sqlite3* checked = nullptr;
-    rc = openAndKey(pathUtf8, flags, passwordUtf8, busyTimeoutMs, &checked);
-    if (rc == SQLITE_OK && sqlite3_exec(checked, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) ==
-                               SQLITE_OK) {
+    rc = openWaiting(pathUtf8, flags, busyTimeoutMs, &checked);
+    if (rc == SQLITE_OK)
+        rc = applyKey(checked, passwordUtf8);
+    if (rc == SQLITE_OK && readsFile(checked)) {
         qCWarning(lcStore) << "the engine's key derivation differs; every open now hands it the password";
         g_deriveKeys = false;
     }
