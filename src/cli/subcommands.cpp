@@ -28,7 +28,7 @@ const QList<Subcommand>& subcommands()
         {QStringLiteral("check"),
          QString::fromUtf8(QT_TRANSLATE_NOOP("velmora::CommandLine", "检查数据库能否打开、是否完好")), runCheckCommand},
         holidaysSubcommand(),
-        serverSubcommand(),
+        serverSubcommand(), migrateSubcommand(),
     };
     return table;
 }

@@ -504,33 +504,55 @@ bool PgConnection::inTransaction() const
 
 bool PgConnection::copyIn(const QString& copyStatement, const std::function<bool(QByteArray* chunk)>& nextChunk)
 {
+    if (!startCopyIn(copyStatement))
+        return false;
+    QByteArray chunk;
+    bool sent = true;
+    while (sent && nextChunk(&chunk)) {
+        sent = putCopyData(chunk);
+        chunk.clear();
+    }
+    return finishCopyIn(sent ? QString() : u"stopped"_s) && sent;
+}
+
+bool PgConnection::startCopyIn(const QString& copyStatement)
+{
     if (!m_conn || m_lost) {
         setError(tr("没有连接数据库服务器 %1").arg(serverName()));
         return false;
     }
-    if (!accept(PQexec(m_conn, copyStatement.toUtf8().constData()), PGRES_COPY_IN, copyStatement)) {
-        // A COPY that did not start leaves nothing to end.
-        return false;
-    }
-    QByteArray chunk;
-    bool sent = true;
-    while (sent && nextChunk(&chunk)) {
-        if (!chunk.isEmpty())
-            sent = PQputCopyData(m_conn, chunk.constData(), int(chunk.size())) == 1;
-        chunk.clear();
-    }
-    if (PQputCopyEnd(m_conn, sent ? nullptr : "stopped") != 1) {
+    m_copyStatement = copyStatement;
+    // A COPY that did not start leaves nothing to finish.
+    return accept(PQexec(m_conn, copyStatement.toUtf8().constData()), PGRES_COPY_IN, copyStatement);
+}
+
+bool PgConnection::putCopyData(QByteArrayView data)
+{
+    if (data.isEmpty())
+        return true;
+    if (PQputCopyData(m_conn, data.constData(), int(data.size())) == 1)
+        return true;
+    noteIfLost();
+    if (!m_lost)
+        setError(tr("数据库服务器 %1 出错:%2").arg(serverName(), oneLine(PQerrorMessage(m_conn))));
+    return false;
+}
+
+bool PgConnection::finishCopyIn(const QString& giveUpReason)
+{
+    const QByteArray reason = giveUpReason.toUtf8();
+    if (PQputCopyEnd(m_conn, giveUpReason.isEmpty() ? nullptr : reason.constData()) != 1) {
         noteIfLost();
         return false;
     }
     bool ok = true;
     while (pg_result* result = PQgetResult(m_conn)) {
         if (ok)
-            ok = accept(result, PGRES_COMMAND_OK, copyStatement);
+            ok = accept(result, PGRES_COMMAND_OK, m_copyStatement);
         else
             PQclear(result);
     }
-    return ok && sent;
+    return ok && giveUpReason.isEmpty();
 }
 
 bool PgConnection::copyOut(const QString& copyStatement, const std::function<bool(QByteArrayView line)>& eachLine)

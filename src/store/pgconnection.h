@@ -90,6 +90,12 @@ public:
     // COPY ... FROM STDIN: `nextChunk` fills its argument with the next piece of
     // data in COPY's text format and returns false when there is no more.
     bool copyIn(const QString& copyStatement, const std::function<bool(QByteArray* chunk)>& nextChunk);
+    // The same in steps, for data that is pushed rather than pulled: start, put
+    // pieces, and finish (with a reason when the data is given up, which ends
+    // the COPY with an error and stores nothing).
+    bool startCopyIn(const QString& copyStatement);
+    bool putCopyData(QByteArrayView data);
+    bool finishCopyIn(const QString& giveUpReason = {});
     // COPY ... TO STDOUT: hands each line of data to `eachLine`.
     bool copyOut(const QString& copyStatement, const std::function<bool(QByteArrayView line)>& eachLine);
 
@@ -124,6 +130,7 @@ private:
     bool m_lost = false;
     QString m_lastError;
     QString m_lastSqlState;
+    QString m_copyStatement;
 };
 
 // Puts one value into a line of COPY's text format (NULL as \N), with a tab

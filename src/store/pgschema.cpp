@@ -128,7 +128,10 @@ QStringList createStatements(const QString& adminPasswordHash, const schema::New
         if (table.numbered)
             sequences << table.name + u"_id_seq"_s;
     statements << u"GRANT USAGE, SELECT, UPDATE ON SEQUENCE %1 TO velmora_admin"_s.arg(sequences.join(u", "_s));
-    statements << u"GRANT USAGE, SELECT ON SEQUENCE who_id_seq, namess_id_seq TO velmora_clerk"_s;
+    // Reading where a sequence stands is reading, which a clerk may (a copy of
+    // the server into a file goes on numbering where the server would).
+    statements << u"GRANT SELECT ON SEQUENCE %1 TO velmora_clerk"_s.arg(sequences.join(u", "_s));
+    statements << u"GRANT USAGE ON SEQUENCE who_id_seq, namess_id_seq TO velmora_clerk"_s;
 
     // Every commit that changes a table names it on the channel, once per
     // statement, so that windows on other PCs read again what changed.

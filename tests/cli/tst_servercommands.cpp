@@ -1,12 +1,16 @@
 #include "pgtestserver.h"
 #include "store/pgconnection.h"
+#include "testdatabase.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
+
+#include <sqlcipher/sqlite3.h>
 
 using namespace Qt::StringLiterals;
 using namespace velmora;
@@ -39,6 +43,91 @@ ProgramRun runProgram(const QStringList& arguments)
     run.out = QString::fromUtf8(program.readAllStandardOutput());
     run.err = QString::fromUtf8(program.readAllStandardError());
     return run;
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Every table a file of the current version holds.
+const QStringList kFileTables = {u"colorset"_s, u"namess"_s,  u"otherss"_s,  u"passset"_s,         u"who"_s,
+                                 u"who_superseded"_s, u"paywage"_s, u"payrule"_s, u"payset"_s, u"holidays"_s,
+                                 u"holiday_imports"_s, u"holiday_import_days"_s, u"payrest"_s};
+
+// A table's rows as sorted lines, each value with its storage class, so that
+// NULL, an empty text and a number stay apart.
+QStringList fileRows(const QString& path, const QString& table)
+{
+    Database db;
+    QString error;
+    if (!db.connectReadOnly(path, kTestDatabaseKey, &error))
+        return {u"cannot open: "_s + error};
+    sqlite3_stmt* query = nullptr;
+    if (sqlite3_prepare_v2(db.handle(), u"SELECT * FROM %1"_s.arg(table).toUtf8().constData(), -1, &query, nullptr)
+        != SQLITE_OK)
+        return {u"cannot read: "_s + table};
+    QStringList rows;
+    while (sqlite3_step(query) == SQLITE_ROW) {
+        QStringList values;
+        for (int i = 0; i < sqlite3_column_count(query); ++i) {
+            const int type = sqlite3_column_type(query, i);
+            values << (type == SQLITE_NULL
+                           ? u"NULL"_s
+                           : u"%1:%2"_s.arg(type).arg(
+                                 QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(query, i)))));
+        }
+        rows << values.join(u"|"_s);
+    }
+    sqlite3_finalize(query);
+    rows.sort();
+    return rows;
+}
+
+qint64 fileSequence(const QString& path, const QString& table)
+{
+    Database db;
+    QString error;
+    if (!db.connectReadOnly(path, kTestDatabaseKey, &error))
+        return -1;
+    return countRows(db, u"SELECT seq FROM sqlite_sequence WHERE name = '%1'"_s.arg(table).toUtf8().constData());
+}
+
+// A file with what makes a copy go wrong: quotes, tabs, line breaks,
+// backslashes, NULL beside an empty text, Chinese, changed settings, every
+// table filled, and numbers handed out past the last row.
+bool fillTrickyFile(TestDatabase& test)
+{
+    const char* statements[] = {
+        "INSERT INTO namess (namelists) VALUES ('O''Brien'), ('x'' or ''1''=''1'), ('XIAO'), ('张' || char(9) || '三'), "
+        "(NULL), ('')",
+        "INSERT INTO who (myname, mydate, myinfo, beizhu, mytime) VALUES "
+        "('O''Brien', '2024-02-29', '1', 'line one' || char(10) || 'line two', '2024-02-29 00:00:00'),"
+        "('x'' or ''1''=''1', '2024-03-01', '3', NULL, '2024-03-01 00:00:00'),"
+        "('XIAO', '2024-03-01', '2', '', '2024-03-01 00:00:00'),"
+        "('张' || char(9) || '三', '2024-03-02', '8', 'back\\slash \\N tab' || char(9) || 'end' || char(13), NULL),"
+        "('小张', '2024-03-03', '5', '代班 ✓ 😀', '2024-03-03 08:30:00'),"
+        "('gone', '2024-03-04', '1', NULL, NULL)",
+        "DELETE FROM who WHERE myname = 'gone'",
+        "INSERT INTO who_superseded (id, myname, mydate, myinfo, beizhu, mytime) VALUES "
+        "(3, 'XIAO', '2024-03-01', '1', NULL, '2024-02-28 00:00:00')",
+        "UPDATE colorset SET biaoti = '上班 ''早''', colors = 16777215 WHERE id = 1",
+        "UPDATE otherss SET jieshao = '欢迎' || char(13) || char(10) || '第二行', set2 = 0",
+        "UPDATE payrule SET dayshundredths = -50, fixedfen = 12345 WHERE status = 3",
+        "UPDATE payset SET myvalue = NULL WHERE mykey = 'paydays'",
+        "INSERT INTO payset (mykey, myvalue) VALUES ('其它', 7)",
+        "INSERT INTO paywage (myname, mymonth, wagefen) VALUES ('XIAO', '2024-03', 650000), ('小张', '2024-03', 0)",
+        "INSERT INTO payrest (myname, mymonth, restdays, reststatus) VALUES ('小张', '2024-01', 4, 2)",
+        "INSERT INTO holidays (mydate, kind, name) VALUES ('2024-10-01', 1, '国庆节'), ('2024-09-29', 2, NULL)",
+        "INSERT INTO holiday_imports (source, imported_at) VALUES ('cn.ics', '2024-01-01 10:00:00')",
+        "INSERT INTO holiday_import_days (mydate, import_id) VALUES ('2024-10-01', 1)",
+    };
+    for (const char* statement : statements) {
+        if (!test.exec(statement))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -276,6 +365,136 @@ private slots:
         }
         tables.sort();
         QCOMPARE(tables, (QStringList{u"namess"_s, u"who"_s}));
+    }
+
+    void aFileMovesToTheServerAndBackWhole()
+    {
+        TestDatabase test;
+        QVERIFY(fillTrickyFile(test));
+        const QString source = test.folders.databasePath();
+        test.db.close();
+        const QByteArray before = fileBytes(source);
+        QVERIFY(!before.isEmpty());
+        const QString conninfo = m_server->conninfo(initialisedDatabase());
+
+        const ProgramRun up = runProgram({u"migrate"_s, u"--to-server"_s, conninfo, u"--database"_s, source});
+        QVERIFY2(up.exitCode == 0, qPrintable(up.err));
+        for (const QString& table : kFileTables)
+            QVERIFY2(up.out.contains(table + u'\t'), qPrintable(up.out));
+        QCOMPARE(fileBytes(source), before);
+
+        PgConnection server;
+        QString error;
+        QVERIFY2(server.open(conninfo, &error), qPrintable(error));
+        QCOMPARE(count(server, u"SELECT count(*) FROM who"_s), 5);
+        QCOMPARE(count(server, u"SELECT count(*) FROM who WHERE beizhu IS NULL"_s), 1);
+        QCOMPARE(count(server, u"SELECT count(*) FROM who WHERE beizhu = ''"_s), 1);
+        QCOMPARE(server.queryValue(u"SELECT myname FROM who WHERE mydate = '2024-03-02'"_s).toString(), u"张\t三"_s);
+        // The next record is numbered past the deleted one, as in the file.
+        const qint64 used = fileSequence(source, u"who"_s);
+        QCOMPARE(used, 6);
+        QCOMPARE(server.queryValue(u"SELECT nextval('who_id_seq')"_s).toLongLong(), used + 1);
+        QVERIFY(server.execute(u"SELECT setval('who_id_seq', ?)"_s, {used}));
+
+        const QString folder = test.folders.root() + u"copy"_s;
+        const QString copy = folder + u"/Velmora.dat"_s;
+        QVERIFY(QDir().mkpath(folder));
+        const ProgramRun down = runProgram({u"migrate"_s, u"--to-file"_s, copy, u"--server"_s, conninfo});
+        QVERIFY2(down.exitCode == 0, qPrintable(down.err));
+        // Nothing but the new file is left beside it.
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{u"Velmora.dat"_s});
+        // Both tallies name the same rows and checksums.
+        QCOMPARE(down.out.section(u'\n', 0, int(kFileTables.size()) - 1),
+                 up.out.section(u'\n', 0, int(kFileTables.size()) - 1));
+        for (const QString& table : kFileTables)
+            QCOMPARE(fileRows(copy, table), fileRows(source, table));
+        QCOMPARE(fileSequence(copy, u"who"_s), used);
+
+        // The file is refused a second time and left as it is.
+        const QByteArray written = fileBytes(copy);
+        const ProgramRun again = runProgram({u"migrate"_s, u"--to-file"_s, copy, u"--server"_s, conninfo});
+        QCOMPARE(again.exitCode, 1);
+        QVERIFY2(again.err.contains(u"已经存在"_s), qPrintable(again.err));
+        QCOMPARE(fileBytes(copy), written);
+    }
+
+    void aServerThatIsNotEmptyIsRefusedUnchanged_data()
+    {
+        QTest::addColumn<QString>("prepare");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("a record") << u"INSERT INTO who (myname, mydate, myinfo) VALUES ('李四', '2024-01-01', '1')"_s
+                                  << u"不是空的"_s;
+        QTest::newRow("a second name") << u"INSERT INTO namess (namelists) VALUES ('李四')"_s << u"不是空的"_s;
+        QTest::newRow("a holiday") << u"INSERT INTO holidays (mydate) VALUES ('2024-01-01')"_s << u"不是空的"_s;
+        QTest::newRow("not initialised") << QString() << u"还没有初始化"_s;
+    }
+    void aServerThatIsNotEmptyIsRefusedUnchanged()
+    {
+        QFETCH(QString, prepare);
+        QFETCH(QString, refusal);
+        TestDatabase test;
+        QVERIFY(fillTrickyFile(test));
+        const QString source = test.folders.databasePath();
+        test.db.close();
+        const QByteArray before = fileBytes(source);
+        const QString database = prepare.isEmpty() ? freshDatabase() : initialisedDatabase();
+        PgConnection server;
+        QString error;
+        QVERIFY2(server.open(m_server->conninfo(database), &error), qPrintable(error));
+        if (!prepare.isEmpty())
+            QVERIFY2(server.execute(prepare), qPrintable(server.lastError()));
+        // Every table's rows and every sequence's place.
+        const auto snapshot = [&] {
+            QStringList tables;
+            server.query(u"SELECT relname FROM pg_class WHERE relnamespace = 'public'::regnamespace "
+                         u"AND relkind IN ('r', 'S') ORDER BY 1"_s,
+                         {}, [&](const PgRow& row) {
+                             tables << row.text(0);
+                             return true;
+                         });
+            QStringList state;
+            for (const QString& table : tables)
+                state << table + u":"_s
+                        + server.queryValue(u"SELECT md5(string_agg(t::text, ',' ORDER BY t::text)) FROM %1 t"_s.arg(table))
+                              .toString();
+            return state;
+        };
+        const QStringList serverBefore = snapshot();
+        QVERIFY(serverBefore.size() >= (prepare.isEmpty() ? 0 : 13));
+
+        const ProgramRun run =
+            runProgram({u"migrate"_s, u"--to-server"_s, m_server->conninfo(database), u"--database"_s, source});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(refusal) && run.err.contains(database), qPrintable(run.err));
+        QCOMPARE(snapshot(), serverBefore);
+        QCOMPARE(fileBytes(source), before);
+    }
+
+    void migrateUsage_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("nothing") << QStringList{u"migrate"_s} << 2;
+        QTest::newRow("both ways") << QStringList{u"migrate"_s, u"--to-server"_s, u"dbname=x"_s, u"--to-file"_s,
+                                                   u"/tmp/velmora-never-made.dat"_s}
+                                   << 2;
+        QTest::newRow("to file without server")
+            << QStringList{u"migrate"_s, u"--to-file"_s, u"/tmp/velmora-never-made.dat"_s} << 2;
+        QTest::newRow("a stray argument") << QStringList{u"migrate"_s, u"--to-server"_s, u"dbname=x"_s, u"more"_s}
+                                          << 2;
+        QTest::newRow("to file unreachable")
+            << QStringList{u"migrate"_s, u"--to-file"_s, u"/tmp/velmora-never-made.dat"_s, u"--server"_s,
+                           u"host=/nonexistent/pg dbname=x"_s}
+            << 1;
+    }
+    void migrateUsage()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        const ProgramRun run = runProgram(arguments);
+        QCOMPARE(run.exitCode, exitCode);
+        QCOMPARE(run.err.count(u'\n'), 1);
+        QVERIFY(!QFileInfo::exists(u"/tmp/velmora-never-made.dat"_s));
     }
 };
 
