@@ -16,11 +16,6 @@ using namespace Qt::StringLiterals;
 namespace velmora::cli {
 namespace {
 
-QString text(const char* source)
-{
-    return QCoreApplication::translate("velmora::CommandLine", source);
-}
-
 void addServerOption(QCommandLineParser& parser, const QString& description)
 {
     parser.addOption({u"server"_s, description, u"CONNINFO"_s});
@@ -30,15 +25,23 @@ int runServer(const QStringList& arguments, CommandContext& context)
 {
     Console& console = context.console;
     QCommandLineParser parser;
-    parser.addPositionalArgument(u"init"_s, text("init 在服务器的空数据库里建立 Velmora 的表和角色"), u"init"_s);
-    addServerOption(parser, text("PostgreSQL 服务器的连接串(service=名称、postgresql://… 或 键=值);密码放在 ~/.pgpass"));
+    parser.addPositionalArgument(
+        u"init"_s,
+        QCoreApplication::translate("velmora::CommandLine", "init 在服务器的空数据库里建立 Velmora 的表和角色"),
+        u"init"_s);
+    addServerOption(parser, QCoreApplication::translate(
+                                "velmora::CommandLine",
+                                "PostgreSQL 服务器的连接串(service=名称、postgresql://… 或 键=值);密码放在 ~/.pgpass"));
     if (const std::optional<int> early = parseArguments(parser, u"server"_s, arguments, console, {}, {u"server"_s}))
         return *early;
     const QStringList positional = parser.positionalArguments();
     if (positional != QStringList{u"init"_s})
-        return fail(console, ExitUsage, text("用法: velmora server init --server CONNINFO"));
+        return fail(console, ExitUsage,
+                    QCoreApplication::translate("velmora::CommandLine", "用法: velmora server init --server CONNINFO"));
     if (!parser.isSet(u"server"_s))
-        return fail(console, ExitUsage, text("server init 需要 --server CONNINFO,见 velmora server --help"));
+        return fail(console, ExitUsage,
+                    QCoreApplication::translate("velmora::CommandLine",
+                                                "server init 需要 --server CONNINFO,见 velmora server --help"));
 
     PgConnection connection;
     QString error;
@@ -60,7 +63,11 @@ int runServer(const QStringList& arguments, CommandContext& context)
 void printTallies(Console& console, const MigrationResult& result)
 {
     for (const TableTally& tally : result.tables)
-        console.out << text("%1\t%2 行\t校验 %3").arg(tally.table).arg(tally.rows).arg(tally.checksum) << Qt::endl;
+        console.out << QCoreApplication::translate("velmora::CommandLine", "%1\t%2 行\t校验 %3")
+                           .arg(tally.table)
+                           .arg(tally.rows)
+                           .arg(tally.checksum)
+                    << Qt::endl;
 }
 
 int migrateToServer(const QCommandLineParser& parser, CommandContext& context)
@@ -78,7 +85,8 @@ int migrateToServer(const QCommandLineParser& parser, CommandContext& context)
     if (!result.ok)
         return fail(console, ExitFailure, result.error);
     printTallies(console, result);
-    console.out << text("已把 %1 复制到服务器 %2,每个表的行数和校验都一致")
+    console.out << QCoreApplication::translate("velmora::CommandLine",
+                                               "已把 %1 复制到服务器 %2,每个表的行数和校验都一致")
                        .arg(QDir::toNativeSeparators(file.filePath()), server.serverName())
                 << Qt::endl;
     return ExitSuccess;
@@ -89,13 +97,16 @@ int migrateToFile(const QCommandLineParser& parser, CommandContext& context)
     Console& console = context.console;
     const QString path = QFileInfo(parser.value(u"to-file"_s)).absoluteFilePath();
     if (isStandardOutput(parser.value(u"to-file"_s)))
-        return fail(console, ExitUsage, text("迁移不能写到标准输出,请给出文件名"));
+        return fail(console, ExitUsage,
+                    QCoreApplication::translate("velmora::CommandLine", "迁移不能写到标准输出,请给出文件名"));
     if (QString refusal; !outputPathAllowed(path, &refusal))
         return fail(console, ExitFailure,
-                    text("无法写入文件 %1:%2").arg(QDir::toNativeSeparators(path), refusal));
+                    QCoreApplication::translate("velmora::CommandLine", "无法写入文件 %1:%2")
+                        .arg(QDir::toNativeSeparators(path), refusal));
     if (QFileInfo::exists(path))
         return fail(console, ExitFailure,
-                    text("文件 %1 已经存在,没有覆盖它").arg(QDir::toNativeSeparators(path)));
+                    QCoreApplication::translate("velmora::CommandLine", "文件 %1 已经存在,没有覆盖它")
+                        .arg(QDir::toNativeSeparators(path)));
     // The new file is keyed as the program beside it will open it.
     int code = ExitSuccess;
     const std::optional<QString> key = databaseKeyBeside(path, console, &code);
@@ -105,12 +116,12 @@ int migrateToFile(const QCommandLineParser& parser, CommandContext& context)
     QString error;
     if (!server.open(parser.value(u"server"_s), &error))
         return fail(console, ExitFailure, error);
-    const MigrationResult result =
-        copyServerToFile(server, path, *key, hashPassword(initialAdminPassword()));
+    const MigrationResult result = copyServerToFile(server, path, *key, hashPassword(initialAdminPassword()));
     if (!result.ok)
         return fail(console, ExitFailure, result.error);
     printTallies(console, result);
-    console.out << text("已把服务器 %1 的数据写成文件 %2,每个表的行数和校验都一致")
+    console.out << QCoreApplication::translate("velmora::CommandLine",
+                                               "已把服务器 %1 的数据写成文件 %2,每个表的行数和校验都一致")
                        .arg(server.serverName(), QDir::toNativeSeparators(path))
                 << Qt::endl;
     return ExitSuccess;
@@ -120,14 +131,22 @@ int runMigrate(const QStringList& arguments, CommandContext& context)
 {
     Console& console = context.console;
     QCommandLineParser parser;
-    parser.addOption({u"to-server"_s, text("把数据库文件复制到这个已初始化的空服务器数据库(连接串)"), u"CONNINFO"_s});
-    parser.addOption({u"to-file"_s, text("把服务器数据库写成这个新的数据库文件(文件不能已存在)"), u"FILE"_s});
-    addServerOption(parser, text("--to-file 时读取的服务器(连接串);密码放在 ~/.pgpass"));
+    parser.addOption(
+        {u"to-server"_s,
+         QCoreApplication::translate("velmora::CommandLine", "把数据库文件复制到这个已初始化的空服务器数据库(连接串)"),
+         u"CONNINFO"_s});
+    parser.addOption(
+        {u"to-file"_s,
+         QCoreApplication::translate("velmora::CommandLine", "把服务器数据库写成这个新的数据库文件(文件不能已存在)"),
+         u"FILE"_s});
+    addServerOption(parser, QCoreApplication::translate("velmora::CommandLine",
+                                                        "--to-file 时读取的服务器(连接串);密码放在 ~/.pgpass"));
     addDatabaseOption(parser);
     if (const std::optional<int> early = parseArguments(parser, u"migrate"_s, arguments, console))
         return *early;
-    const QString usage = text("用法: velmora migrate --to-server CONNINFO [--database FILE] 或 "
-                               "velmora migrate --to-file FILE --server CONNINFO");
+    const QString usage = QCoreApplication::translate("velmora::CommandLine",
+                                                      "用法: velmora migrate --to-server CONNINFO [--database FILE] 或 "
+                                                      "velmora migrate --to-file FILE --server CONNINFO");
     if (!parser.positionalArguments().isEmpty())
         return fail(console, ExitUsage, usage);
     const bool toServer = parser.isSet(u"to-server"_s);

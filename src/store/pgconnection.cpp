@@ -16,11 +16,6 @@ constexpr Oid kInt8 = 20;
 constexpr Oid kInt2 = 21;
 constexpr Oid kInt4 = 23;
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("velmora::PgConnection", text);
-}
-
 // libpq's messages end in a newline and may run over several lines.
 QString oneLine(const char* message)
 {
@@ -194,7 +189,7 @@ QString describeServer(const QString& conninfo)
     PQconninfoOption* options = PQconninfoParse(conninfo.toUtf8().constData(), &parseError);
     PQfreemem(parseError);
     if (!options)
-        return tr("(无法解析的连接串)");
+        return QCoreApplication::translate("velmora::PgConnection", "(无法解析的连接串)");
     const char* host = nullptr;
     const char* hostaddr = nullptr;
     const char* port = nullptr;
@@ -229,28 +224,25 @@ QString refusedChangeText(const QString& sql)
         QRegularExpression::CaseInsensitiveOption);
     const QString table = target.match(sql).captured(1).toLower();
     if (table == u"colorset")
-        return tr("图例(考勤状态的颜色和文字)");
+        return QCoreApplication::translate("velmora::PgConnection", "图例(考勤状态的颜色和文字)");
     if (table == u"passset")
-        return tr("管理员密码");
+        return QCoreApplication::translate("velmora::PgConnection", "管理员密码");
     if (table == u"payrule" || table == u"payset" || table == u"paywage" || table == u"payrest")
-        return tr("工资规则和工资");
+        return QCoreApplication::translate("velmora::PgConnection", "工资规则和工资");
     if (table.startsWith(u"holiday"))
-        return tr("节假日");
+        return QCoreApplication::translate("velmora::PgConnection", "节假日");
     if (table == u"otherss")
-        return tr("欢迎词和程序设置");
+        return QCoreApplication::translate("velmora::PgConnection", "欢迎词和程序设置");
     if (table == u"who" || table == u"who_superseded")
-        return tr("考勤记录");
+        return QCoreApplication::translate("velmora::PgConnection", "考勤记录");
     if (table == u"namess")
-        return tr("人员名单");
+        return QCoreApplication::translate("velmora::PgConnection", "人员名单");
     return {};
 }
 
 // ---- The connection ----------------------------------------------------------
 
-PgConnection::PgConnection(QObject* parent)
-    : QObject(parent)
-{
-}
+PgConnection::PgConnection(QObject* parent) : QObject(parent) {}
 
 PgConnection::~PgConnection()
 {
@@ -273,8 +265,10 @@ bool PgConnection::connectNow(QString* error)
     m_conn = PQconnectdb(m_conninfo.toUtf8().constData());
     if (!m_conn || PQstatus(m_conn) != CONNECTION_OK) {
         const QString server = m_conn && PQhost(m_conn) ? serverName() : describeServer(m_conninfo);
-        const QString reason = m_conn ? oneLine(PQerrorMessage(m_conn)) : tr("内存不足");
-        setError(tr("无法连接数据库服务器 %1:%2").arg(server, withoutPasswords(reason, m_conninfo)));
+        const QString reason =
+            m_conn ? oneLine(PQerrorMessage(m_conn)) : QCoreApplication::translate("velmora::PgConnection", "内存不足");
+        setError(QCoreApplication::translate("velmora::PgConnection", "无法连接数据库服务器 %1:%2")
+                     .arg(server, withoutPasswords(reason, m_conninfo)));
         if (m_conn)
             PQfinish(m_conn);
         m_conn = nullptr;
@@ -337,7 +331,8 @@ void PgConnection::noteIfLost()
     if (m_conn && PQstatus(m_conn) == CONNECTION_BAD && !m_lost) {
         m_lost = true;
         m_notifier.reset();
-        setError(tr("与数据库服务器 %1 的连接断开了:%2").arg(serverName(), oneLine(PQerrorMessage(m_conn))));
+        setError(QCoreApplication::translate("velmora::PgConnection", "与数据库服务器 %1 的连接断开了:%2")
+                     .arg(serverName(), oneLine(PQerrorMessage(m_conn))));
         emit connectionLost();
     }
 }
@@ -361,12 +356,15 @@ bool PgConnection::accept(pg_result* result, int expectedStatus, const QString& 
     if (state == u"42501") {
         // A clerk's role lacks the right: say what only an administrator may change.
         const QString what = refusedChangeText(sql);
-        setError(what.isEmpty() ? tr("只有管理员可以这样做,没有执行。")
-                                : tr("只有管理员可以修改%1,这次修改没有保存。").arg(what),
+        setError(what.isEmpty()
+                     ? QCoreApplication::translate("velmora::PgConnection", "只有管理员可以这样做,没有执行。")
+                     : QCoreApplication::translate("velmora::PgConnection", "只有管理员可以修改%1,这次修改没有保存。")
+                           .arg(what),
                  state);
         return false;
     }
-    setError(tr("数据库服务器 %1 出错:%2").arg(serverName(), reason), state);
+    setError(QCoreApplication::translate("velmora::PgConnection", "数据库服务器 %1 出错:%2").arg(serverName(), reason),
+             state);
     return false;
 }
 
@@ -374,13 +372,15 @@ bool PgConnection::query(const QString& sql, const QVariantList& values,
                          const std::function<bool(const PgRow&)>& eachRow)
 {
     if (!m_conn || m_lost) {
-        setError(tr("没有连接数据库服务器 %1").arg(serverName()));
+        setError(QCoreApplication::translate("velmora::PgConnection", "没有连接数据库服务器 %1").arg(serverName()));
         return false;
     }
     int placeholders = 0;
     const QByteArray text = numberedPlaceholders(sql, &placeholders);
     if (placeholders != values.size()) {
-        setError(tr("语句有 %1 个待填的值,给了 %2 个").arg(placeholders).arg(values.size()));
+        setError(QCoreApplication::translate("velmora::PgConnection", "语句有 %1 个待填的值,给了 %2 个")
+                     .arg(placeholders)
+                     .arg(values.size()));
         return false;
     }
     std::vector<QByteArray> texts;
@@ -398,7 +398,8 @@ bool PgConnection::query(const QString& sql, const QVariantList& values,
                            0)) {
         noteIfLost();
         if (!m_lost)
-            setError(tr("数据库服务器 %1 出错:%2").arg(serverName(), oneLine(PQerrorMessage(m_conn))));
+            setError(QCoreApplication::translate("velmora::PgConnection", "数据库服务器 %1 出错:%2")
+                         .arg(serverName(), oneLine(PQerrorMessage(m_conn))));
         return false;
     }
     // One row at a time, so that a long result is never held whole.
@@ -431,7 +432,7 @@ bool PgConnection::query(const QString& sql, const QVariantList& values,
 bool PgConnection::execute(const QString& sql, const QVariantList& values, qint64* affected)
 {
     if (!m_conn || m_lost) {
-        setError(tr("没有连接数据库服务器 %1").arg(serverName()));
+        setError(QCoreApplication::translate("velmora::PgConnection", "没有连接数据库服务器 %1").arg(serverName()));
         return false;
     }
     pg_result* result = nullptr;
@@ -442,7 +443,9 @@ bool PgConnection::execute(const QString& sql, const QVariantList& values, qint6
         int placeholders = 0;
         const QByteArray text = numberedPlaceholders(sql, &placeholders);
         if (placeholders != values.size()) {
-            setError(tr("语句有 %1 个待填的值,给了 %2 个").arg(placeholders).arg(values.size()));
+            setError(QCoreApplication::translate("velmora::PgConnection", "语句有 %1 个待填的值,给了 %2 个")
+                         .arg(placeholders)
+                         .arg(values.size()));
             return false;
         }
         std::vector<QByteArray> texts;
@@ -456,8 +459,8 @@ bool PgConnection::execute(const QString& sql, const QVariantList& values, qint6
                 pointers.push_back(texts.back().constData());
             }
         }
-        result = PQexecParams(m_conn, text.constData(), int(values.size()), nullptr, pointers.data(), nullptr,
-                              nullptr, 0);
+        result =
+            PQexecParams(m_conn, text.constData(), int(values.size()), nullptr, pointers.data(), nullptr, nullptr, 0);
     }
     if (result && affected)
         *affected = QByteArrayView(PQcmdTuples(result)).toLongLong();
@@ -518,7 +521,7 @@ bool PgConnection::copyIn(const QString& copyStatement, const std::function<bool
 bool PgConnection::startCopyIn(const QString& copyStatement)
 {
     if (!m_conn || m_lost) {
-        setError(tr("没有连接数据库服务器 %1").arg(serverName()));
+        setError(QCoreApplication::translate("velmora::PgConnection", "没有连接数据库服务器 %1").arg(serverName()));
         return false;
     }
     m_copyStatement = copyStatement;
@@ -534,7 +537,8 @@ bool PgConnection::putCopyData(QByteArrayView data)
         return true;
     noteIfLost();
     if (!m_lost)
-        setError(tr("数据库服务器 %1 出错:%2").arg(serverName(), oneLine(PQerrorMessage(m_conn))));
+        setError(QCoreApplication::translate("velmora::PgConnection", "数据库服务器 %1 出错:%2")
+                     .arg(serverName(), oneLine(PQerrorMessage(m_conn))));
     return false;
 }
 
@@ -558,7 +562,7 @@ bool PgConnection::finishCopyIn(const QString& giveUpReason)
 bool PgConnection::copyOut(const QString& copyStatement, const std::function<bool(QByteArrayView line)>& eachLine)
 {
     if (!m_conn || m_lost) {
-        setError(tr("没有连接数据库服务器 %1").arg(serverName()));
+        setError(QCoreApplication::translate("velmora::PgConnection", "没有连接数据库服务器 %1").arg(serverName()));
         return false;
     }
     if (!accept(PQexec(m_conn, copyStatement.toUtf8().constData()), PGRES_COPY_OUT, copyStatement))
@@ -585,7 +589,7 @@ bool PgConnection::copyOut(const QString& copyStatement, const std::function<boo
 bool PgConnection::listen(const QString& channel)
 {
     if (!m_conn || m_lost) {
-        setError(tr("没有连接数据库服务器 %1").arg(serverName()));
+        setError(QCoreApplication::translate("velmora::PgConnection", "没有连接数据库服务器 %1").arg(serverName()));
         return false;
     }
     const QByteArray name = channel.toUtf8();

@@ -18,16 +18,12 @@ namespace velmora {
 // One row of a server result, valid only during the call that gets it.
 class PgRow {
 public:
-    PgRow(pg_result* result, int row)
-        : m_result(result)
-        , m_row(row)
-    {
-    }
+    PgRow(pg_result* result, int row) : m_result(result), m_row(row) {}
     int columnCount() const;
     bool isNull(int column) const;
     // The value's text as the server sent it, without a copy.
     QByteArrayView bytes(int column) const;
-    QString text(int column) const; // NULL reads as an empty text
+    QString text(int column) const;  // NULL reads as an empty text
     qint64 number(int column) const; // NULL and a text that is no number read as 0
     // The value as a number for the server's integer types, else as a text;
     // an invalid QVariant for NULL.

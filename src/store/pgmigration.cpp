@@ -19,11 +19,6 @@ using namespace Qt::StringLiterals;
 namespace velmora {
 namespace {
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("velmora::Migration", text);
-}
-
 // A value as both sides can compare it: NULL, or the bytes of its text (an
 // integer as its decimal digits).
 struct Cell {
@@ -78,7 +73,8 @@ bool readFileRows(Database& file, const pgschema::TableShape& table,
         return true; // a file from before the table existed holds none of its rows
     sqlite3_stmt* query = file.statement(u"SELECT %1 FROM %2"_s.arg(columnList(table), table.name));
     if (!query) {
-        *error = tr("无法读取文件的表 %1:%2").arg(table.name, file.lastErrorText());
+        *error = QCoreApplication::translate("velmora::Migration", "无法读取文件的表 %1:%2")
+                     .arg(table.name, file.lastErrorText());
         return false;
     }
     std::vector<Cell> row(size_t(table.columns.size()));
@@ -99,7 +95,8 @@ bool readFileRows(Database& file, const pgschema::TableShape& table,
     }
     const bool ok = !going || step == SQLITE_DONE;
     if (!ok && error->isEmpty())
-        *error = tr("无法读取文件的表 %1:%2").arg(table.name, file.lastErrorText());
+        *error = QCoreApplication::translate("velmora::Migration", "无法读取文件的表 %1:%2")
+                     .arg(table.name, file.lastErrorText());
     file.releaseStatement(query);
     return ok;
 }
@@ -158,7 +155,7 @@ bool readServerRows(PgConnection& server, const pgschema::TableShape& table,
 
 QString serverTableError(PgConnection& server, const QString& table)
 {
-    return tr("服务器上的表 %1 出错:%2").arg(table, server.lastError());
+    return QCoreApplication::translate("velmora::Migration", "服务器上的表 %1 出错:%2").arg(table, server.lastError());
 }
 
 // Whether the server database has this version's tables; otherwise *error says why not.
@@ -170,11 +167,15 @@ bool isInitialised(PgConnection& server, QString* error)
         return false;
     }
     if (version == 0) {
-        *error = tr("服务器数据库 %1 还没有初始化,请先运行 velmora server init。服务器没有改动").arg(server.serverName());
+        *error = QCoreApplication::translate(
+                     "velmora::Migration", "服务器数据库 %1 还没有初始化,请先运行 velmora server init。服务器没有改动")
+                     .arg(server.serverName());
         return false;
     }
     if (version != pgschema::kServerSchemaVersion) {
-        *error = tr("服务器数据库 %1 的表不是这个版本的程序建立的,服务器没有改动").arg(server.serverName());
+        *error = QCoreApplication::translate("velmora::Migration",
+                                             "服务器数据库 %1 的表不是这个版本的程序建立的,服务器没有改动")
+                     .arg(server.serverName());
         return false;
     }
     return true;
@@ -187,8 +188,8 @@ bool isEmpty(PgConnection& server, QString* error)
     // The roster may hold init's sample name; every other table that people
     // fill must be empty.
     for (const pgschema::TableShape& table : pgschema::tables()) {
-        const bool filledByInit = table.name == schema::colorset || table.name == schema::otherss
-            || table.name == schema::passset || table.name == u"payrule" || table.name == u"payset";
+        const bool filledByInit = table.name == schema::colorset || table.name == schema::otherss ||
+                                  table.name == schema::passset || table.name == u"payrule" || table.name == u"payset";
         if (filledByInit)
             continue;
         const QVariant rows = server.queryValue(u"SELECT count(*) FROM %1"_s.arg(table.name));
@@ -198,7 +199,9 @@ bool isEmpty(PgConnection& server, QString* error)
         }
         const qint64 allowed = table.name == schema::namess ? 1 : 0;
         if (rows.toLongLong() > allowed) {
-            *error = tr("服务器数据库 %1 不是空的:表 %2 已有 %3 行。迁移只写入刚初始化的空数据库,服务器没有改动")
+            *error = QCoreApplication::translate(
+                         "velmora::Migration",
+                         "服务器数据库 %1 不是空的:表 %2 已有 %3 行。迁移只写入刚初始化的空数据库,服务器没有改动")
                          .arg(server.serverName(), table.name)
                          .arg(rows.toLongLong());
             return false;
@@ -272,7 +275,8 @@ MigrationResult copyFileToServer(Database& file, PgConnection& server)
         if (!readServerRows(server, table, [&](const PgRow&, const std::vector<Cell>& cells) { stored.add(cells); }))
             return abandon(serverTableError(server, table.name));
         if (stored.rows() != sent.rows() || stored.hex() != sent.hex())
-            return abandon(tr("表 %1 复制后核对不符(文件 %2 行,服务器 %3 行),服务器没有改动")
+            return abandon(QCoreApplication::translate("velmora::Migration",
+                                                       "表 %1 复制后核对不符(文件 %2 行,服务器 %3 行),服务器没有改动")
                                .arg(table.name)
                                .arg(sent.rows())
                                .arg(stored.rows()));
@@ -306,7 +310,8 @@ bool fillFile(PgConnection& server, Database& file, MigrationResult* result, QSt
 {
     for (auto it = pgschema::tables().crbegin(); it != pgschema::tables().crend(); ++it) {
         if (!runOnFile(file, u"DELETE FROM %1"_s.arg(it->name))) {
-            *error = tr("无法写入新文件的表 %1:%2").arg(it->name, file.lastErrorText());
+            *error = QCoreApplication::translate("velmora::Migration", "无法写入新文件的表 %1:%2")
+                         .arg(it->name, file.lastErrorText());
             return false;
         }
     }
@@ -333,7 +338,8 @@ bool fillFile(PgConnection& server, Database& file, MigrationResult* result, QSt
             return false;
         }
         if (!written) {
-            *error = tr("无法写入新文件的表 %1:%2").arg(table.name, file.lastErrorText());
+            *error = QCoreApplication::translate("velmora::Migration", "无法写入新文件的表 %1:%2")
+                         .arg(table.name, file.lastErrorText());
             return false;
         }
         if (table.numbered) {
@@ -344,13 +350,14 @@ bool fillFile(PgConnection& server, Database& file, MigrationResult* result, QSt
                 *error = serverTableError(server, table.name);
                 return false;
             }
-            if (used.toLongLong() > 0
-                && !(runOnFile(file, u"DELETE FROM sqlite_sequence WHERE name = ?"_s, {table.name})
-                     && runOnFile(file,
-                                  u"INSERT INTO sqlite_sequence (name, seq) VALUES "
-                                  u"(?, max(?, (SELECT coalesce(max(id), 0) FROM %1)))"_s.arg(table.name),
-                                  {table.name, used.toLongLong()}))) {
-                *error = tr("无法写入新文件的表 %1:%2").arg(table.name, file.lastErrorText());
+            if (used.toLongLong() > 0 &&
+                !(runOnFile(file, u"DELETE FROM sqlite_sequence WHERE name = ?"_s, {table.name}) &&
+                  runOnFile(file,
+                            u"INSERT INTO sqlite_sequence (name, seq) VALUES "
+                            u"(?, max(?, (SELECT coalesce(max(id), 0) FROM %1)))"_s.arg(table.name),
+                            {table.name, used.toLongLong()}))) {
+                *error = QCoreApplication::translate("velmora::Migration", "无法写入新文件的表 %1:%2")
+                             .arg(table.name, file.lastErrorText());
                 return false;
             }
         }
@@ -364,7 +371,10 @@ bool fillFile(PgConnection& server, Database& file, MigrationResult* result, QSt
                 error))
             return false;
         if (stored.rows() != sent.rows() || stored.hex() != sent.hex()) {
-            *error = tr("表 %1 复制后核对不符(服务器 %2 行,文件 %3 行)").arg(table.name).arg(sent.rows()).arg(stored.rows());
+            *error = QCoreApplication::translate("velmora::Migration", "表 %1 复制后核对不符(服务器 %2 行,文件 %3 行)")
+                         .arg(table.name)
+                         .arg(sent.rows())
+                         .arg(stored.rows());
             return false;
         }
         result->tables.append({table.name, sent.rows(), sent.hex()});
@@ -379,7 +389,8 @@ MigrationResult copyServerToFile(PgConnection& server, const QString& path, cons
 {
     const QString target = QFileInfo(path).absoluteFilePath();
     if (QFileInfo::exists(target))
-        return failed(tr("文件 %1 已经存在,没有覆盖它").arg(QDir::toNativeSeparators(target)));
+        return failed(QCoreApplication::translate("velmora::Migration", "文件 %1 已经存在,没有覆盖它")
+                          .arg(QDir::toNativeSeparators(target)));
     // One consistent snapshot of every table, however long the copy takes.
     if (!server.execute(u"BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"_s))
         return failed(server.lastError());
@@ -388,16 +399,18 @@ MigrationResult copyServerToFile(PgConnection& server, const QString& path, cons
         const QString error =
             version < 0 ? server.lastError()
             : version == 0
-                ? tr("服务器数据库 %1 里没有 Velmora 的表").arg(server.serverName())
-                : tr("服务器数据库 %1 的表不是这个版本的程序建立的").arg(server.serverName());
+                ? QCoreApplication::translate("velmora::Migration", "服务器数据库 %1 里没有 Velmora 的表")
+                      .arg(server.serverName())
+                : QCoreApplication::translate("velmora::Migration", "服务器数据库 %1 的表不是这个版本的程序建立的")
+                      .arg(server.serverName());
         server.rollback();
         return failed(error);
     }
 
     // Made under a name of its own beside the target, which it takes only once
     // it is whole and checked.
-    const QString partial = QFileInfo(target).absolutePath() + u"/."_s + QFileInfo(target).fileName()
-        + u".%1.partial"_s.arg(QCoreApplication::applicationPid());
+    const QString partial = QFileInfo(target).absolutePath() + u"/."_s + QFileInfo(target).fileName() +
+                            u".%1.partial"_s.arg(QCoreApplication::applicationPid());
     removeFileAndSides(partial);
     QString error;
     MigrationResult result;
@@ -406,8 +419,8 @@ MigrationResult copyServerToFile(PgConnection& server, const QString& path, cons
         Database file;
         QString reported;
         file.setErrorSink([&](const QString& message) { reported = message; });
-        ok = file.connect(partial, key, &error) && !file.isReadOnly()
-            && file.writeTransaction([&] { return fillFile(server, file, &result, &error); });
+        ok = file.connect(partial, key, &error) && !file.isReadOnly() &&
+             file.writeTransaction([&] { return fillFile(server, file, &result, &error); });
         if (!ok && error.isEmpty())
             error = reported;
         file.close();
@@ -415,11 +428,13 @@ MigrationResult copyServerToFile(PgConnection& server, const QString& path, cons
     server.rollback();
     if (ok && !QFile::rename(partial, target)) {
         ok = false;
-        error = tr("无法把新文件命名为 %1").arg(QDir::toNativeSeparators(target));
+        error = QCoreApplication::translate("velmora::Migration", "无法把新文件命名为 %1")
+                    .arg(QDir::toNativeSeparators(target));
     }
     if (!ok) {
         removeFileAndSides(partial);
-        return failed(tr("没有写出文件 %1:%2").arg(QDir::toNativeSeparators(target), error));
+        return failed(QCoreApplication::translate("velmora::Migration", "没有写出文件 %1:%2")
+                          .arg(QDir::toNativeSeparators(target), error));
     }
     removeFileAndSides(partial);
     result.ok = true;

@@ -9,11 +9,6 @@ using namespace Qt::StringLiterals;
 namespace velmora::pgschema {
 namespace {
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("velmora::PgConnection", text);
-}
-
 // Names compare as the file compares them: its NOCASE folds the letters A to Z
 // and nothing else, which is lower() under the "C" collation.
 QString folded(const QString& column)
@@ -156,8 +151,8 @@ int schemaVersion(PgConnection& connection)
         return -1;
     if (present.toLongLong() == 0)
         return 0;
-    const QVariant version = connection.queryValue(
-        u"SELECT CASE WHEN to_regclass('public.velmora_schema') IS NULL THEN -2 ELSE 0 END"_s);
+    const QVariant version =
+        connection.queryValue(u"SELECT CASE WHEN to_regclass('public.velmora_schema') IS NULL THEN -2 ELSE 0 END"_s);
     if (!version.isValid())
         return -1;
     if (version.toInt() == -2)
@@ -177,22 +172,27 @@ InitOutcome initialise(PgConnection& connection, const QString& adminPasswordHas
     const int version = schemaVersion(connection);
     if (version != 0) {
         *message = version < 0 ? connection.lastError()
-                               : tr("数据库 %1 里已经有 Velmora 的表,没有改动").arg(server);
+                               : QCoreApplication::translate("velmora::PgConnection",
+                                                             "数据库 %1 里已经有 Velmora 的表,没有改动")
+                                     .arg(server);
         connection.rollback();
         return version < 0 ? InitOutcome::Failed : InitOutcome::AlreadyThere;
     }
     for (const QString& statement : pgschema::createStatements(adminPasswordHash, texts)) {
         if (!connection.execute(statement)) {
-            *message = tr("无法在 %1 上建立 Velmora 的表,没有改动:%2").arg(server, connection.lastError());
+            *message = QCoreApplication::translate("velmora::PgConnection", "无法在 %1 上建立 Velmora 的表,没有改动:%2")
+                           .arg(server, connection.lastError());
             connection.rollback();
             return InitOutcome::Failed;
         }
     }
     if (!connection.commit()) {
-        *message = tr("无法在 %1 上建立 Velmora 的表,没有改动:%2").arg(server, connection.lastError());
+        *message = QCoreApplication::translate("velmora::PgConnection", "无法在 %1 上建立 Velmora 的表,没有改动:%2")
+                       .arg(server, connection.lastError());
         return InitOutcome::Failed;
     }
-    *message = tr("已在 %1 上建好 Velmora 的表和角色 %2、%3").arg(server, adminRole, clerkRole);
+    *message = QCoreApplication::translate("velmora::PgConnection", "已在 %1 上建好 Velmora 的表和角色 %2、%3")
+                   .arg(server, adminRole, clerkRole);
     return InitOutcome::Done;
 }
 

@@ -52,9 +52,10 @@ QByteArray fileBytes(const QString& path)
 }
 
 // Every table a file of the current version holds.
-const QStringList kFileTables = {u"colorset"_s, u"namess"_s,  u"otherss"_s,  u"passset"_s,         u"who"_s,
-                                 u"who_superseded"_s, u"paywage"_s, u"payrule"_s, u"payset"_s, u"holidays"_s,
-                                 u"holiday_imports"_s, u"holiday_import_days"_s, u"payrest"_s};
+const QStringList kFileTables = {u"colorset"_s, u"namess"_s,         u"otherss"_s,         u"passset"_s,
+                                 u"who"_s,      u"who_superseded"_s, u"paywage"_s,         u"payrule"_s,
+                                 u"payset"_s,   u"holidays"_s,       u"holiday_imports"_s, u"holiday_import_days"_s,
+                                 u"payrest"_s};
 
 // A table's rows as sorted lines, each value with its storage class, so that
 // NULL, an empty text and a number stay apart.
@@ -65,18 +66,17 @@ QStringList fileRows(const QString& path, const QString& table)
     if (!db.connectReadOnly(path, kTestDatabaseKey, &error))
         return {u"cannot open: "_s + error};
     sqlite3_stmt* query = nullptr;
-    if (sqlite3_prepare_v2(db.handle(), u"SELECT * FROM %1"_s.arg(table).toUtf8().constData(), -1, &query, nullptr)
-        != SQLITE_OK)
+    if (sqlite3_prepare_v2(db.handle(), u"SELECT * FROM %1"_s.arg(table).toUtf8().constData(), -1, &query, nullptr) !=
+        SQLITE_OK)
         return {u"cannot read: "_s + table};
     QStringList rows;
     while (sqlite3_step(query) == SQLITE_ROW) {
         QStringList values;
         for (int i = 0; i < sqlite3_column_count(query); ++i) {
             const int type = sqlite3_column_type(query, i);
-            values << (type == SQLITE_NULL
-                           ? u"NULL"_s
-                           : u"%1:%2"_s.arg(type).arg(
-                                 QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(query, i)))));
+            values << (type == SQLITE_NULL ? u"NULL"_s
+                                           : u"%1:%2"_s.arg(type).arg(QString::fromUtf8(
+                                                 reinterpret_cast<const char*>(sqlite3_column_text(query, i)))));
         }
         rows << values.join(u"|"_s);
     }
@@ -100,7 +100,8 @@ qint64 fileSequence(const QString& path, const QString& table)
 bool fillTrickyFile(TestDatabase& test)
 {
     const char* statements[] = {
-        "INSERT INTO namess (namelists) VALUES ('O''Brien'), ('x'' or ''1''=''1'), ('XIAO'), ('张' || char(9) || '三'), "
+        "INSERT INTO namess (namelists) VALUES ('O''Brien'), ('x'' or ''1''=''1'), ('XIAO'), ('张' || char(9) || "
+        "'三'), "
         "(NULL), ('')",
         "INSERT INTO who (myname, mydate, myinfo, beizhu, mytime) VALUES "
         "('O''Brien', '2024-02-29', '1', 'line one' || char(10) || 'line two', '2024-02-29 00:00:00'),"
@@ -243,9 +244,9 @@ private slots:
             << QStringList{u"server"_s, u"init"_s, u"--server"_s,
                            u"host=/nonexistent/pg port=5999 dbname=agency password=Hush-99"_s}
             << 1 << QStringList{u"/nonexistent/pg"_s, u"5999"_s, u"agency"_s};
-        QTest::newRow("not a conninfo")
-            << QStringList{u"server"_s, u"init"_s, u"--server"_s, u"nonsense password=Hush-99"_s} << 1
-            << QStringList{u"无法连接"_s};
+        QTest::newRow("not a conninfo") << QStringList{u"server"_s, u"init"_s, u"--server"_s,
+                                                       u"nonsense password=Hush-99"_s}
+                                        << 1 << QStringList{u"无法连接"_s};
     }
     void usageAndUnreachableServers()
     {
@@ -305,8 +306,7 @@ private slots:
                               << QString();
         QTest::newRow("roster") << u"INSERT INTO namess (namelists) VALUES ('O''Brien')"_s << QString();
         QTest::newRow("rename") << u"UPDATE namess SET namelists = 'x' WHERE id = 1"_s << QString();
-        QTest::newRow("legend") << u"UPDATE colorset SET biaoti = 'x' WHERE id = 1"_s
-                                << u"只有管理员可以修改图例"_s;
+        QTest::newRow("legend") << u"UPDATE colorset SET biaoti = 'x' WHERE id = 1"_s << u"只有管理员可以修改图例"_s;
         QTest::newRow("password") << u"UPDATE passset SET mypass = ''"_s << u"只有管理员可以修改管理员密码"_s;
         QTest::newRow("pay rule") << u"UPDATE payrule SET fixedfen = 5 WHERE status = 1"_s
                                   << u"只有管理员可以修改工资规则"_s;
@@ -454,9 +454,11 @@ private slots:
                          });
             QStringList state;
             for (const QString& table : tables)
-                state << table + u":"_s
-                        + server.queryValue(u"SELECT md5(string_agg(t::text, ',' ORDER BY t::text)) FROM %1 t"_s.arg(table))
-                              .toString();
+                state << table + u":"_s +
+                             server
+                                 .queryValue(
+                                     u"SELECT md5(string_agg(t::text, ',' ORDER BY t::text)) FROM %1 t"_s.arg(table))
+                                 .toString();
             return state;
         };
         const QStringList serverBefore = snapshot();
@@ -476,12 +478,11 @@ private slots:
         QTest::addColumn<int>("exitCode");
         QTest::newRow("nothing") << QStringList{u"migrate"_s} << 2;
         QTest::newRow("both ways") << QStringList{u"migrate"_s, u"--to-server"_s, u"dbname=x"_s, u"--to-file"_s,
-                                                   u"/tmp/velmora-never-made.dat"_s}
+                                                  u"/tmp/velmora-never-made.dat"_s}
                                    << 2;
         QTest::newRow("to file without server")
             << QStringList{u"migrate"_s, u"--to-file"_s, u"/tmp/velmora-never-made.dat"_s} << 2;
-        QTest::newRow("a stray argument") << QStringList{u"migrate"_s, u"--to-server"_s, u"dbname=x"_s, u"more"_s}
-                                          << 2;
+        QTest::newRow("a stray argument") << QStringList{u"migrate"_s, u"--to-server"_s, u"dbname=x"_s, u"more"_s} << 2;
         QTest::newRow("to file unreachable")
             << QStringList{u"migrate"_s, u"--to-file"_s, u"/tmp/velmora-never-made.dat"_s, u"--server"_s,
                            u"host=/nonexistent/pg dbname=x"_s}

@@ -20,8 +20,8 @@ private:
     {
         const QString name = u"t%1"_s.arg(++m_databases);
         QString error;
-        if (!m_server->createDatabase(name, &error)
-            || !m_server->runSql(name, u"CREATE TABLE people (id serial PRIMARY KEY, name text, note text)"_s, &error))
+        if (!m_server->createDatabase(name, &error) ||
+            !m_server->runSql(name, u"CREATE TABLE people (id serial PRIMARY KEY, name text, note text)"_s, &error))
             qWarning("%s", qPrintable(error));
         return m_server->conninfo(name);
     }
@@ -126,9 +126,9 @@ private slots:
         PgConnection connection;
         QString error;
         QVERIFY2(connection.open(freshDatabase(), &error), qPrintable(error));
-        QVERIFY2(connection.execute(u"INSERT INTO people (name, note) VALUES ('other', 'x'), (?, ?)"_s,
-                                    {name, u"n?"_s}),
-                 qPrintable(connection.lastError()));
+        QVERIFY2(
+            connection.execute(u"INSERT INTO people (name, note) VALUES ('other', 'x'), (?, ?)"_s, {name, u"n?"_s}),
+            qPrintable(connection.lastError()));
         // Only the row of exactly this value matches it.
         int rows = 0;
         QVariant readBack = u"unread"_s;

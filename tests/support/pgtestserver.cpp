@@ -37,8 +37,7 @@ bool handToPostgres(const QString& path, QString* problem)
 
 } // namespace
 
-PgTestServer::PgTestServer()
-    : m_dir(QDir::tempPath() + u"/velmora-pg-XXXXXX"_s)
+PgTestServer::PgTestServer() : m_dir(QDir::tempPath() + u"/velmora-pg-XXXXXX"_s)
 {
     if (!m_dir.isValid()) {
         m_problem = u"cannot make a temporary folder: "_s + m_dir.errorString();
@@ -61,8 +60,8 @@ PgTestServer::PgTestServer()
                             u"-c synchronous_commit=off -c full_page_writes=off"_s.arg(m_dir.path())
                                 .arg(port());
     if (!runTool(u"pg_ctl"_s,
-                 {u"-w"_s, u"-t"_s, u"60"_s, u"-D"_s, data, u"-l"_s, m_dir.path() + u"/server.log"_s, u"-o"_s,
-                  options, u"start"_s},
+                 {u"-w"_s, u"-t"_s, u"60"_s, u"-D"_s, data, u"-l"_s, m_dir.path() + u"/server.log"_s, u"-o"_s, options,
+                  u"start"_s},
                  &output)) {
         m_problem = u"pg_ctl start failed: "_s + output + u"\n"_s + log();
         return;
@@ -113,8 +112,8 @@ bool PgTestServer::runSql(const QString& database, const QString& sql, QString* 
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(kBinFolder + u"psql"_s, {u"-X"_s, u"-q"_s, u"-v"_s, u"ON_ERROR_STOP=1"_s, u"-d"_s,
-                                           conninfo(database), u"-c"_s, sql});
+    process.start(kBinFolder + u"psql"_s,
+                  {u"-X"_s, u"-q"_s, u"-v"_s, u"ON_ERROR_STOP=1"_s, u"-d"_s, conninfo(database), u"-c"_s, sql});
     const bool finished = process.waitForStarted() && process.waitForFinished(60000);
     const QString output = QString::fromUtf8(process.readAll());
     if (!finished || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
