@@ -1930,11 +1930,11 @@ If this file is really damaged, rename it or move it away first, then restore.</
     </message>
     <message>
         <source>init 在服务器的空数据库里建立 Velmora 的表和角色</source>
-        <translation>init makes Velmora's tables and roles in an empty server database</translation>
+        <translation>init makes Velmora&apos;s tables and roles in an empty server database</translation>
     </message>
     <message>
         <source>PostgreSQL 服务器的连接串(service=名称、postgresql://… 或 键=值);密码放在 ~/.pgpass</source>
-        <translation>the PostgreSQL server's connection string (service=NAME, postgresql://… or key=value); passwords go in ~/.pgpass</translation>
+        <translation>the PostgreSQL server&apos;s connection string (service=NAME, postgresql://… or key=value); passwords go in ~/.pgpass</translation>
     </message>
     <message>
         <source>用法: velmora server init --server CONNINFO</source>
@@ -1950,7 +1950,7 @@ If this file is really damaged, rename it or move it away first, then restore.</
     </message>
     <message>
         <source>已把 %1 复制到服务器 %2,每个表的行数和校验都一致</source>
-        <translation>Copied %1 to the server %2; every table's row count and checksum agree</translation>
+        <translation>Copied %1 to the server %2; every table&apos;s row count and checksum agree</translation>
     </message>
     <message>
         <source>迁移不能写到标准输出,请给出文件名</source>
@@ -1958,7 +1958,7 @@ If this file is really damaged, rename it or move it away first, then restore.</
     </message>
     <message>
         <source>已把服务器 %1 的数据写成文件 %2,每个表的行数和校验都一致</source>
-        <translation>Wrote the server %1 into the file %2; every table's row count and checksum agree</translation>
+        <translation>Wrote the server %1 into the file %2; every table&apos;s row count and checksum agree</translation>
     </message>
     <message>
         <source>把数据库文件复制到这个已初始化的空服务器数据库(连接串)</source>
@@ -1983,6 +1983,10 @@ If this file is really damaged, rename it or move it away first, then restore.</
     <message>
         <source>在 PostgreSQL 服务器上建立共用的数据库</source>
         <translation>Set up the shared database on a PostgreSQL server</translation>
+    </message>
+    <message>
+        <source>文件 %1 是旧版本的格式,请先用程序打开它一次(程序会把它升级),再迁移</source>
+        <translation>The file %1 is in an earlier version's format; open it once with the program (which brings it up to date), then migrate it</translation>
     </message>
 </context>
 <context>
@@ -2539,11 +2543,11 @@ Add them to the list and import?</translation>
     <name>velmora::Migration</name>
     <message>
         <source>无法读取文件的表 %1:%2</source>
-        <translation>Cannot read the file's table %1: %2</translation>
+        <translation>Cannot read the file&apos;s table %1: %2</translation>
     </message>
     <message>
         <source>服务器上的表 %1 出错:%2</source>
-        <translation>The server's table %1 failed: %2</translation>
+        <translation>The server&apos;s table %1 failed: %2</translation>
     </message>
     <message>
         <source>服务器数据库 %1 还没有初始化,请先运行 velmora server init。服务器没有改动</source>
@@ -2563,7 +2567,7 @@ Add them to the list and import?</translation>
     </message>
     <message>
         <source>无法写入新文件的表 %1:%2</source>
-        <translation>Cannot write the new file's table %1: %2</translation>
+        <translation>Cannot write the new file&apos;s table %1: %2</translation>
     </message>
     <message>
         <source>表 %1 复制后核对不符(服务器 %2 行,文件 %3 行)</source>
@@ -2937,7 +2941,7 @@ Add them to the list and import?</translation>
     </message>
     <message>
         <source>图例(考勤状态的颜色和文字)</source>
-        <translation>the legend (the statuses' colours and texts)</translation>
+        <translation>the legend (the statuses&apos; colours and texts)</translation>
     </message>
     <message>
         <source>管理员密码</source>
@@ -3001,11 +3005,11 @@ Add them to the list and import?</translation>
     </message>
     <message>
         <source>无法在 %1 上建立 Velmora 的表,没有改动:%2</source>
-        <translation>Cannot make Velmora's tables on %1; nothing was changed: %2</translation>
+        <translation>Cannot make Velmora&apos;s tables on %1; nothing was changed: %2</translation>
     </message>
     <message>
         <source>已在 %1 上建好 Velmora 的表和角色 %2、%3</source>
-        <translation>Made Velmora's tables and the roles %2 and %3 on %1</translation>
+        <translation>Made Velmora&apos;s tables and the roles %2 and %3 on %1</translation>
     </message>
 </context>
 <context>

@@ -77,6 +77,13 @@ int migrateToServer(const QCommandLineParser& parser, CommandContext& context)
     int code = ExitSuccess;
     if (!openDatabase(parser, context, DatabaseAccess::ReadOnly, file, &code))
         return code;
+    // A file of an earlier version may hold what the server's keys refuse (two
+    // records of one day); the program brings it up to date when it opens it.
+    if (file.lacksSchemaSteps())
+        return fail(console, ExitFailure,
+                    QCoreApplication::translate("velmora::CommandLine",
+                                                "文件 %1 是旧版本的格式,请先用程序打开它一次(程序会把它升级),再迁移")
+                        .arg(QDir::toNativeSeparators(file.filePath())));
     PgConnection server;
     QString error;
     if (!server.open(parser.value(u"to-server"_s), &error))

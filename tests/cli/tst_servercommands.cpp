@@ -375,9 +375,13 @@ private slots:
         test.db.close();
         const QByteArray before = fileBytes(source);
         QVERIFY(!before.isEmpty());
-        const QString conninfo = m_server->conninfo(initialisedDatabase());
+        const QString database = initialisedDatabase();
+        const QString conninfo = m_server->conninfo(database);
+        // An administrator's role moves the file up; a clerk's may read it all back.
+        const QString admin = m_server->conninfo(database, loginRole(u"velmora_admin"_s));
+        const QString clerk = m_server->conninfo(database, loginRole(u"velmora_clerk"_s));
 
-        const ProgramRun up = runProgram({u"migrate"_s, u"--to-server"_s, conninfo, u"--database"_s, source});
+        const ProgramRun up = runProgram({u"migrate"_s, u"--to-server"_s, admin, u"--database"_s, source});
         QVERIFY2(up.exitCode == 0, qPrintable(up.err));
         for (const QString& table : kFileTables)
             QVERIFY2(up.out.contains(table + u'\t'), qPrintable(up.out));
@@ -399,7 +403,7 @@ private slots:
         const QString folder = test.folders.root() + u"copy"_s;
         const QString copy = folder + u"/Velmora.dat"_s;
         QVERIFY(QDir().mkpath(folder));
-        const ProgramRun down = runProgram({u"migrate"_s, u"--to-file"_s, copy, u"--server"_s, conninfo});
+        const ProgramRun down = runProgram({u"migrate"_s, u"--to-file"_s, copy, u"--server"_s, clerk});
         QVERIFY2(down.exitCode == 0, qPrintable(down.err));
         // Nothing but the new file is left beside it.
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{u"Velmora.dat"_s});
@@ -421,19 +425,26 @@ private slots:
     void aServerThatIsNotEmptyIsRefusedUnchanged_data()
     {
         QTest::addColumn<QString>("prepare");
+        QTest::addColumn<bool>("oldFile");
         QTest::addColumn<QString>("refusal");
         QTest::newRow("a record") << u"INSERT INTO who (myname, mydate, myinfo) VALUES ('李四', '2024-01-01', '1')"_s
-                                  << u"不是空的"_s;
-        QTest::newRow("a second name") << u"INSERT INTO namess (namelists) VALUES ('李四')"_s << u"不是空的"_s;
-        QTest::newRow("a holiday") << u"INSERT INTO holidays (mydate) VALUES ('2024-01-01')"_s << u"不是空的"_s;
-        QTest::newRow("not initialised") << QString() << u"还没有初始化"_s;
+                                  << false << u"不是空的"_s;
+        QTest::newRow("a second name") << u"INSERT INTO namess (namelists) VALUES ('李四')"_s << false
+                                       << u"不是空的"_s;
+        QTest::newRow("a holiday") << u"INSERT INTO holidays (mydate) VALUES ('2024-01-01')"_s << false
+                                   << u"不是空的"_s;
+        QTest::newRow("not initialised") << QString() << false << u"还没有初始化"_s;
+        QTest::newRow("a file of an earlier version") << u"SELECT 1"_s << true << u"旧版本"_s;
     }
     void aServerThatIsNotEmptyIsRefusedUnchanged()
     {
         QFETCH(QString, prepare);
+        QFETCH(bool, oldFile);
         QFETCH(QString, refusal);
         TestDatabase test;
         QVERIFY(fillTrickyFile(test));
+        if (oldFile)
+            QVERIFY(test.exec("PRAGMA user_version = 3"));
         const QString source = test.folders.databasePath();
         test.db.close();
         const QByteArray before = fileBytes(source);
@@ -467,7 +478,7 @@ private slots:
         const ProgramRun run =
             runProgram({u"migrate"_s, u"--to-server"_s, m_server->conninfo(database), u"--database"_s, source});
         QCOMPARE(run.exitCode, 1);
-        QVERIFY2(run.err.contains(refusal) && run.err.contains(database), qPrintable(run.err));
+        QVERIFY2(run.err.contains(refusal) && run.err.contains(oldFile ? source : database), qPrintable(run.err));
         QCOMPARE(snapshot(), serverBefore);
         QCOMPARE(fileBytes(source), before);
     }
