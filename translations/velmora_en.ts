@@ -1986,7 +1986,7 @@ If this file is really damaged, rename it or move it away first, then restore.</
     </message>
     <message>
         <source>文件 %1 是旧版本的格式,请先用程序打开它一次(程序会把它升级),再迁移</source>
-        <translation>The file %1 is in an earlier version's format; open it once with the program (which brings it up to date), then migrate it</translation>
+        <translation>The file %1 is in an earlier version&apos;s format; open it once with the program (which brings it up to date), then migrate it</translation>
     </message>
 </context>
 <context>
@@ -2562,10 +2562,6 @@ Add them to the list and import?</translation>
         <translation>The server database %1 is not empty: table %2 already holds %3 rows. A migration only writes into a newly initialised, empty database; the server was not changed</translation>
     </message>
     <message>
-        <source>表 %1 复制后核对不符(文件 %2 行,服务器 %3 行),服务器没有改动</source>
-        <translation>Table %1 did not match after copying (file %2 rows, server %3 rows); the server was not changed</translation>
-    </message>
-    <message>
         <source>无法写入新文件的表 %1:%2</source>
         <translation>Cannot write the new file&apos;s table %1: %2</translation>
     </message>
@@ -2592,6 +2588,10 @@ Add them to the list and import?</translation>
     <message>
         <source>没有写出文件 %1:%2</source>
         <translation>The file %1 was not written: %2</translation>
+    </message>
+    <message>
+        <source>服务器 %1 上的表 %2 复制后核对不符(文件 %3 行,服务器 %4 行),服务器没有改动</source>
+        <translation>The table %2 on the server %1 did not match after copying (file %3 rows, server %4 rows); the server was not changed</translation>
     </message>
 </context>
 <context>

@@ -276,8 +276,9 @@ MigrationResult copyFileToServer(Database& file, PgConnection& server)
             return abandon(serverTableError(server, table.name));
         if (stored.rows() != sent.rows() || stored.hex() != sent.hex())
             return abandon(QCoreApplication::translate("velmora::Migration",
-                                                       "表 %1 复制后核对不符(文件 %2 行,服务器 %3 行),服务器没有改动")
-                               .arg(table.name)
+                                                       "服务器 %1 上的表 %2 复制后核对不符(文件 %3 行,服务器 %4 行),"
+                                                       "服务器没有改动")
+                               .arg(server.serverName(), table.name)
                                .arg(sent.rows())
                                .arg(stored.rows()));
         if (table.numbered) {

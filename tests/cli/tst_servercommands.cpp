@@ -429,11 +429,17 @@ private slots:
         QTest::addColumn<QString>("refusal");
         QTest::newRow("a record") << u"INSERT INTO who (myname, mydate, myinfo) VALUES ('李四', '2024-01-01', '1')"_s
                                   << false << u"不是空的"_s;
-        QTest::newRow("a second name") << u"INSERT INTO namess (namelists) VALUES ('李四')"_s << false
-                                       << u"不是空的"_s;
+        QTest::newRow("a second name") << u"INSERT INTO namess (namelists) VALUES ('李四')"_s << false << u"不是空的"_s;
         QTest::newRow("a holiday") << u"INSERT INTO holidays (mydate) VALUES ('2024-01-01')"_s << false
                                    << u"不是空的"_s;
         QTest::newRow("not initialised") << QString() << false << u"还没有初始化"_s;
+        // Something on the server changes rows as they arrive: the check before
+        // the commit finds the difference.
+        QTest::newRow("rows changed on arrival")
+            << u"CREATE FUNCTION shout() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+               u"NEW.beizhu := upper(NEW.beizhu); RETURN NEW; END $$; "
+               u"CREATE TRIGGER shout BEFORE INSERT ON who FOR EACH ROW EXECUTE FUNCTION shout()"_s
+            << false << u"核对不符"_s;
         QTest::newRow("a file of an earlier version") << u"SELECT 1"_s << true << u"旧版本"_s;
     }
     void aServerThatIsNotEmptyIsRefusedUnchanged()
