@@ -3011,6 +3011,10 @@ Add them to the list and import?</translation>
         <source>已在 %1 上建好 Velmora 的表和角色 %2、%3</source>
         <translation>Made Velmora&apos;s tables and the roles %2 and %3 on %1</translation>
     </message>
+    <message>
+        <source>数据库服务器 %1 上的这次修改已撤销:其中一条语句失败了</source>
+        <translation>This change on the database server %1 was undone: one of its statements failed</translation>
+    </message>
 </context>
 <context>
     <name>velmora::QtDialogs</name>

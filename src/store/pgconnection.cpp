@@ -19,7 +19,7 @@ constexpr Oid kInt4 = 23;
 // libpq's messages end in a newline and may run over several lines.
 QString oneLine(const char* message)
 {
-    return QString::fromUtf8(message).trimmed().replace(u'\n', u' ');
+    return QString::fromUtf8(message).simplified();
 }
 
 // The password a connection string holds, written as key=value or in a URI,
@@ -264,7 +264,10 @@ bool PgConnection::connectNow(QString* error)
         PQfinish(m_conn);
     m_conn = PQconnectdb(m_conninfo.toUtf8().constData());
     if (!m_conn || PQstatus(m_conn) != CONNECTION_OK) {
-        const QString server = m_conn && PQhost(m_conn) ? serverName() : describeServer(m_conninfo);
+        // A string that failed before a host was chosen (an unknown service) is
+        // named as written.
+        const char* host = m_conn ? PQhost(m_conn) : nullptr;
+        const QString server = host && *host ? serverName() : describeServer(m_conninfo);
         const QString reason =
             m_conn ? oneLine(PQerrorMessage(m_conn)) : QCoreApplication::translate("velmora::PgConnection", "内存不足");
         setError(QCoreApplication::translate("velmora::PgConnection", "无法连接数据库服务器 %1:%2")
@@ -492,7 +495,24 @@ bool PgConnection::begin()
 
 bool PgConnection::commit()
 {
-    return execute(u"COMMIT"_s);
+    if (!m_conn || m_lost) {
+        setError(QCoreApplication::translate("velmora::PgConnection", "没有连接数据库服务器 %1").arg(serverName()));
+        return false;
+    }
+    // The server answers COMMIT of a transaction that a failed statement
+    // spoiled with "ROLLBACK", and no error: that is no commit.
+    pg_result* result = PQexec(m_conn, "COMMIT");
+    if (result && PQresultStatus(result) == PGRES_COMMAND_OK && qstrcmp(PQcmdStatus(result), "ROLLBACK") == 0) {
+        PQclear(result);
+        setError(QCoreApplication::translate("velmora::PgConnection",
+                                             "数据库服务器 %1 上的这次修改已撤销:其中一条语句失败了")
+                     .arg(serverName()),
+                 u"25P02"_s);
+        return false;
+    }
+    const bool ok = accept(result, PGRES_COMMAND_OK, u"COMMIT"_s);
+    readNotifications();
+    return ok;
 }
 
 bool PgConnection::rollback()

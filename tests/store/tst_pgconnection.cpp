@@ -82,6 +82,8 @@ private slots:
         QTest::newRow("password in a uri")
             << u"postgresql://clerk:Hush-4712@%2Fnonexistent%2Fvelmora-sock:6544/velmora"_s
             << QStringList{u"/nonexistent/velmora-sock"_s, u"6544"_s, u"velmora"_s} << u"Hush-4712"_s;
+        QTest::newRow("unknown service") << u"service=velmora-no-such-service"_s
+                                         << QStringList{u"service=velmora-no-such-service"_s} << QString();
         QTest::newRow("unparsable") << u"host=/nonexistent password=Hush-4713 bogus"_s << QStringList{}
                                     << u"Hush-4713"_s;
     }
@@ -95,6 +97,8 @@ private slots:
         QVERIFY(!connection.open(conninfo, &error));
         QVERIFY(!connection.isOpen());
         QVERIFY2(error.startsWith(u"无法连接数据库服务器"_s), qPrintable(error));
+        // One line, whatever libpq's message looked like.
+        QVERIFY2(!error.contains(u'\n') && !error.contains(u'\t'), qPrintable(error));
         for (const QString& part : named)
             QVERIFY2(error.contains(part), qPrintable(error));
         if (!secret.isEmpty())
@@ -196,6 +200,20 @@ private slots:
         QVERIFY(connection.rollback());
         QVERIFY(!connection.inTransaction());
         QCOMPARE(count(connection, u"SELECT count(*) FROM people"_s), 5);
+    }
+
+    void aSpoiledTransactionIsNoCommit()
+    {
+        PgConnection connection;
+        QString error;
+        QVERIFY2(connection.open(freshDatabase(), &error), qPrintable(error));
+        QVERIFY(connection.begin());
+        QVERIFY(connection.execute(u"INSERT INTO people (name) VALUES (?)"_s, {u"kept?"_s}));
+        QVERIFY(!connection.execute(u"INSERT INTO people (id) VALUES (?)"_s, {u"not a number"_s}));
+        QVERIFY(!connection.commit());
+        QVERIFY(!connection.inTransaction());
+        QVERIFY2(connection.lastError().contains(m_server->socketFolder()), qPrintable(connection.lastError()));
+        QCOMPARE(count(connection, u"SELECT count(*) FROM people"_s), 0);
     }
 
     void aFailedStatementSaysWhy()
