@@ -159,7 +159,6 @@ bool verifySchema(sqlite3* db, QString* problem)
     return true;
 }
 
-
 // The engine's quick check of every page of the file as it reads with its "-wal".
 bool quickCheck(sqlite3* db, QString* problem)
 {

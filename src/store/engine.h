@@ -90,6 +90,9 @@ public:
     // the columns of the unique key the row is found by.
     virtual QString insertOrReplaceSql(const QString& table, const QStringList& columns, const QStringList& key,
                                        const QStringList& values) const = 0;
+    // The condition that the column holds something else than the bound value,
+    // byte for byte, where NULL differs from every text and equals NULL.
+    virtual QString differsFromBoundSql(const QString& column) const = 0;
     // The same with every value bound.
     QString insertOrReplaceSql(const QString& table, const QStringList& columns, const QStringList& key) const
     {

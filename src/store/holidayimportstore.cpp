@@ -52,8 +52,8 @@ qint64 HolidayImportStore::record(const QString& source, const QDateTime& import
         m_database.reportError(m_database.lastErrorText());
         return 0;
     }
-    const QString claim = m_database.engine()->insertOrReplaceSql(u"holiday_import_days"_s,
-                                                                  {u"mydate"_s, u"import_id"_s}, {u"mydate"_s});
+    const QString claim =
+        m_database.engine()->insertOrReplaceSql(u"holiday_import_days"_s, {u"mydate"_s, u"import_id"_s}, {u"mydate"_s});
     for (const QDate& date : dates) {
         if (!run(claim, {date.toString(kDateFormat), id}))
             return 0;
@@ -81,8 +81,8 @@ QList<HolidayImport> HolidayImportStore::imports() const
         u"SELECT i.id, i.source, i.imported_at, count(d.mydate) FROM holiday_imports i "
         u"JOIN holiday_import_days d ON d.import_id = i.id GROUP BY i.id, i.source, i.imported_at ORDER BY i.id DESC"_s,
         {}, [&](const EngineRow& row) {
-            list.append({row.number(0), row.text(1),
-                         QDateTime::fromString(row.text(2), u"yyyy-MM-dd HH:mm:ss"_s), int(row.number(3))});
+            list.append({row.number(0), row.text(1), QDateTime::fromString(row.text(2), u"yyyy-MM-dd HH:mm:ss"_s),
+                         int(row.number(3))});
             return true;
         });
     if (!read)
@@ -95,12 +95,12 @@ QList<QDate> HolidayImportStore::datesOf(qint64 importId) const
     QList<QDate> dates;
     if (!tablesExist())
         return dates;
-    const bool read = m_database.engine()->query(
-        u"SELECT mydate FROM holiday_import_days WHERE import_id = ? ORDER BY mydate"_s, {importId},
-        [&](const EngineRow& row) {
-            dates.append(QDate::fromString(row.text(0), kDateFormat));
-            return true;
-        });
+    const bool read =
+        m_database.engine()->query(u"SELECT mydate FROM holiday_import_days WHERE import_id = ? ORDER BY mydate"_s,
+                                   {importId}, [&](const EngineRow& row) {
+                                       dates.append(QDate::fromString(row.text(0), kDateFormat));
+                                       return true;
+                                   });
     if (!read)
         m_database.reportError(m_database.lastErrorText());
     return dates;

@@ -45,9 +45,10 @@ QList<HolidayRow> readHolidayRows(Database& database)
 bool writeHolidayRow(Database& database, const HolidayRow& row)
 {
     return database.writeTransaction([&] {
-        return runStatement(database,
-                            {kTable, database.engine()->insertOrReplaceSql(kTable, {u"mydate"_s, u"kind"_s, u"name"_s}, {u"mydate"_s}),
-                             {row.date, row.kind, row.name.isEmpty() ? QVariant() : QVariant(row.name)}});
+        return runStatement(database, {kTable,
+                                       database.engine()->insertOrReplaceSql(
+                                           kTable, {u"mydate"_s, u"kind"_s, u"name"_s}, {u"mydate"_s}),
+                                       {row.date, row.kind, row.name.isEmpty() ? QVariant() : QVariant(row.name)}});
     });
 }
 

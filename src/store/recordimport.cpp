@@ -38,8 +38,8 @@ bool isBlank(const QString& status, const QString& note)
 
 void reportFailure(Database& database)
 {
-    database.reportError(QCoreApplication::translate("RecordImport", "导入失败,没有写入任何记录:%1")
-                             .arg(database.lastErrorText()));
+    database.reportError(
+        QCoreApplication::translate("RecordImport", "导入失败,没有写入任何记录:%1").arg(database.lastErrorText()));
 }
 
 bool insertDay(Database& database, const ImportedDay& day, qint64* id)
@@ -126,14 +126,14 @@ ImportedDayResult DayImportWriter::put(const ImportedDay& day)
     qint64 id = 0;
     QString status;
     QString note;
-    const bool read = m_database.engine()->query(kFindDay, {textValue(day.name), textValue(day.dayKey)},
-                                                 [&](const EngineRow& row) {
-                                                     found = true;
-                                                     id = row.number(0);
-                                                     status = row.text(1);
-                                                     note = row.text(2);
-                                                     return false;
-                                                 });
+    const bool read =
+        m_database.engine()->query(kFindDay, {textValue(day.name), textValue(day.dayKey)}, [&](const EngineRow& row) {
+            found = true;
+            id = row.number(0);
+            status = row.text(1);
+            note = row.text(2);
+            return false;
+        });
     if (!read) {
         reportFailure(m_database);
         return ImportedDayResult::Failed;

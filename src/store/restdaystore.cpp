@@ -102,9 +102,9 @@ bool writeUnusedRestPay(Database& database, qint64 hundredths)
 {
     if (hundredths < 0 || hundredths > kMaxUnusedRestPay || !tableExists(database, u"payset"_s))
         return false;
-    return database.engine()->execute(
-        database.engine()->insertOrReplaceSql(u"payset"_s, {u"mykey"_s, u"myvalue"_s}, {u"mykey"_s}, {u"'restpay'"_s, u"?"_s}),
-        {hundredths});
+    return database.engine()->execute(database.engine()->insertOrReplaceSql(u"payset"_s, {u"mykey"_s, u"myvalue"_s},
+                                                                            {u"mykey"_s}, {u"'restpay'"_s, u"?"_s}),
+                                      {hundredths});
 }
 
 } // namespace velmora

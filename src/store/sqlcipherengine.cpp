@@ -215,15 +215,12 @@ bool SqlCipherEngine::query(const QString& sql, const QVariantList& params, cons
     return true;
 }
 
-bool SqlCipherEngine::execute(const QString& sql, const QVariantList& params, qint64* changedRows,
-                              qint64* insertedId)
+bool SqlCipherEngine::execute(const QString& sql, const QVariantList& params, qint64* changedRows, qint64* insertedId)
 {
     sqlite3_stmt* stmt = prepared(sql, params);
     if (!stmt)
         return false;
-    // A statement that also returns rows (a pragma) has done its work at its first row.
-    const int rc = sqlite3_step(stmt);
-    if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+    if (sqlite3_step(stmt) != SQLITE_DONE)
         return fail(stmt);
     releaseStatement(stmt);
     if (changedRows)
@@ -332,6 +329,12 @@ QString SqlCipherEngine::insertOrReplaceSql(const QString& table, const QStringL
 {
     // The engine finds the row of the same key by the table's own unique key.
     return u"INSERT OR REPLACE INTO %1 (%2) VALUES (%3)"_s.arg(table, columns.join(u", "_s), values.join(u", "_s));
+}
+
+QString SqlCipherEngine::differsFromBoundSql(const QString& column) const
+{
+    // The column's own NOCASE would take a name in another letter case for the same.
+    return u"%1 IS NOT ? COLLATE BINARY"_s.arg(column);
 }
 
 } // namespace velmora

@@ -53,6 +53,7 @@ public:
     {
         return m_target.insertOrReplaceSql(table, columns, key, values);
     }
+    QString differsFromBoundSql(const QString& column) const override { return m_target.differsFromBoundSql(column); }
 
     QStringList texts;
     int transactions = 0;
@@ -113,12 +114,10 @@ private slots:
                                       << QVariant(qint64(-42));
         QTest::newRow("Chinese text") << QVariant(u"小张"_s) << false << u"小张"_s.toUtf8() << u"小张"_s
                                       << QVariant(u"小张"_s);
-        QTest::newRow("UTF-8 bytes are text") << QVariant(QByteArray("2012/05/07")) << false
-                                              << QByteArray("2012/05/07") << u"2012/05/07"_s
-                                              << QVariant(u"2012/05/07"_s);
-        QTest::newRow("quote stays a value") << QVariant(u"x' OR '1'='1"_s) << false
-                                             << QByteArray("x' OR '1'='1") << u"x' OR '1'='1"_s
-                                             << QVariant(u"x' OR '1'='1"_s);
+        QTest::newRow("UTF-8 bytes are text") << QVariant(QByteArray("2012/05/07")) << false << QByteArray("2012/05/07")
+                                              << u"2012/05/07"_s << QVariant(u"2012/05/07"_s);
+        QTest::newRow("quote stays a value") << QVariant(u"x' OR '1'='1"_s) << false << QByteArray("x' OR '1'='1")
+                                             << u"x' OR '1'='1"_s << QVariant(u"x' OR '1'='1"_s);
     }
 
     void boundValuesReadBackThroughEveryAccessor()
@@ -238,10 +237,12 @@ private slots:
         TestDatabase t;
         QVERIFY(t.db.engine()->executeOnce(u"CREATE TABLE probe (v)"_s));
         const bool committed = t.db.writeTransaction([&] {
-            if (!t.db.engine()->inTransaction() || !runStatement(t.db, {u"probe"_s, u"INSERT INTO probe VALUES (1)"_s, {}}))
+            if (!t.db.engine()->inTransaction() ||
+                !runStatement(t.db, {u"probe"_s, u"INSERT INTO probe VALUES (1)"_s, {}}))
                 return false;
-            const bool inner = t.db.writeTransaction(
-                [&] { return runStatement(t.db, {u"probe"_s, u"INSERT INTO probe VALUES (2)"_s, {}}); });
+            const bool inner = t.db.writeTransaction([&] {
+                return runStatement(t.db, {u"probe"_s, u"INSERT INTO probe VALUES (2)"_s, {}});
+            });
             return inner && outerCommits;
         });
         QCOMPARE(committed, outerCommits);
@@ -264,6 +265,39 @@ private slots:
             return true;
         }));
         QCOMPARE(stored, (QMap<QString, qint64>{{u"a"_s, 3}, {u"b"_s, 2}}));
+    }
+
+    void aValueDiffersByteForByte_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QVariant>("bound");
+        QTest::addColumn<bool>("differs");
+        QTest::newRow("same text") << QVariant(u"xiao"_s) << QVariant(u"xiao"_s) << false;
+        QTest::newRow("other letter case") << QVariant(u"xiao"_s) << QVariant(u"XIAO"_s) << true;
+        QTest::newRow("other text") << QVariant(u"小张"_s) << QVariant(u"小李"_s) << true;
+        QTest::newRow("NULL and NULL") << QVariant() << QVariant() << false;
+        QTest::newRow("NULL and a text") << QVariant() << QVariant(u"0"_s) << true;
+        QTest::newRow("a text and NULL") << QVariant(u"0"_s) << QVariant() << true;
+    }
+
+    void aValueDiffersByteForByte()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(QVariant, bound);
+        TestDatabase t;
+        Engine& engine = *t.db.engine();
+        // A column that compares without letter case, as the names do.
+        QVERIFY(engine.executeOnce(u"CREATE TABLE probe (v TEXT COLLATE NOCASE)"_s));
+        QVERIFY(engine.execute(u"INSERT INTO probe (v) VALUES (?)"_s, {stored}));
+        qint64 matching = -1;
+        QVERIFY2(engine.query(u"SELECT count(*) FROM probe WHERE %1"_s.arg(engine.differsFromBoundSql(u"v"_s)), {bound},
+                              [&](const EngineRow& row) {
+                                  matching = row.number(0);
+                                  return false;
+                              }),
+                 qPrintable(engine.lastErrorText()));
+        QFETCH(bool, differs);
+        QCOMPARE(matching, differs ? 1 : 0);
     }
 
     // A second engine is given to a Database, and the store's functions read and
@@ -289,8 +323,8 @@ private slots:
         QVERIFY(addTestRecord(t.db, u"小张"_s, u"2012/05/07"_s, u"3"_s));
         seen.texts.clear();
         QStringList days;
-        QVERIFY(readTexts(other, {u"who"_s, u"SELECT mydate FROM who WHERE myname = ?"_s, {u"小张"_s}},
-                          {u"mydate"_s}, [&](const QStringList& texts) { days << texts.at(0); }));
+        QVERIFY(readTexts(other, {u"who"_s, u"SELECT mydate FROM who WHERE myname = ?"_s, {u"小张"_s}}, {u"mydate"_s},
+                          [&](const QStringList& texts) { days << texts.at(0); }));
         QCOMPARE(days, QStringList{u"2012/05/07"_s});
         QCOMPARE(seen.texts, QStringList{u"SELECT mydate FROM who WHERE myname = ?"_s});
     }
