@@ -605,7 +605,7 @@ ImportOutcome importAttendance(Database& database, const Legend& legend, const I
     }
     if (engineFailed && outcome.failure.isEmpty())
         outcome.failure = QCoreApplication::translate("AttendanceImport", "导入失败,没有写入任何记录:%1")
-                              .arg(engineErrorText(database.handle()));
+                              .arg(database.lastErrorText());
     outcome.stored = committed;
     if (!committed)
         outcome.changes = {};

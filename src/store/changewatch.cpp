@@ -1,19 +1,13 @@
 #include "changewatch.h"
 
 #include "database.h"
-
-#include <sqlcipher/sqlite3.h>
+#include "engine.h"
 
 namespace velmora {
 
 qint64 dataVersion(Database& database)
 {
-    sqlite3_stmt* statement = database.statement(QStringLiteral("PRAGMA data_version"));
-    if (!statement)
-        return -1;
-    const qint64 version = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : -1;
-    database.releaseStatement(statement);
-    return version;
+    return database.isConnected() ? database.engine()->dataVersion() : -1;
 }
 
 ChangeWatcher::ChangeWatcher(Database& database, int intervalMs, QObject* parent)

@@ -6,11 +6,15 @@
 #include <QSet>
 #include <QString>
 #include <functional>
+#include <memory>
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace velmora {
+
+class Engine;
+class SqlCipherEngine;
 
 // The one connection to the encrypted attendance file "Velmora.dat".
 //
@@ -50,7 +54,14 @@ public:
     // The same for a reader that never writes: the file is opened read-only, its
     // journal mode is left as it is, and any write through the connection fails.
     bool connectReadOnly(const QString& path, const QString& key, QString* error);
-    bool isConnected() const { return m_db != nullptr; }
+    // Takes an engine whose connection is already made (a server's): every store
+    // function then reads and writes through it. There is no file then, so the
+    // file's own work (checkpoints, the check that the path still names the file)
+    // is left out.
+    void open(std::unique_ptr<Engine> engine);
+    bool isConnected() const { return m_engine != nullptr; }
+    // The engine the store's code reads and writes through; nullptr when not connected.
+    Engine* engine() const { return m_engine.get(); }
 
     // The file's format version (PRAGMA user_version): 0 for a file of the first
     // versions, schema::currentSchemaVersion() once it has had every step.
@@ -98,25 +109,21 @@ public:
     // The engine's text for the last error on the connection.
     QString lastErrorText() const;
 
-    // The engine's own connection, for the store's code (and tests) only.
-    sqlite3* handle() const { return m_db; }
-
-    // The statement of this text, prepared once and kept ready for the next time
-    // the same text runs: the program runs a handful of texts over and over, and
-    // preparing one costs about as much as running it. The caller binds, steps and
-    // hands it back with releaseStatement(). A text whose kept statement is still
-    // being stepped gets a statement of its own for this run. nullptr when the
-    // text does not prepare; the engine's error is on the connection.
+    // The encrypted file's own connection, for its file work (and tests) only;
+    // nullptr for another engine.
+    sqlite3* handle() const;
+    // The file engine's kept statement of this text (see SqlCipherEngine), for
+    // tests of the statement cache; nullptr for another engine.
     sqlite3_stmt* statement(const QString& sql);
-    // Resets the statement and clears its bindings, ready for its next use.
     void releaseStatement(sqlite3_stmt* statement);
 
 private:
-    // Finalizes the kept statements that no sequence is stepping.
-    void dropIdleStatements();
     bool sameFileAsOpened() const;
+    // Takes the connection the file code opened.
+    void adopt(sqlite3* connection);
 
-    sqlite3* m_db = nullptr;
+    std::unique_ptr<Engine> m_engine;
+    SqlCipherEngine* m_file = nullptr; // m_engine, when it is the encrypted file's
     QString m_path;
     bool m_readOnly = false;
     QString m_openNotice;
@@ -125,9 +132,6 @@ private:
     quint64 m_device = 0;
     quint64 m_inode = 0;
     ErrorSink m_errorSink;
-    QHash<QString, sqlite3_stmt*> m_statements;
-    QSet<sqlite3_stmt*> m_busy;   // handed out, not yet released
-    QSet<sqlite3_stmt*> m_unkept; // prepared for one run only
 };
 
 // The engine's text for the last error on a connection.

@@ -1,6 +1,7 @@
 #include "dayrecords.h"
 
 #include "database.h"
+#include "engine.h"
 #include "recordset.h"
 #include "schema.h"
 
@@ -41,9 +42,9 @@ qint64 dayRecordId(Database& database, const QString& name, const QString& dayKe
 bool writeChangedValues(Database& database, qint64 id, const QList<std::pair<QString, QVariant>>& values)
 {
     for (const auto& [column, value] : values) {
-        if (!runStatement(database, {schema::who,
-                                     u"UPDATE who SET %1 = ? WHERE id = ? AND %1 IS NOT ? COLLATE BINARY"_s.arg(column),
-                                     {value, id, value}}))
+        const QString sql =
+            u"UPDATE who SET %1 = ? WHERE id = ? AND %2"_s.arg(column, database.engine()->differsFromBoundSql(column));
+        if (!runStatement(database, {schema::who, sql, {value, id, value}}))
             return false;
     }
     return true;

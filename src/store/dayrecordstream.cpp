@@ -1,25 +1,13 @@
 #include "dayrecordstream.h"
 
 #include "database.h"
+#include "engine.h"
 
 #include <QStringList>
-
-#include <sqlcipher/sqlite3.h>
 
 using namespace Qt::StringLiterals;
 
 namespace velmora {
-namespace {
-
-QByteArrayView columnBytes(sqlite3_stmt* statement, int column)
-{
-    // The text first, then its length, as the engine asks.
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-    return text ? QByteArrayView(text, sqlite3_column_bytes(statement, column)) : QByteArrayView();
-}
-
-} // namespace
-
 QString recordsOfDaysSql(int dayCount)
 {
     return u"SELECT id, myname, mydate, myinfo, beizhu FROM who WHERE mydate IN (%1)"_s.arg(
@@ -31,28 +19,22 @@ bool readRecordsOfDays(Database& database, const QList<QByteArray>& dayKeys,
 {
     if (!database.isConnected())
         return false; // the failed connection was reported once, at start
-    sqlite3_stmt* statement = database.statement(recordsOfDaysSql(int(dayKeys.size())));
-    if (!statement) {
-        database.reportError(engineErrorText(database.handle()));
-        return false;
-    }
-    for (int i = 0; i < dayKeys.size(); ++i)
-        sqlite3_bind_text(statement, i + 1, dayKeys.at(i).constData(), int(dayKeys.at(i).size()), SQLITE_STATIC);
-    int result = SQLITE_ROW;
+    QVariantList keys;
+    keys.reserve(dayKeys.size());
+    for (const QByteArray& key : dayKeys)
+        keys.append(key); // bound as the UTF-8 they are, without a copy
     RecordBytes record;
-    while ((result = sqlite3_step(statement)) == SQLITE_ROW) {
-        record.id = sqlite3_column_int64(statement, 0);
-        record.name = columnBytes(statement, 1);
-        record.dayKey = columnBytes(statement, 2);
-        record.status = columnBytes(statement, 3);
-        record.note = columnBytes(statement, 4);
+    const bool done = database.engine()->query(recordsOfDaysSql(int(dayKeys.size())), keys, [&](const EngineRow& row) {
+        record.id = row.number(0);
+        record.name = row.bytes(1);
+        record.dayKey = row.bytes(2);
+        record.status = row.bytes(3);
+        record.note = row.bytes(4);
         eachRecord(record);
-    }
-    const bool done = result == SQLITE_DONE;
-    const QString error = done ? QString() : engineErrorText(database.handle());
-    database.releaseStatement(statement);
+        return true;
+    });
     if (!done)
-        database.reportError(error);
+        database.reportError(database.lastErrorText());
     return done;
 }
 

@@ -1,9 +1,8 @@
 #include "store/holidayimportstore.h"
 
 #include "store/database.h"
+#include "store/engine.h"
 #include "store/schema.h"
-
-#include <sqlcipher/sqlite3.h>
 
 using namespace Qt::StringLiterals;
 
@@ -11,18 +10,9 @@ namespace velmora {
 namespace {
 
 const QString kDateFormat = u"yyyy-MM-dd"_s;
-
-void bindText(sqlite3_stmt* stmt, int index, const QString& text)
-{
-    const QByteArray bytes = text.toUtf8();
-    sqlite3_bind_text(stmt, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
-}
-
-QString columnText(sqlite3_stmt* stmt, int column)
-{
-    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)),
-                             sqlite3_column_bytes(stmt, column));
-}
+// Imports whose every day has since been taken by a later one go too.
+const QString kDropEmptyImports =
+    u"DELETE FROM holiday_imports WHERE id NOT IN (SELECT import_id FROM holiday_import_days)"_s;
 
 } // namespace
 
@@ -30,103 +20,56 @@ bool createHolidayImportTables(Database& database)
 {
     if (!database.isConnected())
         return false;
-    for (const QString& statement : schema::holidayImportTableStatements()) {
-        if (sqlite3_exec(database.handle(), statement.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
-            database.reportError(engineErrorText(database.handle()));
-            return false;
-        }
-    }
-    return true;
+    if (database.executeAll(schema::holidayImportTableStatements()))
+        return true;
+    database.reportError(database.lastErrorText());
+    return false;
 }
 
 HolidayImportStore::HolidayImportStore(Database& database) : m_database(database) {}
 
-bool HolidayImportStore::exec(const char* sql)
+bool HolidayImportStore::run(const QString& sql, const QVariantList& params, qint64* changedRows)
 {
-    if (sqlite3_exec(m_database.handle(), sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
-        m_database.reportError(engineErrorText(m_database.handle()));
-        return false;
-    }
-    return true;
+    if (m_database.engine()->execute(sql, params, changedRows))
+        return true;
+    m_database.reportError(m_database.lastErrorText());
+    return false;
 }
 
 bool HolidayImportStore::tablesExist() const
 {
-    if (!m_database.isConnected())
-        return false;
-    sqlite3_stmt* stmt = m_database.statement(
-        u"SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN ('holiday_imports', 'holiday_import_days')"_s);
-    if (!stmt)
-        return false;
-    const bool exist = sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_int(stmt, 0) == 2;
-    m_database.releaseStatement(stmt);
-    return exist;
+    return m_database.isConnected() && m_database.hasTable(u"holiday_imports"_s) &&
+           m_database.hasTable(u"holiday_import_days"_s);
 }
 
 qint64 HolidayImportStore::record(const QString& source, const QDateTime& importedAt, const QList<QDate>& dates)
 {
     if (!createHolidayImportTables(m_database))
         return 0;
-    sqlite3_stmt* insertImport =
-        m_database.statement(u"INSERT INTO holiday_imports (source, imported_at) VALUES (?, ?)"_s);
-    if (!insertImport) {
-        m_database.reportError(engineErrorText(m_database.handle()));
+    qint64 id = 0;
+    if (!m_database.engine()->execute(u"INSERT INTO holiday_imports (source, imported_at) VALUES (?, ?)"_s,
+                                      {source, importedAt.toString(u"yyyy-MM-dd HH:mm:ss"_s)}, nullptr, &id)) {
+        m_database.reportError(m_database.lastErrorText());
         return 0;
     }
-    bindText(insertImport, 1, source);
-    bindText(insertImport, 2, importedAt.toString(u"yyyy-MM-dd HH:mm:ss"_s));
-    const bool inserted = sqlite3_step(insertImport) == SQLITE_DONE;
-    m_database.releaseStatement(insertImport);
-    if (!inserted) {
-        m_database.reportError(engineErrorText(m_database.handle()));
-        return 0;
-    }
-    const qint64 id = sqlite3_last_insert_rowid(m_database.handle());
-
-    sqlite3_stmt* claim =
-        m_database.statement(u"INSERT OR REPLACE INTO holiday_import_days (mydate, import_id) VALUES (?, ?)"_s);
-    if (!claim) {
-        m_database.reportError(engineErrorText(m_database.handle()));
-        return 0;
-    }
-    bool ok = true;
+    const QString claim =
+        m_database.engine()->insertOrReplaceSql(u"holiday_import_days"_s, {u"mydate"_s, u"import_id"_s}, {u"mydate"_s});
     for (const QDate& date : dates) {
-        bindText(claim, 1, date.toString(kDateFormat));
-        sqlite3_bind_int64(claim, 2, id);
-        ok = sqlite3_step(claim) == SQLITE_DONE;
-        sqlite3_reset(claim);
-        if (!ok)
-            break;
+        if (!run(claim, {date.toString(kDateFormat), id}))
+            return 0;
     }
-    if (!ok)
-        m_database.reportError(engineErrorText(m_database.handle()));
-    m_database.releaseStatement(claim);
-    // Imports whose every day has since been taken by a later one are gone too.
-    return ok && exec("DELETE FROM holiday_imports WHERE id NOT IN (SELECT import_id FROM holiday_import_days)") ? id
-                                                                                                                 : 0;
+    return run(kDropEmptyImports) ? id : 0;
 }
 
 bool HolidayImportStore::forget(const QList<QDate>& dates)
 {
     if (!tablesExist())
         return true;
-    sqlite3_stmt* stmt = m_database.statement(u"DELETE FROM holiday_import_days WHERE mydate = ?"_s);
-    if (!stmt) {
-        m_database.reportError(engineErrorText(m_database.handle()));
-        return false;
-    }
-    bool ok = true;
     for (const QDate& date : dates) {
-        bindText(stmt, 1, date.toString(kDateFormat));
-        ok = sqlite3_step(stmt) == SQLITE_DONE;
-        sqlite3_reset(stmt);
-        if (!ok)
-            break;
+        if (!run(u"DELETE FROM holiday_import_days WHERE mydate = ?"_s, {date.toString(kDateFormat)}))
+            return false;
     }
-    if (!ok)
-        m_database.reportError(engineErrorText(m_database.handle()));
-    m_database.releaseStatement(stmt);
-    return ok && exec("DELETE FROM holiday_imports WHERE id NOT IN (SELECT import_id FROM holiday_import_days)");
+    return run(kDropEmptyImports);
 }
 
 QList<HolidayImport> HolidayImportStore::imports() const
@@ -134,18 +77,16 @@ QList<HolidayImport> HolidayImportStore::imports() const
     QList<HolidayImport> list;
     if (!tablesExist())
         return list;
-    sqlite3_stmt* stmt =
-        m_database.statement(u"SELECT i.id, i.source, i.imported_at, count(d.mydate) FROM holiday_imports i "
-                             u"JOIN holiday_import_days d ON d.import_id = i.id GROUP BY i.id ORDER BY i.id DESC"_s);
-    if (!stmt) {
-        m_database.reportError(engineErrorText(m_database.handle()));
-        return list;
-    }
-    while (sqlite3_step(stmt) == SQLITE_ROW)
-        list.append({sqlite3_column_int64(stmt, 0), columnText(stmt, 1),
-                     QDateTime::fromString(columnText(stmt, 2), u"yyyy-MM-dd HH:mm:ss"_s),
-                     sqlite3_column_int(stmt, 3)});
-    m_database.releaseStatement(stmt);
+    const bool read = m_database.engine()->query(
+        u"SELECT i.id, i.source, i.imported_at, count(d.mydate) FROM holiday_imports i "
+        u"JOIN holiday_import_days d ON d.import_id = i.id GROUP BY i.id, i.source, i.imported_at ORDER BY i.id DESC"_s,
+        {}, [&](const EngineRow& row) {
+            list.append({row.number(0), row.text(1), QDateTime::fromString(row.text(2), u"yyyy-MM-dd HH:mm:ss"_s),
+                         int(row.number(3))});
+            return true;
+        });
+    if (!read)
+        m_database.reportError(m_database.lastErrorText());
     return list;
 }
 
@@ -154,16 +95,14 @@ QList<QDate> HolidayImportStore::datesOf(qint64 importId) const
     QList<QDate> dates;
     if (!tablesExist())
         return dates;
-    sqlite3_stmt* stmt =
-        m_database.statement(u"SELECT mydate FROM holiday_import_days WHERE import_id = ? ORDER BY mydate"_s);
-    if (!stmt) {
-        m_database.reportError(engineErrorText(m_database.handle()));
-        return dates;
-    }
-    sqlite3_bind_int64(stmt, 1, importId);
-    while (sqlite3_step(stmt) == SQLITE_ROW)
-        dates.append(QDate::fromString(columnText(stmt, 0), kDateFormat));
-    m_database.releaseStatement(stmt);
+    const bool read =
+        m_database.engine()->query(u"SELECT mydate FROM holiday_import_days WHERE import_id = ? ORDER BY mydate"_s,
+                                   {importId}, [&](const EngineRow& row) {
+                                       dates.append(QDate::fromString(row.text(0), kDateFormat));
+                                       return true;
+                                   });
+    if (!read)
+        m_database.reportError(m_database.lastErrorText());
     return dates;
 }
 
@@ -171,27 +110,14 @@ int HolidayImportStore::removeImport(qint64 importId)
 {
     if (!tablesExist())
         return 0;
-    int removed = 0;
+    qint64 removed = 0;
     const bool ok = m_database.writeTransaction([&] {
-        sqlite3_stmt* stmt = m_database.statement(
-            u"DELETE FROM holidays WHERE mydate IN (SELECT mydate FROM holiday_import_days WHERE import_id = ?)"_s);
-        if (!stmt) {
-            m_database.reportError(engineErrorText(m_database.handle()));
-            return false;
-        }
-        sqlite3_bind_int64(stmt, 1, importId);
-        const bool deleted = sqlite3_step(stmt) == SQLITE_DONE;
-        if (!deleted)
-            m_database.reportError(engineErrorText(m_database.handle()));
-        removed = sqlite3_changes(m_database.handle());
-        m_database.releaseStatement(stmt);
-        if (!deleted)
-            return false;
-        const QByteArray id = QByteArray::number(importId);
-        return exec(QByteArray("DELETE FROM holiday_import_days WHERE import_id = " + id).constData()) &&
-               exec(QByteArray("DELETE FROM holiday_imports WHERE id = " + id).constData());
+        return run(u"DELETE FROM holidays WHERE mydate IN (SELECT mydate FROM holiday_import_days WHERE import_id = ?)"_s,
+                   {importId}, &removed) &&
+               run(u"DELETE FROM holiday_import_days WHERE import_id = ?"_s, {importId}) &&
+               run(u"DELETE FROM holiday_imports WHERE id = ?"_s, {importId});
     });
-    return ok ? removed : -1;
+    return ok ? int(removed) : -1;
 }
 
 } // namespace velmora

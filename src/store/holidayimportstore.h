@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QVariant>
 
 namespace velmora {
 
@@ -44,7 +45,8 @@ public:
     int removeImport(qint64 importId);
 
 private:
-    bool exec(const char* sql);
+    // Runs a change; a failure is reported.
+    bool run(const QString& sql, const QVariantList& params = {}, qint64* changedRows = nullptr);
     bool tablesExist() const;
 
     Database& m_database;

@@ -1,6 +1,7 @@
 #include "holidaytable.h"
 
 #include "database.h"
+#include "engine.h"
 #include "recordset.h"
 #include "schema.h"
 
@@ -25,7 +26,7 @@ bool createHolidayTable(Database& database)
     return database.writeTransaction([&] {
         if (database.executeAll(schema::holidayTableStatements()))
             return true;
-        database.reportError(engineErrorText(database.handle()));
+        database.reportError(database.lastErrorText());
         return false;
     });
 }
@@ -44,9 +45,10 @@ QList<HolidayRow> readHolidayRows(Database& database)
 bool writeHolidayRow(Database& database, const HolidayRow& row)
 {
     return database.writeTransaction([&] {
-        return runStatement(database,
-                            {kTable, u"INSERT OR REPLACE INTO holidays (mydate, kind, name) VALUES (?, ?, ?)"_s,
-                             {row.date, row.kind, row.name.isEmpty() ? QVariant() : QVariant(row.name)}});
+        return runStatement(database, {kTable,
+                                       database.engine()->insertOrReplaceSql(
+                                           kTable, {u"mydate"_s, u"kind"_s, u"name"_s}, {u"mydate"_s}),
+                                       {row.date, row.kind, row.name.isEmpty() ? QVariant() : QVariant(row.name)}});
     });
 }
 

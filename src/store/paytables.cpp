@@ -1,6 +1,7 @@
 #include "paytables.h"
 
 #include "database.h"
+#include "engine.h"
 #include "recordset.h"
 #include "schema.h"
 
@@ -41,7 +42,8 @@ bool writePayRuleRows(Database& database, const QList<PayRuleRow>& rules)
         for (const PayRuleRow& rule : rules) {
             if (!runStatement(database,
                               {u"payrule"_s,
-                               u"INSERT OR REPLACE INTO payrule (status, dayshundredths, fixedfen) VALUES (?, ?, ?)"_s,
+                               database.engine()->insertOrReplaceSql(
+                                   u"payrule"_s, {u"status"_s, u"dayshundredths"_s, u"fixedfen"_s}, {u"status"_s}),
                                {rule.status, rule.dayHundredths, rule.fixedFen}}))
                 return false;
         }
@@ -63,9 +65,10 @@ bool writePayDaysValue(Database& database, qint64 hundredths)
 {
     return database.writeTransaction([&] {
         return createPayTables(database) &&
-               runStatement(database,
-                            {u"payset"_s, u"INSERT OR REPLACE INTO payset (mykey, myvalue) VALUES ('paydays', ?)"_s,
-                             {hundredths}});
+               runStatement(database, {u"payset"_s,
+                                       database.engine()->insertOrReplaceSql(u"payset"_s, {u"mykey"_s, u"myvalue"_s},
+                                                                             {u"mykey"_s}, {u"'paydays'"_s, u"?"_s}),
+                                       {hundredths}});
     });
 }
 
@@ -87,7 +90,9 @@ bool writeWageRow(Database& database, const QString& name, const QString& month,
         // The unique (name, month) pair makes a second wage of the same month replace the first.
         return createPayTables(database) &&
                runStatement(database,
-                            {u"paywage"_s, u"INSERT OR REPLACE INTO paywage (myname, mymonth, wagefen) VALUES (?, ?, ?)"_s,
+                            {u"paywage"_s,
+                             database.engine()->insertOrReplaceSql(
+                                 u"paywage"_s, {u"myname"_s, u"mymonth"_s, u"wagefen"_s}, {u"myname"_s, u"mymonth"_s}),
                              {name, month, fen}});
     });
 }

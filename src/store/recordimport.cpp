@@ -1,10 +1,9 @@
 #include "store/recordimport.h"
 
 #include "store/database.h"
+#include "store/engine.h"
 
 #include <QCoreApplication>
-
-#include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
 
@@ -17,21 +16,10 @@ const QString kInsertDay = u"INSERT INTO who (myname, mydate, myinfo, beizhu, my
 const QString kUpdateDay = u"UPDATE who SET myinfo = ?, beizhu = ? WHERE id = ?"_s;
 const QString kDeleteDay = u"DELETE FROM who WHERE id = ?"_s;
 
-void bindText(sqlite3_stmt* statement, int index, const QString& text)
+// An empty text is stored as NULL, as every other writer stores it.
+QVariant textValue(const QString& text)
 {
-    // An empty text is stored as NULL, as every other writer stores it.
-    if (text.isEmpty()) {
-        sqlite3_bind_null(statement, index);
-        return;
-    }
-    const QByteArray utf8 = text.toUtf8();
-    sqlite3_bind_text(statement, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-}
-
-QString columnText(sqlite3_stmt* statement, int column)
-{
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-    return text ? QString::fromUtf8(text, sqlite3_column_bytes(statement, column)) : QString();
+    return text.isEmpty() ? QVariant() : QVariant(text);
 }
 
 // The record time of a day key "2012/05/07": "2012-05-07 00:00:00".
@@ -48,55 +36,23 @@ bool isBlank(const QString& status, const QString& note)
     return note.isEmpty() && (status.isEmpty() || status == u"0"_s);
 }
 
-qint64 pragmaValue(Database& database, const char* pragma)
-{
-    sqlite3_stmt* statement = nullptr;
-    qint64 value = 0;
-    if (sqlite3_prepare_v2(database.handle(), pragma, -1, &statement, nullptr) == SQLITE_OK &&
-        sqlite3_step(statement) == SQLITE_ROW)
-        value = sqlite3_column_int64(statement, 0);
-    sqlite3_finalize(statement);
-    return value;
-}
-
-void execute(Database& database, const char* sql)
-{
-    sqlite3_exec(database.handle(), sql, nullptr, nullptr, nullptr);
-}
-
 void reportFailure(Database& database)
 {
-    database.reportError(QCoreApplication::translate("RecordImport", "导入失败,没有写入任何记录:%1")
-                             .arg(engineErrorText(database.handle())));
+    database.reportError(
+        QCoreApplication::translate("RecordImport", "导入失败,没有写入任何记录:%1").arg(database.lastErrorText()));
 }
 
-bool stepDone(sqlite3_stmt* statement)
+bool insertDay(Database& database, const ImportedDay& day, qint64* id)
 {
-    const int result = sqlite3_step(statement);
-    sqlite3_reset(statement);
-    sqlite3_clear_bindings(statement);
-    return result == SQLITE_DONE;
+    return database.engine()->execute(kInsertDay,
+                                      {textValue(day.name), textValue(day.dayKey), QString::number(day.status),
+                                       textValue(day.hasNote ? day.note : QString()), recordTimeText(day.dayKey)},
+                                      nullptr, id);
 }
 
-bool insertDay(Database& database, sqlite3_stmt* insert, const ImportedDay& day, qint64* id)
+bool updateDay(Database& database, qint64 id, const QString& status, const QString& note)
 {
-    bindText(insert, 1, day.name);
-    bindText(insert, 2, day.dayKey);
-    bindText(insert, 3, QString::number(day.status));
-    bindText(insert, 4, day.hasNote ? day.note : QString());
-    bindText(insert, 5, recordTimeText(day.dayKey));
-    if (!stepDone(insert))
-        return false;
-    *id = sqlite3_last_insert_rowid(database.handle());
-    return true;
-}
-
-bool updateDay(sqlite3_stmt* update, qint64 id, const QString& status, const QString& note)
-{
-    bindText(update, 1, status);
-    bindText(update, 2, note);
-    sqlite3_bind_int64(update, 3, id);
-    return stepDone(update);
+    return database.engine()->execute(kUpdateDay, {textValue(status), textValue(note), id});
 }
 
 } // namespace
@@ -104,23 +60,14 @@ bool updateDay(sqlite3_stmt* update, qint64 id, const QString& status, const QSt
 DayImportWriter::DayImportWriter(Database& database, bool replaceMarked, ImportChanges* changes)
     : m_database(database), m_replaceMarked(replaceMarked), m_changes(changes)
 {
-    // A large import touches the table and its four indexes all over: a page
-    // cache of 64 MiB for its run keeps them from being written out and read
-    // back again and again before the commit.
-    m_cacheSize = pragmaValue(database, "PRAGMA cache_size");
-    execute(database, "PRAGMA cache_size = -65536");
-    // Held for the whole import: each row then costs a bind and a step.
-    m_anyDay = database.statement(kAnyDayOf);
-    m_find = database.statement(kFindDay);
-    m_insert = database.statement(kInsertDay);
-    m_update = database.statement(kUpdateDay);
+    if (m_database.isConnected())
+        m_database.engine()->setBulkWrite(true);
 }
 
 DayImportWriter::~DayImportWriter()
 {
-    for (sqlite3_stmt* statement : {m_anyDay, m_find, m_insert, m_update})
-        m_database.releaseStatement(statement);
-    execute(m_database, QByteArray("PRAGMA cache_size = " + QByteArray::number(m_cacheSize)).constData());
+    if (m_database.isConnected())
+        m_database.engine()->setBulkWrite(false);
 }
 
 DayImportWriter::Person* DayImportWriter::personOf(const QString& name)
@@ -135,13 +82,14 @@ DayImportWriter::Person* DayImportWriter::personOf(const QString& name)
     }
     auto found = m_people.find(key);
     if (found == m_people.end()) {
-        bindText(m_anyDay, 1, name);
-        const int result = sqlite3_step(m_anyDay);
-        sqlite3_reset(m_anyDay);
-        sqlite3_clear_bindings(m_anyDay);
-        if (result != SQLITE_ROW && result != SQLITE_DONE)
+        bool any = false;
+        const bool read = m_database.engine()->query(kAnyDayOf, {textValue(name)}, [&](const EngineRow&) {
+            any = true;
+            return false;
+        });
+        if (!read)
             return nullptr;
-        found = m_people.insert(key, Person{result == SQLITE_DONE, QString()});
+        found = m_people.insert(key, Person{!any, QString()});
     }
     m_lastName = name;
     m_lastPerson = &found.value();
@@ -150,7 +98,7 @@ DayImportWriter::Person* DayImportWriter::personOf(const QString& name)
 
 ImportedDayResult DayImportWriter::put(const ImportedDay& day)
 {
-    if (!m_anyDay || !m_find || !m_insert || !m_update) {
+    if (!m_database.isConnected()) {
         reportFailure(m_database);
         return ImportedDayResult::Failed;
     }
@@ -165,7 +113,7 @@ ImportedDayResult DayImportWriter::put(const ImportedDay& day)
     if (person->new_ && day.dayKey > person->lastKey) {
         person->lastKey = day.dayKey;
         qint64 id = 0;
-        if (!insertDay(m_database, m_insert, day, &id)) {
+        if (!insertDay(m_database, day, &id)) {
             reportFailure(m_database);
             return ImportedDayResult::Failed;
         }
@@ -173,31 +121,33 @@ ImportedDayResult DayImportWriter::put(const ImportedDay& day)
             m_changes->added.append({id, day});
         return ImportedDayResult::Added;
     }
-    bindText(m_find, 1, day.name);
-    bindText(m_find, 2, day.dayKey);
-    const int found = sqlite3_step(m_find);
-    if (found != SQLITE_ROW && found != SQLITE_DONE) {
-        sqlite3_reset(m_find);
+
+    bool found = false;
+    qint64 id = 0;
+    QString status;
+    QString note;
+    const bool read =
+        m_database.engine()->query(kFindDay, {textValue(day.name), textValue(day.dayKey)}, [&](const EngineRow& row) {
+            found = true;
+            id = row.number(0);
+            status = row.text(1);
+            note = row.text(2);
+            return false;
+        });
+    if (!read) {
         reportFailure(m_database);
         return ImportedDayResult::Failed;
     }
-    if (found == SQLITE_DONE) {
-        sqlite3_reset(m_find);
-        sqlite3_clear_bindings(m_find);
-        qint64 id = 0;
-        if (!insertDay(m_database, m_insert, day, &id)) {
+    if (!found) {
+        qint64 newId = 0;
+        if (!insertDay(m_database, day, &newId)) {
             reportFailure(m_database);
             return ImportedDayResult::Failed;
         }
         if (m_changes)
-            m_changes->added.append({id, day});
+            m_changes->added.append({newId, day});
         return ImportedDayResult::Added;
     }
-    const qint64 id = sqlite3_column_int64(m_find, 0);
-    const QString status = columnText(m_find, 1);
-    const QString note = columnText(m_find, 2);
-    sqlite3_reset(m_find);
-    sqlite3_clear_bindings(m_find);
 
     const QString newStatus = QString::number(day.status);
     const QString newNote = day.hasNote ? day.note : note;
@@ -206,7 +156,7 @@ ImportedDayResult DayImportWriter::put(const ImportedDay& day)
     const bool blank = isBlank(status, note);
     if (!blank && !m_replaceMarked)
         return ImportedDayResult::Skipped;
-    if (!updateDay(m_update, id, newStatus, newNote)) {
+    if (!updateDay(m_database, id, newStatus, newNote)) {
         reportFailure(m_database);
         return ImportedDayResult::Failed;
     }
@@ -218,21 +168,15 @@ ImportedDayResult DayImportWriter::put(const ImportedDay& day)
 bool revertImportChanges(Database& database, const ImportChanges& changes)
 {
     return database.writeTransaction([&] {
-        sqlite3_stmt* remove = database.statement(kDeleteDay);
-        sqlite3_stmt* update = database.statement(kUpdateDay);
-        bool ok = remove && update;
-        for (qsizetype i = 0; ok && i < changes.added.size(); ++i) {
-            sqlite3_bind_int64(remove, 1, changes.added.at(i).id);
-            ok = stepDone(remove);
-        }
+        bool ok = true;
+        for (qsizetype i = 0; ok && i < changes.added.size(); ++i)
+            ok = database.engine()->execute(kDeleteDay, {changes.added.at(i).id});
         for (qsizetype i = 0; ok && i < changes.replaced.size(); ++i) {
             const ImportChanges::Replaced& day = changes.replaced.at(i);
-            ok = updateDay(update, day.id, day.statusBefore, day.noteBefore);
+            ok = updateDay(database, day.id, day.statusBefore, day.noteBefore);
         }
         if (!ok)
             reportFailure(database);
-        database.releaseStatement(remove);
-        database.releaseStatement(update);
         return ok;
     });
 }
@@ -241,22 +185,18 @@ bool reapplyImportChanges(Database& database, ImportChanges& changes)
 {
     QList<qint64> newIds;
     const bool committed = database.writeTransaction([&] {
-        sqlite3_stmt* insert = database.statement(kInsertDay);
-        sqlite3_stmt* update = database.statement(kUpdateDay);
-        bool ok = insert && update;
+        bool ok = true;
         for (qsizetype i = 0; ok && i < changes.added.size(); ++i) {
             qint64 id = 0;
-            ok = insertDay(database, insert, changes.added.at(i).day, &id);
+            ok = insertDay(database, changes.added.at(i).day, &id);
             newIds.append(id);
         }
         for (qsizetype i = 0; ok && i < changes.replaced.size(); ++i) {
             const ImportChanges::Replaced& day = changes.replaced.at(i);
-            ok = updateDay(update, day.id, day.statusAfter, day.noteAfter);
+            ok = updateDay(database, day.id, day.statusAfter, day.noteAfter);
         }
         if (!ok)
             reportFailure(database);
-        database.releaseStatement(insert);
-        database.releaseStatement(update);
         return ok;
     });
     if (!committed)

@@ -4,8 +4,6 @@
 #include <QList>
 #include <QString>
 
-struct sqlite3_stmt;
-
 namespace velmora {
 
 class Database;
@@ -73,11 +71,6 @@ private:
     Database& m_database;
     bool m_replaceMarked;
     ImportChanges* m_changes;
-    sqlite3_stmt* m_anyDay = nullptr;
-    sqlite3_stmt* m_find = nullptr;
-    sqlite3_stmt* m_insert = nullptr;
-    sqlite3_stmt* m_update = nullptr;
-    qint64 m_cacheSize = 0; // the connection's own, put back at the end
     QHash<QString, Person> m_people; // by the name's folded key
     QString m_lastName;
     Person* m_lastPerson = nullptr;

@@ -1,9 +1,8 @@
 #include "recordset.h"
 
 #include "database.h"
+#include "engine.h"
 #include "schema.h"
-
-#include <sqlcipher/sqlite3.h>
 
 #include <QCoreApplication>
 
@@ -12,105 +11,27 @@ using namespace Qt::StringLiterals;
 namespace velmora {
 namespace {
 
-// One run of a statement the database keeps prepared; handed back when done.
-class PreparedStatement {
-public:
-    PreparedStatement(Database& database, const QString& sql) : m_database(database), m_stmt(database.statement(sql)) {}
-    ~PreparedStatement() { release(); }
-    // Hands the statement back now: before an error is shown, whose message box
-    // may run other sequences that want the same statement.
-    void release()
-    {
-        if (m_stmt)
-            m_database.releaseStatement(m_stmt);
-        m_stmt = nullptr;
-    }
-    PreparedStatement(const PreparedStatement&) = delete;
-    PreparedStatement& operator=(const PreparedStatement&) = delete;
-    bool ok() const { return m_stmt != nullptr; }
-    sqlite3_stmt* get() const { return m_stmt; }
-
-    bool bind(int index, const QVariant& value)
-    {
-        switch (value.typeId()) {
-        case QMetaType::UnknownType:
-            return sqlite3_bind_null(m_stmt, index) == SQLITE_OK;
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-        case QMetaType::UInt:
-        case QMetaType::Long:
-            return sqlite3_bind_int64(m_stmt, index, value.toLongLong()) == SQLITE_OK;
-        default: {
-            if (value.isNull())
-                return sqlite3_bind_null(m_stmt, index) == SQLITE_OK;
-            const QByteArray utf8 = value.toString().toUtf8();
-            return sqlite3_bind_text(m_stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT) == SQLITE_OK;
-        }
-        }
-    }
-
-    bool bindAll(const QVariantList& values)
-    {
-        for (int i = 0; i < values.size(); ++i) {
-            if (!bind(i + 1, values.at(i)))
-                return false;
-        }
-        return true;
-    }
-
-private:
-    Database& m_database;
-    sqlite3_stmt* m_stmt = nullptr;
-};
-
-// Shows the engine's error for a statement that failed and gives it back first.
-bool reportFailure(Database& database, PreparedStatement& query)
+// Shows the engine's error for a statement that failed.
+bool reportFailure(Database& database)
 {
-    const QString error = engineErrorText(database.handle());
-    query.release();
-    database.reportError(error);
+    database.reportError(database.lastErrorText());
     return false;
 }
 
-QVariant columnValue(sqlite3_stmt* stmt, int column)
+QString writeFailure(Database& database)
 {
-    switch (sqlite3_column_type(stmt, column)) {
-    case SQLITE_NULL:
-        return {};
-    case SQLITE_INTEGER:
-        return QVariant(qint64(sqlite3_column_int64(stmt, column)));
-    case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(stmt, column));
-    default:
-        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)),
-                                 sqlite3_column_bytes(stmt, column));
-    }
-}
-
-// A column's value as readText() gives it.
-QString columnText(sqlite3_stmt* stmt, int column)
-{
-    switch (sqlite3_column_type(stmt, column)) {
-    case SQLITE_NULL:
-        return {};
-    case SQLITE_INTEGER:
-        return QString::number(qint64(sqlite3_column_int64(stmt, column)));
-    case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(stmt, column)).toString();
-    default:
-        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)),
-                                 sqlite3_column_bytes(stmt, column));
-    }
+    return QCoreApplication::translate("Database", "保存失败,这次修改没有写入数据库:%1").arg(database.lastErrorText());
 }
 
 // The result's column of each name (case ignored), -1 for a name it lacks.
-QList<int> columnIndexes(sqlite3_stmt* stmt, const QStringList& columns)
+QList<int> columnIndexes(const QStringList& resultColumns, const QStringList& columns)
 {
     QList<int> indexes;
+    indexes.reserve(columns.size());
     for (const QString& column : columns) {
         int found = -1;
-        for (int c = 0; found < 0 && c < sqlite3_column_count(stmt); ++c) {
-            if (QString::fromUtf8(sqlite3_column_name(stmt, c)).compare(column, Qt::CaseInsensitive) == 0)
+        for (int c = 0; found < 0 && c < resultColumns.size(); ++c) {
+            if (resultColumns.at(c).compare(column, Qt::CaseInsensitive) == 0)
                 found = c;
         }
         indexes << found;
@@ -125,40 +46,32 @@ bool readRowBytes(Database& database, const Statement& statement, const QStringL
 {
     if (!database.isConnected())
         return false; // the failed connection was reported once, at start
-    PreparedStatement query(database, statement.sql);
-    if (!query.ok() || !query.bindAll(statement.params))
-        return reportFailure(database, query);
-    const QList<int> indexes = columnIndexes(query.get(), columns);
+    QStringList resultColumns;
+    QList<int> indexes;
     RowBytes row(columns.size());
-    int rc;
-    while ((rc = sqlite3_step(query.get())) == SQLITE_ROW) {
-        for (qsizetype i = 0; i < indexes.size(); ++i) {
-            const int c = indexes.at(i);
-            // The text first, then its length: the conversion to text sets the length.
-            const auto* text = c >= 0 ? reinterpret_cast<const char*>(sqlite3_column_text(query.get(), c)) : nullptr;
-            row[i] = text ? QByteArrayView(text, sqlite3_column_bytes(query.get(), c)) : QByteArrayView();
-        }
-        if (!eachRow(row))
-            return true;
-    }
-    if (rc != SQLITE_DONE)
-        return reportFailure(database, query);
-    return true;
+    const bool read = database.engine()->query(
+        statement.sql, statement.params,
+        [&](const EngineRow& result) {
+            if (indexes.isEmpty() && !columns.isEmpty())
+                indexes = columnIndexes(resultColumns, columns);
+            for (qsizetype i = 0; i < indexes.size(); ++i) {
+                const int c = indexes.at(i);
+                row[i] = c >= 0 ? result.bytes(c) : QByteArrayView();
+            }
+            return eachRow(row);
+        },
+        &resultColumns);
+    return read || reportFailure(database);
 }
 
 bool runStatement(Database& database, const Statement& statement, qint64* changedRows)
 {
     if (!database.isConnected())
         return false; // the failed connection was reported once, at start
-    PreparedStatement query(database, statement.sql);
-    if (!query.ok() || !query.bindAll(statement.params) || sqlite3_step(query.get()) != SQLITE_DONE) {
-        const QString error = engineErrorText(database.handle());
-        query.release();
-        database.reportError(QCoreApplication::translate("Database", "保存失败,这次修改没有写入数据库:%1").arg(error));
+    if (!database.engine()->execute(statement.sql, statement.params, changedRows)) {
+        database.reportError(writeFailure(database));
         return false;
     }
-    if (changedRows)
-        *changedRows = sqlite3_changes(database.handle());
     return true;
 }
 
@@ -167,28 +80,21 @@ bool readTexts(Database& database, const Statement& statement, const QStringList
 {
     if (!database.isConnected())
         return false; // the failed connection was reported once, at start
-    PreparedStatement query(database, statement.sql);
-    if (!query.ok() || !query.bindAll(statement.params))
-        return reportFailure(database, query);
+    QStringList resultColumns;
     QList<int> indexes;
-    for (const QString& column : columns) {
-        int found = -1;
-        for (int c = 0; found < 0 && c < sqlite3_column_count(query.get()); ++c) {
-            if (QString::fromUtf8(sqlite3_column_name(query.get(), c)).compare(column, Qt::CaseInsensitive) == 0)
-                found = c;
-        }
-        indexes << found;
-    }
     QStringList texts(columns.size());
-    int rc;
-    while ((rc = sqlite3_step(query.get())) == SQLITE_ROW) {
-        for (qsizetype i = 0; i < indexes.size(); ++i)
-            texts[i] = indexes.at(i) >= 0 ? columnText(query.get(), indexes.at(i)) : QString();
-        eachRow(texts);
-    }
-    if (rc != SQLITE_DONE)
-        return reportFailure(database, query);
-    return true;
+    const bool read = database.engine()->query(
+        statement.sql, statement.params,
+        [&](const EngineRow& result) {
+            if (indexes.isEmpty() && !columns.isEmpty())
+                indexes = columnIndexes(resultColumns, columns);
+            for (qsizetype i = 0; i < indexes.size(); ++i)
+                texts[i] = indexes.at(i) >= 0 ? result.text(indexes.at(i)) : QString();
+            eachRow(texts);
+            return true;
+        },
+        &resultColumns);
+    return read || reportFailure(database);
 }
 
 Recordset::Recordset(Database& database) : m_database(database) {}
@@ -213,24 +119,24 @@ bool Recordset::open(const Statement& statement)
     close();
     if (!m_database.isConnected())
         return false; // the failed connection was reported once, at start
-    PreparedStatement query(m_database, statement.sql);
-    if (!query.ok() || !query.bindAll(statement.params))
-        return reportFailure(m_database, query);
     std::vector<QVariantList> rows;
-    const int columnCount = sqlite3_column_count(query.get());
-    int rc;
-    while ((rc = sqlite3_step(query.get())) == SQLITE_ROW) {
-        QVariantList row;
-        row.reserve(columnCount);
-        for (int c = 0; c < columnCount; ++c)
-            row.append(columnValue(query.get(), c));
-        rows.push_back(std::move(row));
-    }
-    if (rc != SQLITE_DONE)
-        return reportFailure(m_database, query);
+    QStringList columns;
+    const bool read = m_database.engine()->query(
+        statement.sql, statement.params,
+        [&](const EngineRow& result) {
+            QVariantList row;
+            row.reserve(columns.size());
+            for (int c = 0; c < columns.size(); ++c)
+                row.append(result.value(c));
+            rows.push_back(std::move(row));
+            return true;
+        },
+        &columns);
+    if (!read)
+        return reportFailure(m_database);
     m_columns.clear();
-    for (int c = 0; c < columnCount; ++c)
-        m_columns << QString::fromUtf8(sqlite3_column_name(query.get(), c)).toLower();
+    for (const QString& column : std::as_const(columns))
+        m_columns << column.toLower();
     m_table = statement.table;
     m_rows = std::move(rows);
     m_current = m_rows.empty() ? -1 : 0;
@@ -387,14 +293,10 @@ bool Recordset::commitPending()
         sql = u"UPDATE %1 SET %2 WHERE id = ?"_s.arg(m_table, assignments.join(u", "_s));
         values << m_rows[size_t(m_current)].value(columnIndex(u"id"_s));
     }
-    sqlite3* db = m_database.handle();
-    PreparedStatement statement(m_database, sql);
-    if (!statement.ok() || !statement.bindAll(values) || sqlite3_step(statement.get()) != SQLITE_DONE) {
+    qint64 insertedId = 0;
+    if (!m_database.engine()->execute(sql, values, nullptr, &insertedId)) {
         // A change that did not reach the file must not look saved.
-        const QString error = engineErrorText(db);
-        statement.release();
-        m_database.reportError(
-            QCoreApplication::translate("Database", "保存失败,这次修改没有写入数据库:%1").arg(error));
+        m_database.reportError(writeFailure(m_database));
         m_pending.clear();
         m_adding = false;
         return false;
@@ -402,7 +304,7 @@ bool Recordset::commitPending()
     if (m_adding) {
         QVariantList row(m_columns.size());
         if (const int idIndex = columnIndex(u"id"_s); idIndex >= 0)
-            row[idIndex] = QVariant(qint64(sqlite3_last_insert_rowid(db)));
+            row[idIndex] = QVariant(insertedId);
         m_rows.push_back(row);
         m_current = int(m_rows.size()) - 1;
         m_adding = false;

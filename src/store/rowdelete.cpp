@@ -1,9 +1,8 @@
 #include "store/rowdelete.h"
 
 #include "store/database.h"
+#include "store/engine.h"
 #include "store/schema.h"
-
-#include <sqlcipher/sqlite3.h>
 
 #include <QCoreApplication>
 
@@ -15,13 +14,10 @@ bool deleteRow(Database& database, const QString& table, qint64 id)
 {
     if (!database.isConnected() || !schema::isTableName(table) || !database.checkWritable())
         return false;
-    sqlite3_stmt* statement = database.statement(u"DELETE FROM %1 WHERE id = ?"_s.arg(table));
-    bool ok = statement && sqlite3_bind_int64(statement, 1, id) == SQLITE_OK && sqlite3_step(statement) == SQLITE_DONE;
-    const QString error = ok ? QString() : engineErrorText(database.handle());
-    if (statement)
-        database.releaseStatement(statement);
+    const bool ok = database.engine()->execute(u"DELETE FROM %1 WHERE id = ?"_s.arg(table), {id});
     if (!ok)
-        database.reportError(QCoreApplication::translate("Database", "保存失败,这次修改没有写入数据库:%1").arg(error));
+        database.reportError(QCoreApplication::translate("Database", "保存失败,这次修改没有写入数据库:%1")
+                                 .arg(database.lastErrorText()));
     return ok;
 }
 
