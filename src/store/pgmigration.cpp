@@ -1,6 +1,7 @@
 #include "pgmigration.h"
 
 #include "database.h"
+#include "engine.h"
 #include "pgconnection.h"
 #include "pgschema.h"
 
@@ -11,8 +12,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QtEndian>
-
-#include <sqlcipher/sqlite3.h>
 
 using namespace Qt::StringLiterals;
 
@@ -71,33 +70,19 @@ bool readFileRows(Database& file, const pgschema::TableShape& table,
 {
     if (!file.hasTable(table.name))
         return true; // a file from before the table existed holds none of its rows
-    sqlite3_stmt* query = file.statement(u"SELECT %1 FROM %2"_s.arg(columnList(table), table.name));
-    if (!query) {
-        *error = QCoreApplication::translate("velmora::Migration", "无法读取文件的表 %1:%2")
-                     .arg(table.name, file.lastErrorText());
-        return false;
-    }
     std::vector<Cell> row(size_t(table.columns.size()));
-    int step = SQLITE_ROW;
-    bool going = true;
-    while (going && (step = sqlite3_step(query)) == SQLITE_ROW) {
-        for (int i = 0; i < int(row.size()); ++i) {
-            Cell& cell = row[size_t(i)];
-            cell.null = sqlite3_column_type(query, i) == SQLITE_NULL;
-            if (cell.null) {
-                cell.bytes = {};
-            } else {
-                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(query, i));
-                cell.bytes = QByteArrayView(text, sqlite3_column_bytes(query, i));
-            }
-        }
-        going = eachRow(row);
-    }
-    const bool ok = !going || step == SQLITE_DONE;
+    const bool ok = file.engine()->query(u"SELECT %1 FROM %2"_s.arg(columnList(table), table.name), {},
+                                         [&](const EngineRow& read) {
+                                             for (int i = 0; i < int(row.size()); ++i) {
+                                                 Cell& cell = row[size_t(i)];
+                                                 cell.null = read.isNull(i);
+                                                 cell.bytes = cell.null ? QByteArrayView() : read.bytes(i);
+                                             }
+                                             return eachRow(row);
+                                         });
     if (!ok && error->isEmpty())
         *error = QCoreApplication::translate("velmora::Migration", "无法读取文件的表 %1:%2")
                      .arg(table.name, file.lastErrorText());
-    file.releaseStatement(query);
     return ok;
 }
 
@@ -106,35 +91,17 @@ qint64 fileSequence(Database& file, const QString& table)
 {
     if (!file.hasTable(u"sqlite_sequence"_s))
         return 0;
-    sqlite3_stmt* query = file.statement(u"SELECT seq FROM sqlite_sequence WHERE name = ?"_s);
-    if (!query)
-        return 0;
-    const QByteArray name = table.toUtf8();
-    sqlite3_bind_text(query, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
-    const qint64 seq = sqlite3_step(query) == SQLITE_ROW ? sqlite3_column_int64(query, 0) : 0;
-    file.releaseStatement(query);
+    qint64 seq = 0;
+    file.engine()->query(u"SELECT seq FROM sqlite_sequence WHERE name = ?"_s, {table}, [&](const EngineRow& row) {
+        seq = row.number(0);
+        return false;
+    });
     return seq;
 }
 
 bool runOnFile(Database& file, const QString& sql, const QVariantList& values = {})
 {
-    sqlite3_stmt* statement = file.statement(sql);
-    if (!statement)
-        return false;
-    for (int i = 0; i < values.size(); ++i) {
-        const QVariant& value = values[i];
-        if (!value.isValid() || value.isNull()) {
-            sqlite3_bind_null(statement, i + 1);
-        } else if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int) {
-            sqlite3_bind_int64(statement, i + 1, value.toLongLong());
-        } else {
-            const QByteArray text = value.toString().toUtf8();
-            sqlite3_bind_text(statement, i + 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-        }
-    }
-    const bool ok = sqlite3_step(statement) == SQLITE_DONE;
-    file.releaseStatement(statement);
-    return ok;
+    return file.engine()->execute(sql, values);
 }
 
 // ---- The server side ----------------------------------------------------------
