@@ -626,6 +626,9 @@ bool Database::connectReadOnly(const QString& path, const QString& key, QString*
     execute(db, u"PRAGMA cache_size = -%1"_s.arg(kPageCacheKiB));
     m_db = db;
     m_path = path;
+    // A write through this connection is refused as one to a read-only file,
+    // not as one to a file that was replaced.
+    m_readOnly = true;
     registerOpenConnection(path);
     return true;
 }
