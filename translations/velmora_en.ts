@@ -1988,6 +1988,66 @@ If this file is really damaged, rename it or move it away first, then restore.</
         <source>文件 %1 是旧版本的格式,请先用程序打开它一次(程序会把它升级),再迁移</source>
         <translation>The file %1 is in an earlier version&apos;s format; open it once with the program (which brings it up to date), then migrate it</translation>
     </message>
+    <message>
+        <source>名单上的姓名</source>
+        <translation>A name on the roster</translation>
+    </message>
+    <message>
+        <source>要标记的日子</source>
+        <translation>The day to mark</translation>
+    </message>
+    <message>
+        <source>状态:1–8 或图例中的名称;clear 清空颜色(连同备注,与“清空颜色”一样)</source>
+        <translation>Status: 1-8 or a caption of the legend; clear clears the colour and the note, as &quot;Clear&quot; does</translation>
+    </message>
+    <message>
+        <source>同时把这段文字存为这一天的备注(给空文字即删去备注)</source>
+        <translation>Also store this text as the day&apos;s note (an empty text removes the note)</translation>
+    </message>
+    <message>
+        <source>缺少参数,应写成 velmora mark 姓名 YYYY-MM-DD 状态|clear,见 velmora mark --help</source>
+        <translation>missing arguments, write velmora mark NAME YYYY-MM-DD STATUS|clear, see velmora mark --help</translation>
+    </message>
+    <message>
+        <source>多余的参数 %1,见 velmora mark --help</source>
+        <translation>unexpected argument %1, see velmora mark --help</translation>
+    </message>
+    <message>
+        <source>姓名是空的</source>
+        <translation>the name is empty</translation>
+    </message>
+    <message>
+        <source>数据库文件只能读,不能标记</source>
+        <translation>the database file is read-only and cannot be marked</translation>
+    </message>
+    <message>
+        <source>名单中没有 %1,没有标记(请先把这个人加入名单)</source>
+        <translation>%1 is not on the roster, nothing marked (add the person to the roster first)</translation>
+    </message>
+    <message>
+        <source>状态 %1 不对,应为 1–8、clear 或图例中的名称:%2</source>
+        <translation>status %1 is not valid; use 1-8, clear or a caption of the legend: %2</translation>
+    </message>
+    <message>
+        <source>标记失败,没有写入</source>
+        <translation>marking failed, nothing was written</translation>
+    </message>
+    <message>
+        <source>已清空 %1 %2 的颜色</source>
+        <translation>Cleared the colour of %1 on %2</translation>
+    </message>
+    <message>
+        <source>已标记 %1 %2:%3</source>
+        <translation>Marked %1 on %2: %3</translation>
+    </message>
+    <message>
+        <source>%1,备注已存</source>
+        <translation>%1, note stored</translation>
+    </message>
+    <message>
+        <source>标记名单上一个人某一天的状态或备注</source>
+        <translation>Mark the status or note of one person&apos;s day</translation>
+    </message>
 </context>
 <context>
     <name>velmora::DailyBackup</name>

@@ -99,13 +99,8 @@ QString damagedFileName(const QString& databasePath, const QDateTime& when)
 
 QString freeKeptFilePath(const QString& databasePath, KeptFileKind kind, const QDateTime& when)
 {
-    QDateTime moment = when;
-    QString kept = keptFileName(databasePath, kind, moment);
-    while (QFileInfo::exists(kept) || QFileInfo(kept).isSymLink()) { // never over an earlier kept file
-        moment = moment.addSecs(1);
-        kept = keptFileName(databasePath, kind, moment);
-    }
-    return kept;
+    // Never over an earlier kept file.
+    return firstFreePathFrom([&](const QDateTime& at) { return keptFileName(databasePath, kind, at); }, when);
 }
 
 bool keepFileAside(const QString& databasePath, const QString& keptPath, QString* error)

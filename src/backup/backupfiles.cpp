@@ -40,14 +40,20 @@ QString backupFileName(const QDateTime& taken)
     return u"Velmora-%1.dat"_s.arg(taken.toString(u"yyyyMMdd-HHmmss"_s));
 }
 
-QString freeBackupPath(const QString& folder, QDateTime moment)
+QString firstFreePathFrom(const std::function<QString(const QDateTime&)>& pathAt, QDateTime moment)
 {
-    QString path = folder + u'/' + backupFileName(moment);
-    while (QFileInfo::exists(path)) {
+    QString path = pathAt(moment);
+    while (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) {
         moment = moment.addSecs(1);
-        path = folder + u'/' + backupFileName(moment);
+        path = pathAt(moment);
     }
     return path;
+}
+
+QString freeBackupPath(const QString& folder, QDateTime moment)
+{
+    return firstFreePathFrom([&folder](const QDateTime& at) -> QString { return folder + u'/' + backupFileName(at); },
+                             moment);
 }
 
 QDateTime backupTimeOf(const QString& fileName)

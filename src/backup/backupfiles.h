@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace velmora {
@@ -19,6 +20,10 @@ QString defaultBackupFolder(const QString& databasePath);
 QString backupFolderFor(const Settings& settings, const QString& databasePath);
 
 QString backupFileName(const QDateTime& taken);
+// The first of the paths `pathAt` gives for `moment`, a second later, two
+// seconds later… that nothing holds: no file, and no link, even one that
+// leads nowhere. The one search behind every file named by its moment.
+QString firstFreePathFrom(const std::function<QString(const QDateTime&)>& pathAt, QDateTime moment);
 // A free backup path in `folder` for this moment: a second backup in the same
 // second gets the next second's name instead of replacing the first.
 QString freeBackupPath(const QString& folder, QDateTime moment);

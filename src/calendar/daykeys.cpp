@@ -3,6 +3,9 @@
 #include <QCoreApplication>
 #include <QTime>
 
+#include <cstring>
+#include <type_traits>
+
 using namespace Qt::StringLiterals;
 
 namespace velmora {
@@ -30,23 +33,63 @@ QString twoDigits(int n)
 }
 
 // Up to maxDigits ASCII digits from pos on; no digit at all reads as 0.
-int readNumber(QStringView text, qsizetype& pos, int maxDigits)
+template <typename Char> int readNumber(const Char* text, qsizetype size, qsizetype& pos, int maxDigits)
 {
     int value = 0;
-    for (int i = 0; i < maxDigits && pos < text.size(); ++i, ++pos) {
-        const char16_t c = text[pos].unicode();
-        if (c < u'0' || c > u'9')
+    for (int i = 0; i < maxDigits && pos < size; ++i, ++pos) {
+        const auto c = text[pos];
+        if (c < '0' || c > '9')
             break;
-        value = value * 10 + (c - u'0');
+        value = value * 10 + int(c - '0');
     }
     return value;
 }
 
-// Steps over one character of the set, if there is one at pos.
-void skipOneOf(QStringView text, qsizetype& pos, QStringView set)
+// Steps over one separator, if there is one at pos: any of `ascii`, or `word`
+// ("年", "月", "日"), which only a text of characters can hold.
+template <typename Char>
+void skipSeparator(const Char* text, qsizetype size, qsizetype& pos, const char* ascii, char16_t word)
 {
-    if (pos < text.size() && set.contains(text[pos]))
+    if (pos >= size)
+        return;
+    const char32_t c = static_cast<std::make_unsigned_t<Char>>(text[pos]);
+    if ((c > 0 && c < 0x80 && std::strchr(ascii, int(c)) != nullptr) || c == word)
         ++pos;
+}
+
+// The day a text names, "Y年M月D日" or "Y/M/D" with any of "/", "-", ".", ":"
+// between the numbers (see readDate); an invalid date when it names none.
+template <typename Char> QDate dayOfText(const Char* text, qsizetype size)
+{
+    qsizetype pos = 0;
+    const int year = readNumber(text, size, pos, 4);
+    skipSeparator(text, size, pos, "-./:", u'年');
+    const int month = readNumber(text, size, pos, 2);
+    skipSeparator(text, size, pos, "-./:", u'月');
+    const int day = readNumber(text, size, pos, 2);
+    skipSeparator(text, size, pos, " -./:", u'日');
+    if (pos != size || year < 100 || !QDate::isValid(year, month, day))
+        return {};
+    return QDate(year, month, day);
+}
+
+QDate dayOfText(QStringView text)
+{
+    return dayOfText(text.utf16(), text.size());
+}
+
+// Whether the text has the shape, character for character: "d" an ASCII digit,
+// anything else itself.
+bool hasIsoShape(QStringView text, QStringView shape)
+{
+    if (text.size() != shape.size())
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool digit = text[i] >= u'0' && text[i] <= u'9';
+        if (shape[i] == u'd' ? !digit : text[i] != shape[i])
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -76,16 +119,38 @@ QDateTime readDate(QStringView text)
 
 QDate readDay(QStringView text)
 {
-    qsizetype pos = 0;
-    const int year = readNumber(text, pos, 4);
-    skipOneOf(text, pos, u"年-./:");
-    const int month = readNumber(text, pos, 2);
-    skipOneOf(text, pos, u"月-./:");
-    const int day = readNumber(text, pos, 2);
-    skipOneOf(text, pos, u"日 -./:");
-    if (pos != text.size() || day < 1 || day > daysInMonth(year, month))
-        return QDate(100, 1, 1); // the day of earliestDateTime()
-    return QDate(year, month, day);
+    const QDate day = dayOfText(text);
+    return day.isValid() ? day : QDate(100, 1, 1); // the day of earliestDateTime()
+}
+
+QDate dayOfKeyBytes(QByteArrayView utf8)
+{
+    // "年", "月" and "日" are the only separators beyond ASCII; a key that
+    // holds other bytes beyond ASCII is read as text, as readDay() reads it.
+    for (const char c : utf8) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return dayOfText(QString::fromUtf8(utf8));
+    }
+    return dayOfText(utf8.data(), utf8.size());
+}
+
+std::optional<QDate> readIsoDate(QStringView text)
+{
+    if (!hasIsoShape(text, u"dddd-dd-dd"))
+        return std::nullopt;
+    const QDate date = dayOfText(text);
+    return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
+}
+
+std::optional<QDate> readIsoMonth(QStringView text)
+{
+    if (!hasIsoShape(text, u"dddd-dd"))
+        return std::nullopt;
+    const int year = text.first(4).toInt();
+    const int month = text.sliced(5).toInt();
+    if (daysInMonth(year, month) == 0)
+        return std::nullopt;
+    return QDate(year, month, 1);
 }
 
 int isoWeekday(const QDateTime& t)
@@ -111,6 +176,11 @@ const std::array<QString, 7>& weekdayNames()
     for (size_t i = 0; i < names.size(); ++i)
         names[i] = QCoreApplication::translate("Weekday", sources[i]);
     return names;
+}
+
+QString weekdayName(int isoWeekday)
+{
+    return isoWeekday >= 1 && isoWeekday <= 7 ? weekdayNames()[size_t(isoWeekday - 1)] : QString();
 }
 
 int daysInMonth(int year, int month)

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QDate>
 #include <QDateTime>
 #include <QString>
 #include <QStringView>
 
 #include <array>
+#include <optional>
 
 // The text forms in which the program writes calendar days, and the little calendar
 // arithmetic that the month grid and the statistics report share. Records are found by
@@ -33,6 +35,17 @@ QDateTime readDate(QStringView text);
 // asks the system for its time zone every time, which long lists cannot afford.
 // 100-01-01 for a text that is not a date.
 QDate readDay(QStringView text);
+// The day a stored day key names, read as readDay() reads it but from the key's
+// UTF-8 bytes, without making a text of it (exports read millions of keys). An
+// invalid date when the key names no day.
+QDate dayOfKeyBytes(QByteArrayView utf8);
+
+// A date typed as YYYY-MM-DD (four, two and two digits) and only that, the
+// form the command line takes; nothing for any other text or a day that does
+// not exist ("2026-02-30").
+std::optional<QDate> readIsoDate(QStringView text);
+// A month typed as YYYY-MM, as its first day; nothing for any other text.
+std::optional<QDate> readIsoMonth(QStringView text);
 
 // 1 Monday … 7 Sunday; 0 for an invalid date.
 int isoWeekday(const QDateTime& t);
@@ -40,6 +53,8 @@ int isoWeekday(QDate date);
 
 // "星期一" … "星期日", the names of the weekdays: index isoWeekday() − 1.
 const std::array<QString, 7>& weekdayNames();
+// weekdayNames()'s name of weekday 1 … 7; empty for any other number.
+QString weekdayName(int isoWeekday);
 
 // 28 to 31, or 0 when the year lies outside 100..9999 or the month outside 1..12.
 int daysInMonth(int year, int month);

@@ -1,5 +1,6 @@
 #include "cli/exportcommand.h"
 
+#include "calendar/daykeys.h"
 #include "export/attendanceexport.h"
 #include "legend/legend.h"
 #include "overview/overviewexport.h"
@@ -10,32 +11,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QTemporaryFile>
 
 using namespace Qt::StringLiterals;
 
 namespace velmora::cli {
 namespace {
-
-// A date written YYYY-MM-DD, and only that.
-std::optional<QDate> isoDate(const QString& text)
-{
-    static const QRegularExpression pattern(u"^\\d{4}-\\d{2}-\\d{2}$"_s);
-    if (!pattern.match(text).hasMatch())
-        return std::nullopt;
-    const QDate date = QDate::fromString(text, u"yyyy-MM-dd"_s);
-    return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
-}
-
-std::optional<QDate> isoMonth(const QString& text)
-{
-    static const QRegularExpression pattern(u"^\\d{4}-\\d{2}$"_s);
-    if (!pattern.match(text).hasMatch())
-        return std::nullopt;
-    const QDate first = QDate::fromString(text + u"-01"_s, u"yyyy-MM-dd"_s);
-    return first.isValid() ? std::optional<QDate>(first) : std::nullopt;
-}
 
 // What the options ask for, checked before the database is opened.
 struct ExportRequest {
@@ -83,7 +64,7 @@ std::optional<int> readRequest(const QCommandLineParser& parser, Console& consol
         return fail(console, ExitUsage,
                     QCoreApplication::translate("velmora::CommandLine", "--month 不能与 --from/--to 同时使用"));
     if (month) {
-        const std::optional<QDate> first = isoMonth(parser.value(u"month"_s));
+        const std::optional<QDate> first = readIsoMonth(parser.value(u"month"_s));
         if (!first)
             return fail(console, ExitUsage,
                         QCoreApplication::translate("velmora::CommandLine", "月份 %1 不对,应写成 YYYY-MM")
@@ -93,12 +74,12 @@ std::optional<int> readRequest(const QCommandLineParser& parser, Console& consol
         if (from != to)
             return fail(console, ExitUsage,
                         QCoreApplication::translate("velmora::CommandLine", "--from 和 --to 要同时给出"));
-        const std::optional<QDate> start = isoDate(parser.value(u"from"_s));
+        const std::optional<QDate> start = readIsoDate(parser.value(u"from"_s));
         if (!start)
             return fail(console, ExitUsage,
                         QCoreApplication::translate("velmora::CommandLine", "日期 %1 不对,应写成 YYYY-MM-DD")
                             .arg(parser.value(u"from"_s)));
-        const std::optional<QDate> end = isoDate(parser.value(u"to"_s));
+        const std::optional<QDate> end = readIsoDate(parser.value(u"to"_s));
         if (!end)
             return fail(console, ExitUsage,
                         QCoreApplication::translate("velmora::CommandLine", "日期 %1 不对,应写成 YYYY-MM-DD")

@@ -3,6 +3,7 @@
 #include "backup/backupcopy.h"
 #include "backup/backupfiles.h"
 #include "base/clock.h"
+#include "calendar/daykeys.h"
 #include "import/attendanceimport.h"
 #include "legend/legend.h"
 #include "store/database.h"
@@ -11,7 +12,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
 
@@ -70,10 +70,9 @@ int runImport(const QStringList& arguments, CommandContext& context)
     }
     request.format = *format;
     if (parser.isSet(u"month"_s)) {
-        static const QRegularExpression pattern(u"^\\d{4}-\\d{2}$"_s);
         const QString text = parser.value(u"month"_s);
-        request.month = QDate::fromString(text + u"-01"_s, u"yyyy-MM-dd"_s);
-        if (!pattern.match(text).hasMatch() || !request.month.isValid())
+        request.month = readIsoMonth(text).value_or(QDate());
+        if (!request.month.isValid())
             return fail(console, ExitUsage,
                         QCoreApplication::translate("velmora::CommandLine", "月份 %1 不对,应写成 YYYY-MM").arg(text));
     }

@@ -3,6 +3,7 @@
 #include "cli/exportcommand.h"
 #include "cli/holidaycommands.h"
 #include "cli/importcommand.h"
+#include "cli/markcommand.h"
 #include "cli/paycommands.h"
 #include "cli/servercommands.h"
 
@@ -18,6 +19,7 @@ const QList<Subcommand>& subcommands()
     static const QList<Subcommand> table = {
         exportCommand(),
         importCommand(),
+        markCommand(),
         paySubcommand(),
         wageSubcommand(),
         {QStringLiteral("backup"),

@@ -49,29 +49,6 @@ Statement periodQuery(const QString& name, const ExportPeriod& period)
     return personRecordsInDayOrder(name, dayKeyOf(period.from), dayKeyOf(period.to));
 }
 
-// A day key "YYYY/MM/DD" read without building any text.
-QDate dateOfKey(QByteArrayView key)
-{
-    int parts[3] = {0, 0, 0};
-    int part = 0;
-    int digits = 0;
-    for (const char c : key) {
-        if (c >= '0' && c <= '9') {
-            if (++digits > 4)
-                return {};
-            parts[part] = parts[part] * 10 + (c - '0');
-        } else if (c == '/' && digits > 0 && part < 2) {
-            ++part;
-            digits = 0;
-        } else {
-            return {};
-        }
-    }
-    if (part != 2 || digits == 0)
-        return {};
-    return QDate(parts[0], parts[1], parts[2]);
-}
-
 int statusOfBytes(QByteArrayView text)
 {
     if (text.size() == 1 && text[0] >= '0' && text[0] <= '9')
@@ -150,12 +127,6 @@ QStringList exportColumnTitles()
             QCoreApplication::translate("AttendanceExport", "状态名称"),
             QCoreApplication::translate("AttendanceExport", "备注"),
             QCoreApplication::translate("AttendanceExport", "节假日")};
-}
-
-QString weekdayName(int isoWeekday)
-{
-    // The weekday names the calendar shows, in the interface's language.
-    return isoWeekday >= 1 && isoWeekday <= 7 ? weekdayNames()[size_t(isoWeekday - 1)] : QString();
 }
 
 namespace {
@@ -343,7 +314,7 @@ bool streamByScan(Database& database, const QStringList& names, const ExportPeri
         record.name = nameUtf8;
         for (const Row& row : list) {
             record.dayKey = row.dayKey;
-            record.date = dateOfKey(row.dayKey);
+            record.date = dayOfKeyBytes(row.dayKey);
             record.status = statusOfBytes(row.status);
             record.note = row.note;
             if (!eachRecord(record))
@@ -366,7 +337,7 @@ bool streamByPerson(Database& database, const QStringList& names, const ExportPe
         record.name = nameUtf8;
         const bool read = readRowBytes(database, periodQuery(name, period), columns, [&](const RowBytes& row) {
             record.dayKey = row[0];
-            record.date = dateOfKey(row[0]);
+            record.date = dayOfKeyBytes(row[0]);
             record.status = statusOfBytes(row[1]);
             record.note = row[2];
             going = eachRecord(record);

@@ -60,8 +60,6 @@ QString exportPeriodText(const ExportPeriod& period);
 
 // The column titles of the CSV file and of the workbook's first sheet.
 QStringList exportColumnTitles();
-// "星期一" … "星期日" for 1 … 7; empty otherwise.
-QString weekdayName(int isoWeekday);
 
 // Writes the export of these people and period to `path`, replacing a file there
 // only when the new one is whole. On failure or cancel nothing is left behind.

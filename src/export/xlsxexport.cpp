@@ -1,6 +1,7 @@
 // The Excel workbook: the records on a first sheet, each status cell filled with
 // its legend colour, and the tally of each status per person on a second one.
 
+#include "calendar/daykeys.h"
 #include "export/attendanceexport.h"
 #include "formats/partialfile.h"
 #include "formats/workbook.h"
@@ -189,8 +190,8 @@ ExportOutcome writeXlsxExport(Database& database, const Legend& legend, const QS
         return outcome;
     }
     if (!read) {
-        outcome.error = QCoreApplication::translate("AttendanceExport", "无法读取考勤记录:%1")
-                            .arg(database.lastErrorText());
+        outcome.error =
+            QCoreApplication::translate("AttendanceExport", "无法读取考勤记录:%1").arg(database.lastErrorText());
         return outcome;
     }
     if (closed != LXW_NO_ERROR) {

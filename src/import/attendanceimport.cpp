@@ -20,18 +20,6 @@ namespace {
 // Rows before the heading row that may hold a title.
 constexpr int kMaxTitleRows = 20;
 
-// Names compare as the attendance table compares them: ASCII letters without
-// regard to case.
-QString foldKey(const QString& name)
-{
-    QString key = name;
-    for (QChar& c : key) {
-        if (c >= u'A' && c <= u'Z')
-            c = QChar(c.unicode() - u'A' + u'a');
-    }
-    return key;
-}
-
 bool isHeading(const SheetCell& cell, std::initializer_list<QStringView> names)
 {
     if (cell.kind != SheetCell::Text)
@@ -212,7 +200,7 @@ public:
           m_writer(database, request.replaceMarked, request.keepChanges ? &outcome.changes : nullptr)
     {
         for (const QString& name : namesOf(readNameList(database)))
-            m_roster.insert(foldKey(name), name);
+            m_roster.insert(nameFoldKey(name), name);
     }
 
     void error(const SheetSource& source, qint64 line, qsizetype column, const QString& reason,
@@ -246,12 +234,12 @@ public:
     QString lookUpRosterName(const QString& cellName)
     {
         for (const QString& spelling : {cellName, cellName.trimmed()}) {
-            const auto known = m_roster.constFind(foldKey(spelling));
+            const auto known = m_roster.constFind(nameFoldKey(spelling));
             if (known != m_roster.cend())
                 return known.value();
         }
         const QString name = cellName.trimmed();
-        const QString key = foldKey(name);
+        const QString key = nameFoldKey(name);
         if (!m_unknown.contains(key)) {
             m_unknown.insert(key);
             m_outcome.unknownNames.append(name);

@@ -60,16 +60,6 @@ struct StoredName {
 
 } // namespace
 
-QString nameFoldKey(const QString& name)
-{
-    QString key = name;
-    for (QChar& c : key) {
-        if (c >= u'A' && c <= u'Z')
-            c = QChar(c.unicode() + (u'a' - u'A'));
-    }
-    return key;
-}
-
 QString monthOverviewSql(int dayCount)
 {
     return recordsOfDaysSql(dayCount);

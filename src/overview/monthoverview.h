@@ -70,10 +70,6 @@ bool hasRestDays(const MonthOverview& overview);
 std::array<int, kOverviewStatusCount> dayTotals(const MonthOverview& overview, const std::vector<int>& rowIndexes,
                                                 int day);
 
-// The key names and records compare by: ASCII letters folded to lower case, all
-// else as it is (the file's NOCASE comparison).
-QString nameFoldKey(const QString& name);
-
 // The month's query, for the benchmarks' comparison with a bare SELECT.
 QString monthOverviewSql(int dayCount);
 

@@ -80,4 +80,26 @@ QString withNameAdded(const QString& nameListText, const QString& name)
     return text + name + kLineEnd;
 }
 
+QString nameFoldKey(const QString& name)
+{
+    QString key = name;
+    for (QChar& c : key) {
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + (u'a' - u'A'));
+    }
+    return key;
+}
+
+std::optional<QString> rosterSpellingOf(const QStringList& roster, const QString& name)
+{
+    if (roster.contains(name))
+        return name;
+    const QString key = nameFoldKey(name);
+    for (const QString& known : roster) {
+        if (nameFoldKey(known) == key)
+            return known;
+    }
+    return std::nullopt;
+}
+
 } // namespace velmora

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace velmora {
 
@@ -37,5 +38,15 @@ QStringList namesOf(const QString& nameListText);
 QString nameListText(const QStringList& names);
 // The text with one more name at the end.
 QString withNameAdded(const QString& nameListText, const QString& name);
+
+// The key names compare by wherever the program matches one name with another:
+// ASCII letters folded to lower case, all else as it is (the file's NOCASE
+// comparison of `who.myname`).
+QString nameFoldKey(const QString& name);
+
+// The roster's spelling of `name`: the name itself when the roster has it as
+// typed, else the first roster name with the same nameFoldKey(); nothing when
+// the roster has no such name.
+std::optional<QString> rosterSpellingOf(const QStringList& roster, const QString& name);
 
 } // namespace velmora

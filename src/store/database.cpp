@@ -235,6 +235,9 @@ bool Database::connectReadOnly(const QString& path, const QString& key, QString*
         return false;
     adopt(connection);
     m_path = path;
+    // A write through this connection is refused as one to a read-only file,
+    // not as one to a file that was replaced.
+    m_readOnly = true;
     registerOpenConnection(path);
     return true;
 }

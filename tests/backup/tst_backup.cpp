@@ -55,6 +55,7 @@ class TestBackup : public QObject {
     Q_OBJECT
 private slots:
     void namesTellTheMoment();
+    void freeNameNeverReplacesABackup_data();
     void freeNameNeverReplacesABackup();
     void keepingRuleOverDays_data();
     void keepingRuleOverDays();
@@ -91,17 +92,35 @@ void TestBackup::namesTellTheMoment()
     QVERIFY(!backupTimeOf(u"Velmora-20241340-070509.dat"_s).isValid());
 }
 
-// Backups taken within one second each get a name of their own, the next free second's.
+// Backups taken within one second each get a name of their own, the next free
+// second's; a name a link holds, even one that leads nowhere, is not free.
+void TestBackup::freeNameNeverReplacesABackup_data()
+{
+    QTest::addColumn<QStringList>("taken"); // "->" before a name: a link to nowhere
+    QTest::addColumn<QString>("free");
+    QTest::newRow("nothing taken") << QStringList() << u"Velmora-20241231-235959.dat"_s;
+    QTest::newRow("two seconds taken, over the new year")
+        << QStringList{u"Velmora-20241231-235959.dat"_s, u"Velmora-20250101-000000.dat"_s}
+        << u"Velmora-20250101-000001.dat"_s;
+    QTest::newRow("a link to nowhere") << QStringList{u"->Velmora-20241231-235959.dat"_s}
+                                       << u"Velmora-20250101-000000.dat"_s;
+}
+
 void TestBackup::freeNameNeverReplacesABackup()
 {
+    QFETCH(QStringList, taken);
+    QFETCH(QString, free);
     QTemporaryDir folder;
     const QDateTime moment(QDate(2024, 12, 31), QTime(23, 59, 59));
-    QCOMPARE(freeBackupPath(folder.path(), moment), folder.path() + u"/Velmora-20241231-235959.dat"_s);
-    for (const QString& taken : {u"Velmora-20241231-235959.dat"_s, u"Velmora-20250101-000000.dat"_s}) {
-        QFile file(folder.filePath(taken));
+    for (const QString& name : taken) {
+        if (name.startsWith(u"->"_s)) {
+            QVERIFY(QFile::link(folder.filePath(u"nowhere"_s), folder.filePath(name.mid(2))));
+            continue;
+        }
+        QFile file(folder.filePath(name));
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
-    QCOMPARE(freeBackupPath(folder.path(), moment), folder.path() + u"/Velmora-20250101-000001.dat"_s);
+    QCOMPARE(freeBackupPath(folder.path(), moment), folder.path() + u'/' + free);
 }
 
 // A backup every day (or every few days, or twice a day) from the first day to
@@ -171,11 +190,10 @@ void TestBackup::futureCopiesDoNotCount_data()
     const QTime nine(9, 0);
     QTest::newRow("one in 2031") << QList<QDateTime>{QDateTime(QDate(2031, 3, 2), nine)};
     QTest::newRow("tomorrow") << QList<QDateTime>{QDateTime(QDate(2026, 12, 14), nine)};
-    QTest::newRow("a week of 2031")
-        << QList<QDateTime>{QDateTime(QDate(2031, 3, 1), nine), QDateTime(QDate(2031, 3, 2), nine),
-                            QDateTime(QDate(2031, 3, 3), nine), QDateTime(QDate(2031, 3, 4), nine),
-                            QDateTime(QDate(2031, 3, 5), nine), QDateTime(QDate(2031, 3, 6), nine),
-                            QDateTime(QDate(2031, 4, 7), nine), QDateTime(QDate(2031, 5, 8), nine)};
+    QTest::newRow("a week of 2031") << QList<QDateTime>{
+        QDateTime(QDate(2031, 3, 1), nine), QDateTime(QDate(2031, 3, 2), nine), QDateTime(QDate(2031, 3, 3), nine),
+        QDateTime(QDate(2031, 3, 4), nine), QDateTime(QDate(2031, 3, 5), nine), QDateTime(QDate(2031, 3, 6), nine),
+        QDateTime(QDate(2031, 4, 7), nine), QDateTime(QDate(2031, 5, 8), nine)};
 }
 
 void TestBackup::futureCopiesDoNotCount()
@@ -272,8 +290,7 @@ void TestBackup::aKilledRunsLogStaysItsOwnAfterABackup()
         QVERIFY2(db.connect(path, kTestDatabaseKey, &error), qPrintable(error));
         QVERIFY(addRecordsInOneTransaction(db, u"小张"_s, 100));
         CopyMethod used = CopyMethod::EngineBackup;
-        QVERIFY2(copyDatabase(db, kTestDatabaseKey, folders.root() + u"copy.dat"_s, &error, &used),
-                 qPrintable(error));
+        QVERIFY2(copyDatabase(db, kTestDatabaseKey, folders.root() + u"copy.dat"_s, &error, &used), qPrintable(error));
         QCOMPARE(used, CopyMethod::FileBytes);
         QVERIFY(addRecordsInOneTransaction(db, u"小李"_s, 50));
         killedFile = readAll(path);
@@ -378,7 +395,8 @@ void TestBackup::copyWhileAnotherConnectionWrites()
     QCOMPARE(written % 2, qint64(0));
     QVERIFY(written <= 2 * qint64(pairsAtEnd));
     // Pairs 0 .. n-1, each whole: no later pair without the ones before it.
-    QCOMPARE(countRows(copy, "SELECT count(DISTINCT CAST(mydate AS INTEGER)) FROM who WHERE myname = '对'"), written / 2);
+    QCOMPARE(countRows(copy, "SELECT count(DISTINCT CAST(mydate AS INTEGER)) FROM who WHERE myname = '对'"),
+             written / 2);
     QCOMPARE(countRows(copy, "SELECT max(CAST(mydate AS INTEGER)) + 1 FROM who WHERE myname = '对'"), written / 2);
     // The copy is a plain file: no log is needed beside it.
     QVERIFY(!QFileInfo::exists(target + u"-wal"_s));

@@ -44,6 +44,8 @@ class TestDayKeys : public QObject {
 private slots:
     void readDate_data();
     void readDate();
+    void isoForms_data();
+    void isoForms();
     void textForms_data();
     void textForms();
     void earliestDateTime_isYear100();
@@ -103,9 +105,49 @@ void TestDayKeys::readDate()
     const QDateTime read = velmora::readDate(text);
     QCOMPARE(read, QDateTime(date, QTime(0, 0)));
     QCOMPARE(velmora::readDay(text), date);
+    // The exports read the stored bytes of a key the same way; a key that names
+    // no day gives no date there.
+    const QDate fromBytes = dayOfKeyBytes(text.toUtf8());
+    QCOMPARE(fromBytes.isValid() ? fromBytes : QDate(100, 1, 1), date);
     // Keys written from the result read back to the same value.
     QCOMPARE(velmora::readDate(dayKeyOf(read)), read);
     QCOMPARE(recordTimeOfKey(dayKeyOf(read)), read);
+}
+
+// The command line's dates and months: exactly YYYY-MM-DD and YYYY-MM, of a
+// day or month that exists.
+void TestDayKeys::isoForms_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QDate>("date");  // as YYYY-MM-DD; invalid when refused
+    QTest::addColumn<QDate>("month"); // as YYYY-MM; invalid when refused
+
+    QTest::newRow("date") << u"2026-05-07"_s << QDate(2026, 5, 7) << QDate();
+    QTest::newRow("leap day") << u"2028-02-29"_s << QDate(2028, 2, 29) << QDate();
+    QTest::newRow("February 30") << u"2026-02-30"_s << QDate() << QDate();
+    QTest::newRow("29 Feb of a common year") << u"2026-02-29"_s << QDate() << QDate();
+    QTest::newRow("one-digit month and day") << u"2026-2-3"_s << QDate() << QDate();
+    QTest::newRow("day key") << u"2026/05/07"_s << QDate() << QDate();
+    QTest::newRow("month 13") << u"2026-13-01"_s << QDate() << QDate();
+    QTest::newRow("trailing blank") << u"2026-05-07 "_s << QDate() << QDate();
+    QTest::newRow("full-width digits") << u"２０２６-05-07"_s << QDate() << QDate();
+    QTest::newRow("year 0099") << u"0099-05-07"_s << QDate() << QDate();
+    QTest::newRow("words") << u"today"_s << QDate() << QDate();
+    QTest::newRow("empty") << QString() << QDate() << QDate();
+    QTest::newRow("month") << u"2026-05"_s << QDate() << QDate(2026, 5, 1);
+    QTest::newRow("December") << u"2026-12"_s << QDate() << QDate(2026, 12, 1);
+    QTest::newRow("month 00") << u"2026-00"_s << QDate() << QDate();
+    QTest::newRow("one-digit month") << u"2026-5"_s << QDate() << QDate();
+    QTest::newRow("month with a slash") << u"2026/05"_s << QDate() << QDate();
+}
+
+void TestDayKeys::isoForms()
+{
+    QFETCH(QString, text);
+    QFETCH(QDate, date);
+    QFETCH(QDate, month);
+    QCOMPARE(readIsoDate(text).value_or(QDate()), date);
+    QCOMPARE(readIsoMonth(text).value_or(QDate()), month);
 }
 
 void TestDayKeys::textForms_data()
@@ -177,6 +219,9 @@ void TestDayKeys::weekdayName()
     const int weekday = isoWeekday(date);
     QVERIFY(weekday >= 1 && weekday <= 7);
     QCOMPARE(weekdayNames()[size_t(weekday - 1)], name);
+    QCOMPARE(velmora::weekdayName(weekday), name);
+    QCOMPARE(velmora::weekdayName(weekday + 7), QString());
+    QCOMPARE(velmora::weekdayName(weekday - 7), QString());
 }
 
 void TestDayKeys::daysInMonth_data()

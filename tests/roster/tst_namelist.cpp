@@ -1,8 +1,8 @@
 #include "roster/namelist.h"
 #include "store/database.h"
-#include "testdatabase.h"
 #include "store/recordset.h"
 #include "store/schema.h"
+#include "testdatabase.h"
 #include "testfolders.h"
 
 #include <QTest>
@@ -119,6 +119,34 @@ private slots:
         QFETCH(QString, before);
         QFETCH(QString, after);
         QCOMPARE(withNameAdded(before, u"小王"_s), after);
+    }
+
+    // One rule matches a typed name with the roster everywhere: ASCII letters
+    // in either case, everything else exactly, the roster's own spelling first.
+    void rosterSpellingOfATypedName_data()
+    {
+        QTest::addColumn<QStringList>("roster");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("spelling"); // empty: not on the roster
+
+        const QStringList roster{u"小张"_s, u"Xiao Li"_s, u"O'Brien"_s, u"Émile"_s};
+        QTest::newRow("as typed") << roster << u"小张"_s << u"小张"_s;
+        QTest::newRow("other letter case") << roster << u"XIAO LI"_s << u"Xiao Li"_s;
+        QTest::newRow("apostrophe") << roster << u"o'brien"_s << u"O'Brien"_s;
+        QTest::newRow("letters beyond ASCII keep their case") << roster << u"émile"_s << QString();
+        QTest::newRow("blank around the name") << roster << u" 小张"_s << QString();
+        QTest::newRow("not on the roster") << roster << u"王五"_s << QString();
+        QTest::newRow("exact spelling before another case")
+            << QStringList{u"XIAO"_s, u"xiao"_s} << u"xiao"_s << u"xiao"_s;
+        QTest::newRow("first of two spellings") << QStringList{u"XIAO"_s, u"xiao"_s} << u"Xiao"_s << u"XIAO"_s;
+    }
+    void rosterSpellingOfATypedName()
+    {
+        QFETCH(QStringList, roster);
+        QFETCH(QString, typed);
+        QFETCH(QString, spelling);
+        QCOMPARE(rosterSpellingOf(roster, typed).value_or(QString()), spelling);
+        QCOMPARE(nameFoldKey(typed) == nameFoldKey(spelling), !spelling.isEmpty());
     }
 
     void writingWithoutARowMakesOne()

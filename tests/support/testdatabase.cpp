@@ -5,6 +5,11 @@
 #include "store/recordset.h"
 #include "store/schema.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
 #include <sqlcipher/sqlite3.h>
 
 using namespace Qt::StringLiterals;
@@ -17,13 +22,35 @@ const QString& builtinAdminPasswordHash()
     return hash;
 }
 
+namespace {
+
+// A new file made by Database::createIfMissing, once per test program, closed
+// and at rest. Every test database starts as a byte copy of it: making a file
+// works out its key from a new salt, the most of what a new file costs, while a
+// copy keeps the salt whose key the process has already worked out.
+const QString& newFileTemplate()
+{
+    static QTemporaryDir folder;
+    static const QString path = [] {
+        const QString made = folder.filePath(u"Velmora.dat"_s);
+        QString error;
+        if (!folder.isValid() || !Database::createIfMissing(made, kTestDatabaseKey, builtinAdminPasswordHash(), &error))
+            qFatal("cannot make the test database: %s", qPrintable(error));
+        return made;
+    }();
+    return path;
+}
+
+} // namespace
+
 TestDatabase::TestDatabase()
 {
     db.setErrorSink([this](const QString& e) { errors << e; });
     QString error;
-    const QString& key = kTestDatabaseKey;
-    if (!Database::createIfMissing(folders.databasePath(), key, builtinAdminPasswordHash(), &error) ||
-        !db.connect(folders.databasePath(), key, &error))
+    const QString path = folders.databasePath();
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()) || !QFile::copy(newFileTemplate(), path))
+        qFatal("cannot copy the test database to %s", qPrintable(path));
+    if (!db.connect(path, kTestDatabaseKey, &error))
         qFatal("cannot open test database: %s", qPrintable(error));
 }
 
@@ -88,7 +115,8 @@ bool addRecordsInOneTransaction(Database& db, const QString& name, int count)
 {
     // The person's days so far were added here, one a day from the first: the
     // new ones follow them, as the file keeps one record a day.
-    const qint64 already = countRows(db, u"SELECT count(*) FROM who WHERE myname = '%1'"_s.arg(name).toUtf8().constData());
+    const qint64 already =
+        countRows(db, u"SELECT count(*) FROM who WHERE myname = '%1'"_s.arg(name).toUtf8().constData());
     QByteArray sql = "BEGIN;";
     for (int i = 0; i < count; ++i)
         sql +=

@@ -13,7 +13,9 @@ namespace velmora {
 const QString& builtinAdminPasswordHash();
 
 // A new database with the built-in rows in throw-away folders, connected with
-// the program's key; the engine's errors are collected in `errors`.
+// the program's key; the engine's errors are collected in `errors`. Each is a
+// copy of one file the program made new for the test program, so all of them
+// share its salt.
 struct TestDatabase {
     TestDatabase();
 
