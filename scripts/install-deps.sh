@@ -9,6 +9,7 @@ packages=(
   cmake ninja-build g++ pkg-config dpkg-dev file
   qt6-base-dev qt6-base-dev-tools qt6-l10n-tools qt6-tools-dev libgl-dev
   libsqlcipher-dev libssl-dev libsodium-dev libical-dev libxlsxwriter-dev libzip-dev libfreexl-dev
+  libpq-dev  # the client of the shared server mode
   qt6-translations-l10n xfonts-wqy fonts-wqy-zenhei fontconfig
 )
 if [[ "${1:-}" == "--test" ]]; then
@@ -19,6 +20,7 @@ if [[ "${1:-}" == "--test" ]]; then
     python3-workalendar  # scripts/holidays-second-source.py, the holiday check's fixture
     desktop-file-utils appstream
     e2fsprogs mount
+    postgresql-15  # the tests start a server of their own
   )
 fi
 

@@ -1928,6 +1928,66 @@ If this file is really damaged, rename it or move it away first, then restore.</
         <source>金额不能是负数: %1</source>
         <translation>a negative amount is not allowed: %1</translation>
     </message>
+    <message>
+        <source>init 在服务器的空数据库里建立 Velmora 的表和角色</source>
+        <translation>init makes Velmora&apos;s tables and roles in an empty server database</translation>
+    </message>
+    <message>
+        <source>PostgreSQL 服务器的连接串(service=名称、postgresql://… 或 键=值);密码放在 ~/.pgpass</source>
+        <translation>the PostgreSQL server&apos;s connection string (service=NAME, postgresql://… or key=value); passwords go in ~/.pgpass</translation>
+    </message>
+    <message>
+        <source>用法: velmora server init --server CONNINFO</source>
+        <translation>Usage: velmora server init --server CONNINFO</translation>
+    </message>
+    <message>
+        <source>server init 需要 --server CONNINFO,见 velmora server --help</source>
+        <translation>server init needs --server CONNINFO, see velmora server --help</translation>
+    </message>
+    <message>
+        <source>%1	%2 行	校验 %3</source>
+        <translation>%1	%2 rows	checksum %3</translation>
+    </message>
+    <message>
+        <source>已把 %1 复制到服务器 %2,每个表的行数和校验都一致</source>
+        <translation>Copied %1 to the server %2; every table&apos;s row count and checksum agree</translation>
+    </message>
+    <message>
+        <source>迁移不能写到标准输出,请给出文件名</source>
+        <translation>A migration cannot write to standard output; give a file name</translation>
+    </message>
+    <message>
+        <source>已把服务器 %1 的数据写成文件 %2,每个表的行数和校验都一致</source>
+        <translation>Wrote the server %1 into the file %2; every table&apos;s row count and checksum agree</translation>
+    </message>
+    <message>
+        <source>把数据库文件复制到这个已初始化的空服务器数据库(连接串)</source>
+        <translation>copy the database file into this initialised, empty server database (connection string)</translation>
+    </message>
+    <message>
+        <source>把服务器数据库写成这个新的数据库文件(文件不能已存在)</source>
+        <translation>write the server database into this new database file (which must not exist)</translation>
+    </message>
+    <message>
+        <source>--to-file 时读取的服务器(连接串);密码放在 ~/.pgpass</source>
+        <translation>the server --to-file reads (connection string); passwords go in ~/.pgpass</translation>
+    </message>
+    <message>
+        <source>用法: velmora migrate --to-server CONNINFO [--database FILE] 或 velmora migrate --to-file FILE --server CONNINFO</source>
+        <translation>Usage: velmora migrate --to-server CONNINFO [--database FILE] or velmora migrate --to-file FILE --server CONNINFO</translation>
+    </message>
+    <message>
+        <source>把数据库文件搬到服务器,或把服务器写成文件</source>
+        <translation>Move the database file to a server, or write a server into a file</translation>
+    </message>
+    <message>
+        <source>在 PostgreSQL 服务器上建立共用的数据库</source>
+        <translation>Set up the shared database on a PostgreSQL server</translation>
+    </message>
+    <message>
+        <source>文件 %1 是旧版本的格式,请先用程序打开它一次(程序会把它升级),再迁移</source>
+        <translation>The file %1 is in an earlier version's format; open it once with the program (which brings it up to date), then migrate it</translation>
+    </message>
 </context>
 <context>
     <name>velmora::DailyBackup</name>
@@ -2480,6 +2540,61 @@ Add them to the list and import?</translation>
     </message>
 </context>
 <context>
+    <name>velmora::Migration</name>
+    <message>
+        <source>无法读取文件的表 %1:%2</source>
+        <translation>Cannot read the file&apos;s table %1: %2</translation>
+    </message>
+    <message>
+        <source>服务器上的表 %1 出错:%2</source>
+        <translation>The server&apos;s table %1 failed: %2</translation>
+    </message>
+    <message>
+        <source>服务器数据库 %1 还没有初始化,请先运行 velmora server init。服务器没有改动</source>
+        <translation>The server database %1 is not initialised; run velmora server init first. The server was not changed</translation>
+    </message>
+    <message>
+        <source>服务器数据库 %1 的表不是这个版本的程序建立的,服务器没有改动</source>
+        <translation>The tables of the server database %1 were not made by this version of the program; the server was not changed</translation>
+    </message>
+    <message>
+        <source>服务器数据库 %1 不是空的:表 %2 已有 %3 行。迁移只写入刚初始化的空数据库,服务器没有改动</source>
+        <translation>The server database %1 is not empty: table %2 already holds %3 rows. A migration only writes into a newly initialised, empty database; the server was not changed</translation>
+    </message>
+    <message>
+        <source>表 %1 复制后核对不符(文件 %2 行,服务器 %3 行),服务器没有改动</source>
+        <translation>Table %1 did not match after copying (file %2 rows, server %3 rows); the server was not changed</translation>
+    </message>
+    <message>
+        <source>无法写入新文件的表 %1:%2</source>
+        <translation>Cannot write the new file&apos;s table %1: %2</translation>
+    </message>
+    <message>
+        <source>表 %1 复制后核对不符(服务器 %2 行,文件 %3 行)</source>
+        <translation>Table %1 did not match after copying (server %2 rows, file %3 rows)</translation>
+    </message>
+    <message>
+        <source>文件 %1 已经存在,没有覆盖它</source>
+        <translation>The file %1 already exists and was not overwritten</translation>
+    </message>
+    <message>
+        <source>服务器数据库 %1 里没有 Velmora 的表</source>
+        <translation>The server database %1 holds no Velmora tables</translation>
+    </message>
+    <message>
+        <source>服务器数据库 %1 的表不是这个版本的程序建立的</source>
+        <translation>The tables of the server database %1 were not made by this version of the program</translation>
+    </message>
+    <message>
+        <source>无法把新文件命名为 %1</source>
+        <translation>Cannot give the new file the name %1</translation>
+    </message>
+    <message>
+        <source>没有写出文件 %1:%2</source>
+        <translation>The file %1 was not written: %2</translation>
+    </message>
+</context>
+<context>
     <name>velmora::NameListEditor</name>
     <message>
         <source>编辑名单</source>
@@ -2816,6 +2931,85 @@ Add them to the list and import?</translation>
     <message>
         <source>提示</source>
         <translation>Notice</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::PgConnection</name>
+    <message>
+        <source>(无法解析的连接串)</source>
+        <translation>(a connection string that does not parse)</translation>
+    </message>
+    <message>
+        <source>图例(考勤状态的颜色和文字)</source>
+        <translation>the legend (the statuses&apos; colours and texts)</translation>
+    </message>
+    <message>
+        <source>管理员密码</source>
+        <translation>the administrator password</translation>
+    </message>
+    <message>
+        <source>工资规则和工资</source>
+        <translation>the pay rules and wages</translation>
+    </message>
+    <message>
+        <source>节假日</source>
+        <translation>the holidays</translation>
+    </message>
+    <message>
+        <source>欢迎词和程序设置</source>
+        <translation>the welcome text and program settings</translation>
+    </message>
+    <message>
+        <source>考勤记录</source>
+        <translation>attendance records</translation>
+    </message>
+    <message>
+        <source>人员名单</source>
+        <translation>the roster</translation>
+    </message>
+    <message>
+        <source>内存不足</source>
+        <translation>out of memory</translation>
+    </message>
+    <message>
+        <source>无法连接数据库服务器 %1:%2</source>
+        <translation>Cannot connect to the database server %1: %2</translation>
+    </message>
+    <message>
+        <source>与数据库服务器 %1 的连接断开了:%2</source>
+        <translation>The connection to the database server %1 dropped: %2</translation>
+    </message>
+    <message>
+        <source>只有管理员可以这样做,没有执行。</source>
+        <translation>Only an administrator may do this; it was not done.</translation>
+    </message>
+    <message>
+        <source>只有管理员可以修改%1,这次修改没有保存。</source>
+        <translation>Only an administrator may change %1; this change was not saved.</translation>
+    </message>
+    <message>
+        <source>数据库服务器 %1 出错:%2</source>
+        <translation>The database server %1 reported an error: %2</translation>
+    </message>
+    <message>
+        <source>没有连接数据库服务器 %1</source>
+        <translation>Not connected to the database server %1</translation>
+    </message>
+    <message>
+        <source>语句有 %1 个待填的值,给了 %2 个</source>
+        <translation>The statement has %1 values to fill but %2 were given</translation>
+    </message>
+    <message>
+        <source>数据库 %1 里已经有 Velmora 的表,没有改动</source>
+        <translation>The database %1 already holds Velmora tables; nothing was changed</translation>
+    </message>
+    <message>
+        <source>无法在 %1 上建立 Velmora 的表,没有改动:%2</source>
+        <translation>Cannot make Velmora&apos;s tables on %1; nothing was changed: %2</translation>
+    </message>
+    <message>
+        <source>已在 %1 上建好 Velmora 的表和角色 %2、%3</source>
+        <translation>Made Velmora&apos;s tables and the roles %2 and %3 on %1</translation>
     </message>
 </context>
 <context>

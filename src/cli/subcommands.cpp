@@ -4,6 +4,7 @@
 #include "cli/holidaycommands.h"
 #include "cli/importcommand.h"
 #include "cli/paycommands.h"
+#include "cli/servercommands.h"
 
 #include <QCoreApplication>
 
@@ -27,6 +28,7 @@ const QList<Subcommand>& subcommands()
         {QStringLiteral("check"),
          QString::fromUtf8(QT_TRANSLATE_NOOP("velmora::CommandLine", "检查数据库能否打开、是否完好")), runCheckCommand},
         holidaysSubcommand(),
+        serverSubcommand(), migrateSubcommand(),
     };
     return table;
 }

@@ -1,0 +1,144 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <memory>
+
+struct pg_conn;
+struct pg_result;
+class QSocketNotifier;
+
+namespace velmora {
+
+// One row of a server result, valid only during the call that gets it.
+class PgRow {
+public:
+    PgRow(pg_result* result, int row) : m_result(result), m_row(row) {}
+    int columnCount() const;
+    bool isNull(int column) const;
+    // The value's text as the server sent it, without a copy.
+    QByteArrayView bytes(int column) const;
+    QString text(int column) const;  // NULL reads as an empty text
+    qint64 number(int column) const; // NULL and a text that is no number read as 0
+    // The value as a number for the server's integer types, else as a text;
+    // an invalid QVariant for NULL.
+    QVariant value(int column) const;
+
+private:
+    pg_result* m_result;
+    int m_row;
+};
+
+// The text of a statement with "?" placeholders numbered as the server wants
+// them ($1, $2, ...), skipping quoted texts and names, comments and
+// dollar-quoted bodies. *count gets the number of placeholders.
+QByteArray numberedPlaceholders(QStringView sql, int* count = nullptr);
+
+// A connection to a Velmora database on a PostgreSQL server, through libpq.
+//
+// Values are always bound, never pasted into a statement's text. Errors are
+// kept as a Chinese message naming the server (never its password) and the
+// server's reason; a change a clerk's role may not make gets a message saying
+// that only an administrator may, instead of the server's text.
+//
+// A connection that drops is noticed on the next statement (or by the socket
+// going quiet on its own): isLost() then says so, connectionLost() is emitted
+// once, and reconnect() tries again, listening on the same channels.
+class PgConnection : public QObject {
+    Q_OBJECT
+public:
+    explicit PgConnection(QObject* parent = nullptr);
+    ~PgConnection() override;
+
+    // Connects with a libpq connection string (key=value pairs, a URI or a
+    // service name). False with *error set when the server cannot be reached.
+    bool open(const QString& conninfo, QString* error);
+    void close();
+    bool isOpen() const;
+    // Whether the connection was open and dropped since.
+    bool isLost() const { return m_lost; }
+    // Tries to connect again to the same server; listens again on the channels.
+    bool reconnect(QString* error);
+
+    // The server as the user knows it: its host or socket folder, port and
+    // database. Never holds a password.
+    QString serverName() const;
+
+    // Runs a statement with its bound values (NULL for an invalid QVariant),
+    // handing each row to `eachRow`, which returns false to stop reading. False
+    // on failure, with lastError() and lastSqlState() set.
+    bool query(const QString& sql, const QVariantList& values, const std::function<bool(const PgRow&)>& eachRow);
+    // Runs a statement that returns no rows; *affected gets the rows it changed.
+    bool execute(const QString& sql, const QVariantList& values = {}, qint64* affected = nullptr);
+    // The first column of the first row, or an invalid QVariant (also for NULL).
+    QVariant queryValue(const QString& sql, const QVariantList& values = {});
+
+    bool begin();
+    bool commit();
+    bool rollback();
+    bool inTransaction() const;
+
+    // COPY ... FROM STDIN: `nextChunk` fills its argument with the next piece of
+    // data in COPY's text format and returns false when there is no more.
+    bool copyIn(const QString& copyStatement, const std::function<bool(QByteArray* chunk)>& nextChunk);
+    // The same in steps, for data that is pushed rather than pulled: start, put
+    // pieces, and finish (with a reason when the data is given up, which ends
+    // the COPY with an error and stores nothing).
+    bool startCopyIn(const QString& copyStatement);
+    bool putCopyData(QByteArrayView data);
+    bool finishCopyIn(const QString& giveUpReason = {});
+    // COPY ... TO STDOUT: hands each line of data to `eachLine`.
+    bool copyOut(const QString& copyStatement, const std::function<bool(QByteArrayView line)>& eachLine);
+
+    // Listens on a notification channel: notified() is emitted for each
+    // notification while the program's event loop runs.
+    bool listen(const QString& channel);
+
+    QString lastError() const { return m_lastError; }
+    // The five-character SQLSTATE of the last failure, empty when none.
+    QString lastSqlState() const { return m_lastSqlState; }
+
+    // libpq's own connection, for the store's code only.
+    pg_conn* handle() const { return m_conn; }
+
+signals:
+    void notified(const QString& channel, const QString& payload);
+    void connectionLost();
+
+private:
+    bool connectNow(QString* error);
+    void watchSocket();
+    void readNotifications();
+    // Checks a result; on failure sets the error from it and the statement.
+    bool accept(pg_result* result, int expectedStatus, const QString& sql);
+    void setError(const QString& message, const QString& sqlState = {});
+    void noteIfLost();
+
+    pg_conn* m_conn = nullptr;
+    QString m_conninfo;
+    QStringList m_channels;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+    bool m_lost = false;
+    QString m_lastError;
+    QString m_lastSqlState;
+    QString m_copyStatement;
+};
+
+// Puts one value into a line of COPY's text format (NULL as \N), with a tab
+// before it unless it is the line's first.
+void appendCopyField(QByteArray& line, const QVariant& value, bool first);
+
+// The server named by a connection string without connecting: host or socket,
+// port and database, as serverName() gives them. Never holds a password.
+QString describeServer(const QString& conninfo);
+
+// What a refused change was about, in the words of the program: the legend, the
+// administrator password, the pay rules... from the table a statement changes.
+QString refusedChangeText(const QString& sql);
+
+} // namespace velmora

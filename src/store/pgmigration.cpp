@@ -1,0 +1,444 @@
+#include "pgmigration.h"
+
+#include "database.h"
+#include "pgconnection.h"
+#include "pgschema.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QtEndian>
+
+#include <sqlcipher/sqlite3.h>
+
+using namespace Qt::StringLiterals;
+
+namespace velmora {
+namespace {
+
+// A value as both sides can compare it: NULL, or the bytes of its text (an
+// integer as its decimal digits).
+struct Cell {
+    bool null = true;
+    QByteArrayView bytes;
+};
+
+// Sums the rows' own hashes, so that the order of reading does not matter
+// while a missing, added or changed row still does.
+class TableChecksum {
+public:
+    void add(const std::vector<Cell>& row)
+    {
+        m_buffer.clear();
+        for (const Cell& cell : row) {
+            if (cell.null) {
+                m_buffer += 'N';
+            } else {
+                m_buffer += 'V' + QByteArray::number(cell.bytes.size()) + ':';
+                m_buffer += cell.bytes;
+            }
+        }
+        const QByteArray hash = QCryptographicHash::hash(m_buffer, QCryptographicHash::Sha256);
+        m_high += qFromBigEndian<quint64>(hash.constData());
+        m_low += qFromBigEndian<quint64>(hash.constData() + 8);
+        ++m_rows;
+    }
+    qint64 rows() const { return m_rows; }
+    QString hex() const
+    {
+        return u"%1%2"_s.arg(qulonglong(m_high), 16, 16, QChar(u'0')).arg(qulonglong(m_low), 16, 16, QChar(u'0'));
+    }
+
+private:
+    QByteArray m_buffer;
+    quint64 m_high = 0;
+    quint64 m_low = 0;
+    qint64 m_rows = 0;
+};
+
+QString columnList(const pgschema::TableShape& table)
+{
+    return table.columns.join(u", "_s);
+}
+
+// ---- The file side ------------------------------------------------------------
+
+bool readFileRows(Database& file, const pgschema::TableShape& table,
+                  const std::function<bool(const std::vector<Cell>&)>& eachRow, QString* error)
+{
+    if (!file.hasTable(table.name))
+        return true; // a file from before the table existed holds none of its rows
+    sqlite3_stmt* query = file.statement(u"SELECT %1 FROM %2"_s.arg(columnList(table), table.name));
+    if (!query) {
+        *error = QCoreApplication::translate("velmora::Migration", "无法读取文件的表 %1:%2")
+                     .arg(table.name, file.lastErrorText());
+        return false;
+    }
+    std::vector<Cell> row(size_t(table.columns.size()));
+    int step = SQLITE_ROW;
+    bool going = true;
+    while (going && (step = sqlite3_step(query)) == SQLITE_ROW) {
+        for (int i = 0; i < int(row.size()); ++i) {
+            Cell& cell = row[size_t(i)];
+            cell.null = sqlite3_column_type(query, i) == SQLITE_NULL;
+            if (cell.null) {
+                cell.bytes = {};
+            } else {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(query, i));
+                cell.bytes = QByteArrayView(text, sqlite3_column_bytes(query, i));
+            }
+        }
+        going = eachRow(row);
+    }
+    const bool ok = !going || step == SQLITE_DONE;
+    if (!ok && error->isEmpty())
+        *error = QCoreApplication::translate("velmora::Migration", "无法读取文件的表 %1:%2")
+                     .arg(table.name, file.lastErrorText());
+    file.releaseStatement(query);
+    return ok;
+}
+
+// The highest number the file's table has handed out, deleted rows included.
+qint64 fileSequence(Database& file, const QString& table)
+{
+    if (!file.hasTable(u"sqlite_sequence"_s))
+        return 0;
+    sqlite3_stmt* query = file.statement(u"SELECT seq FROM sqlite_sequence WHERE name = ?"_s);
+    if (!query)
+        return 0;
+    const QByteArray name = table.toUtf8();
+    sqlite3_bind_text(query, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+    const qint64 seq = sqlite3_step(query) == SQLITE_ROW ? sqlite3_column_int64(query, 0) : 0;
+    file.releaseStatement(query);
+    return seq;
+}
+
+bool runOnFile(Database& file, const QString& sql, const QVariantList& values = {})
+{
+    sqlite3_stmt* statement = file.statement(sql);
+    if (!statement)
+        return false;
+    for (int i = 0; i < values.size(); ++i) {
+        const QVariant& value = values[i];
+        if (!value.isValid() || value.isNull()) {
+            sqlite3_bind_null(statement, i + 1);
+        } else if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int) {
+            sqlite3_bind_int64(statement, i + 1, value.toLongLong());
+        } else {
+            const QByteArray text = value.toString().toUtf8();
+            sqlite3_bind_text(statement, i + 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        }
+    }
+    const bool ok = sqlite3_step(statement) == SQLITE_DONE;
+    file.releaseStatement(statement);
+    return ok;
+}
+
+// ---- The server side ----------------------------------------------------------
+
+bool readServerRows(PgConnection& server, const pgschema::TableShape& table,
+                    const std::function<void(const PgRow&, const std::vector<Cell>&)>& eachRow)
+{
+    std::vector<Cell> cells(size_t(table.columns.size()));
+    return server.query(u"SELECT %1 FROM %2"_s.arg(columnList(table), table.name), {}, [&](const PgRow& row) {
+        for (int i = 0; i < int(cells.size()); ++i) {
+            cells[size_t(i)].null = row.isNull(i);
+            cells[size_t(i)].bytes = row.bytes(i);
+        }
+        eachRow(row, cells);
+        return true;
+    });
+}
+
+QString serverTableError(PgConnection& server, const QString& table)
+{
+    return QCoreApplication::translate("velmora::Migration", "服务器上的表 %1 出错:%2").arg(table, server.lastError());
+}
+
+// Whether the server database has this version's tables; otherwise *error says why not.
+bool isInitialised(PgConnection& server, QString* error)
+{
+    const int version = pgschema::schemaVersion(server);
+    if (version < 0) {
+        *error = server.lastError();
+        return false;
+    }
+    if (version == 0) {
+        *error = QCoreApplication::translate(
+                     "velmora::Migration", "服务器数据库 %1 还没有初始化,请先运行 velmora server init。服务器没有改动")
+                     .arg(server.serverName());
+        return false;
+    }
+    if (version != pgschema::kServerSchemaVersion) {
+        *error = QCoreApplication::translate("velmora::Migration",
+                                             "服务器数据库 %1 的表不是这个版本的程序建立的,服务器没有改动")
+                     .arg(server.serverName());
+        return false;
+    }
+    return true;
+}
+
+// Whether the server database holds nothing but what init made; otherwise
+// *error says what it holds.
+bool isEmpty(PgConnection& server, QString* error)
+{
+    // The roster may hold init's sample name; every other table that people
+    // fill must be empty.
+    for (const pgschema::TableShape& table : pgschema::tables()) {
+        const bool filledByInit = table.name == schema::colorset || table.name == schema::otherss ||
+                                  table.name == schema::passset || table.name == u"payrule" || table.name == u"payset";
+        if (filledByInit)
+            continue;
+        const QVariant rows = server.queryValue(u"SELECT count(*) FROM %1"_s.arg(table.name));
+        if (!rows.isValid()) {
+            *error = serverTableError(server, table.name);
+            return false;
+        }
+        const qint64 allowed = table.name == schema::namess ? 1 : 0;
+        if (rows.toLongLong() > allowed) {
+            *error = QCoreApplication::translate(
+                         "velmora::Migration",
+                         "服务器数据库 %1 不是空的:表 %2 已有 %3 行。迁移只写入刚初始化的空数据库,服务器没有改动")
+                         .arg(server.serverName(), table.name)
+                         .arg(rows.toLongLong());
+            return false;
+        }
+    }
+    return true;
+}
+
+MigrationResult failed(const QString& error)
+{
+    MigrationResult result;
+    result.error = error;
+    return result;
+}
+
+} // namespace
+
+MigrationResult copyFileToServer(Database& file, PgConnection& server)
+{
+    if (!server.begin())
+        return failed(server.lastError());
+    const auto abandon = [&](const QString& error) {
+        server.rollback();
+        return failed(error);
+    };
+    QString error;
+    if (!isInitialised(server, &error))
+        return abandon(error);
+    QStringList names;
+    for (const pgschema::TableShape& table : pgschema::tables())
+        names << table.name;
+    // No other PC writes while the tables fill.
+    if (!server.execute(u"LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE"_s.arg(names.join(u", "_s))))
+        return abandon(server.lastError());
+    if (!isEmpty(server, &error))
+        return abandon(error);
+    // init's built-in rows give way to the file's own.
+    for (auto it = pgschema::tables().crbegin(); it != pgschema::tables().crend(); ++it) {
+        if (!server.execute(u"DELETE FROM %1"_s.arg(it->name)))
+            return abandon(serverTableError(server, it->name));
+    }
+
+    MigrationResult result;
+    for (const pgschema::TableShape& table : pgschema::tables()) {
+        TableChecksum sent;
+        if (!server.startCopyIn(u"COPY %1 (%2) FROM STDIN"_s.arg(table.name, columnList(table))))
+            return abandon(serverTableError(server, table.name));
+        // The file's rows go out in pieces of about a megabyte.
+        QByteArray pending;
+        bool sending = true;
+        const bool read = readFileRows(
+            file, table,
+            [&](const std::vector<Cell>& row) {
+                sent.add(row);
+                for (size_t i = 0; i < row.size(); ++i)
+                    appendCopyField(pending, row[i].null ? QVariant() : QVariant(row[i].bytes.toByteArray()), i == 0);
+                pending += '\n';
+                if (pending.size() >= (1 << 20)) {
+                    sending = server.putCopyData(pending);
+                    pending.clear();
+                }
+                return sending;
+            },
+            &error);
+        if (sending)
+            sending = server.putCopyData(pending);
+        if (!server.finishCopyIn(read && sending ? QString() : u"the file could not be read"_s) || !read || !sending)
+            return abandon(read ? serverTableError(server, table.name) : error);
+
+        TableChecksum stored;
+        if (!readServerRows(server, table, [&](const PgRow&, const std::vector<Cell>& cells) { stored.add(cells); }))
+            return abandon(serverTableError(server, table.name));
+        if (stored.rows() != sent.rows() || stored.hex() != sent.hex())
+            return abandon(QCoreApplication::translate("velmora::Migration",
+                                                       "表 %1 复制后核对不符(文件 %2 行,服务器 %3 行),服务器没有改动")
+                               .arg(table.name)
+                               .arg(sent.rows())
+                               .arg(stored.rows()));
+        if (table.numbered) {
+            // Past the highest number either side has handed out.
+            if (!server.execute(u"SELECT setval(pg_get_serial_sequence(?, 'id'), "
+                                u"greatest((SELECT coalesce(max(id), 0) FROM %1), ?) + 1, false)"_s.arg(table.name),
+                                {table.name, fileSequence(file, table.name)}))
+                return abandon(serverTableError(server, table.name));
+        }
+        result.tables.append({table.name, sent.rows(), sent.hex()});
+    }
+    if (!server.commit())
+        return failed(server.lastError());
+    result.ok = true;
+    return result;
+}
+
+namespace {
+
+void removeFileAndSides(const QString& path)
+{
+    // The engine's side files, and the mark the program keeps of its log.
+    for (const QString& suffix : {QString(), u"-wal"_s, u"-shm"_s, u"-journal"_s, u"-logmark"_s})
+        QFile::remove(path + suffix);
+}
+
+// Fills the new file's tables from the server's snapshot, checking each
+// table's rows as the file holds them against the server's.
+bool fillFile(PgConnection& server, Database& file, MigrationResult* result, QString* error)
+{
+    for (auto it = pgschema::tables().crbegin(); it != pgschema::tables().crend(); ++it) {
+        if (!runOnFile(file, u"DELETE FROM %1"_s.arg(it->name))) {
+            *error = QCoreApplication::translate("velmora::Migration", "无法写入新文件的表 %1:%2")
+                         .arg(it->name, file.lastErrorText());
+            return false;
+        }
+    }
+    for (const pgschema::TableShape& table : pgschema::tables()) {
+        QStringList marks;
+        for (qsizetype i = 0; i < table.columns.size(); ++i)
+            marks << u"?"_s;
+        const QString insert =
+            u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(table.name, columnList(table), marks.join(u", "_s));
+        TableChecksum sent;
+        bool written = true;
+        QVariantList values;
+        const bool read = readServerRows(server, table, [&](const PgRow& row, const std::vector<Cell>& cells) {
+            if (!written)
+                return;
+            sent.add(cells);
+            values.clear();
+            for (int i = 0; i < int(cells.size()); ++i)
+                values << row.value(i);
+            written = runOnFile(file, insert, values);
+        });
+        if (!read) {
+            *error = serverTableError(server, table.name);
+            return false;
+        }
+        if (!written) {
+            *error = QCoreApplication::translate("velmora::Migration", "无法写入新文件的表 %1:%2")
+                         .arg(table.name, file.lastErrorText());
+            return false;
+        }
+        if (table.numbered) {
+            // The file goes on numbering where the server would have.
+            const QVariant used = server.queryValue(
+                u"SELECT CASE WHEN is_called THEN last_value ELSE last_value - 1 END FROM %1_id_seq"_s.arg(table.name));
+            if (!used.isValid()) {
+                *error = serverTableError(server, table.name);
+                return false;
+            }
+            if (used.toLongLong() > 0 &&
+                !(runOnFile(file, u"DELETE FROM sqlite_sequence WHERE name = ?"_s, {table.name}) &&
+                  runOnFile(file,
+                            u"INSERT INTO sqlite_sequence (name, seq) VALUES "
+                            u"(?, max(?, (SELECT coalesce(max(id), 0) FROM %1)))"_s.arg(table.name),
+                            {table.name, used.toLongLong()}))) {
+                *error = QCoreApplication::translate("velmora::Migration", "无法写入新文件的表 %1:%2")
+                             .arg(table.name, file.lastErrorText());
+                return false;
+            }
+        }
+        TableChecksum stored;
+        if (!readFileRows(
+                file, table,
+                [&](const std::vector<Cell>& row) {
+                    stored.add(row);
+                    return true;
+                },
+                error))
+            return false;
+        if (stored.rows() != sent.rows() || stored.hex() != sent.hex()) {
+            *error = QCoreApplication::translate("velmora::Migration", "表 %1 复制后核对不符(服务器 %2 行,文件 %3 行)")
+                         .arg(table.name)
+                         .arg(sent.rows())
+                         .arg(stored.rows());
+            return false;
+        }
+        result->tables.append({table.name, sent.rows(), sent.hex()});
+    }
+    return true;
+}
+
+} // namespace
+
+MigrationResult copyServerToFile(PgConnection& server, const QString& path, const QString& key,
+                                 const QString& adminPasswordHash)
+{
+    const QString target = QFileInfo(path).absoluteFilePath();
+    if (QFileInfo::exists(target))
+        return failed(QCoreApplication::translate("velmora::Migration", "文件 %1 已经存在,没有覆盖它")
+                          .arg(QDir::toNativeSeparators(target)));
+    // One consistent snapshot of every table, however long the copy takes.
+    if (!server.execute(u"BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"_s))
+        return failed(server.lastError());
+    const int version = pgschema::schemaVersion(server);
+    if (version != pgschema::kServerSchemaVersion) {
+        const QString error =
+            version < 0 ? server.lastError()
+            : version == 0
+                ? QCoreApplication::translate("velmora::Migration", "服务器数据库 %1 里没有 Velmora 的表")
+                      .arg(server.serverName())
+                : QCoreApplication::translate("velmora::Migration", "服务器数据库 %1 的表不是这个版本的程序建立的")
+                      .arg(server.serverName());
+        server.rollback();
+        return failed(error);
+    }
+
+    // Made under a name of its own beside the target, which it takes only once
+    // it is whole and checked.
+    const QString partial = QFileInfo(target).absolutePath() + u"/."_s + QFileInfo(target).fileName() +
+                            u".%1.partial"_s.arg(QCoreApplication::applicationPid());
+    removeFileAndSides(partial);
+    QString error;
+    MigrationResult result;
+    bool ok = Database::createIfMissing(partial, key, adminPasswordHash, &error);
+    if (ok) {
+        Database file;
+        QString reported;
+        file.setErrorSink([&](const QString& message) { reported = message; });
+        ok = file.connect(partial, key, &error) && !file.isReadOnly() &&
+             file.writeTransaction([&] { return fillFile(server, file, &result, &error); });
+        if (!ok && error.isEmpty())
+            error = reported;
+        file.close();
+    }
+    server.rollback();
+    if (ok && !QFile::rename(partial, target)) {
+        ok = false;
+        error = QCoreApplication::translate("velmora::Migration", "无法把新文件命名为 %1")
+                    .arg(QDir::toNativeSeparators(target));
+    }
+    if (!ok) {
+        removeFileAndSides(partial);
+        return failed(QCoreApplication::translate("velmora::Migration", "没有写出文件 %1:%2")
+                          .arg(QDir::toNativeSeparators(target), error));
+    }
+    removeFileAndSides(partial);
+    result.ok = true;
+    return result;
+}
+
+} // namespace velmora

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace velmora {
+
+class Database;
+class PgConnection;
+
+// What a move copied of one table: its rows and a checksum of their values
+// that does not depend on the order the rows are read in.
+struct TableTally {
+    QString table;
+    qint64 rows = 0;
+    QString checksum; // hexadecimal
+};
+
+struct MigrationResult {
+    bool ok = false;
+    QString error; // Chinese, naming the server or file; empty when ok
+    QList<TableTally> tables;
+};
+
+// Copies every table of an open file into an initialised server database that
+// holds nothing but the rows "velmora server init" made, in one transaction:
+// the rows with their numbers, the sequences past the highest number either
+// side used. Before it commits, each table's rows are read back from the
+// server and their count and checksum compared with the file's; any difference
+// rolls everything back. The file is only read.
+MigrationResult copyFileToServer(Database& file, PgConnection& server);
+
+// Writes a new file at `path`, keyed with `key`, holding every table of the
+// server database as one consistent snapshot, verified as above before the
+// file takes its name. Refused when `path` exists; nothing is left behind on
+// failure. The server is only read. `adminPasswordHash` is only the new file's
+// starting row, replaced by the server's.
+MigrationResult copyServerToFile(PgConnection& server, const QString& path, const QString& key,
+                                 const QString& adminPasswordHash);
+
+} // namespace velmora
