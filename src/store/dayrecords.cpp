@@ -1,6 +1,7 @@
 #include "dayrecords.h"
 
 #include "database.h"
+#include "engine.h"
 #include "recordset.h"
 #include "schema.h"
 
@@ -18,9 +19,14 @@ QVariant textValue(const QString& text)
 bool insertDay(Database& database, const QString& name, const QString& dayKey, const QString& status,
                const QString& note, const QString& time)
 {
-    return runStatement(database,
-                        {schema::who, u"INSERT INTO who (myname, mydate, myinfo, beizhu, mytime) VALUES (?, ?, ?, ?, ?)"_s,
-                         {textValue(name), textValue(dayKey), textValue(status), textValue(note), textValue(time)}});
+    // Inside the write transaction the day has no record yet on the file, which
+    // holds the write lock; a server locks nothing for the look-up, so a day
+    // another PC added since is replaced there: the last commit wins.
+    const QString sql = database.engine()->insertOrReplaceSql(
+        schema::who, {u"myname"_s, u"mydate"_s, u"myinfo"_s, u"beizhu"_s, u"mytime"_s}, {u"myname"_s, u"mydate"_s});
+    return runStatement(database, {schema::who, sql,
+                                   {textValue(name), textValue(dayKey), textValue(status), textValue(note),
+                                    textValue(time)}});
 }
 
 // The number of the day's record (the newest, should the file hold more than
@@ -41,9 +47,9 @@ qint64 dayRecordId(Database& database, const QString& name, const QString& dayKe
 bool writeChangedValues(Database& database, qint64 id, const QList<std::pair<QString, QVariant>>& values)
 {
     for (const auto& [column, value] : values) {
-        if (!runStatement(database, {schema::who,
-                                     u"UPDATE who SET %1 = ? WHERE id = ? AND %1 IS NOT ? COLLATE BINARY"_s.arg(column),
-                                     {value, id, value}}))
+        const QString differs = database.engine()->differsFromBoundSql(column);
+        if (!runStatement(database,
+                          {schema::who, u"UPDATE who SET %1 = ? WHERE id = ? AND %2"_s.arg(column, differs), {value, id, value}}))
             return false;
     }
     return true;

@@ -334,4 +334,10 @@ QString SqlCipherEngine::insertOrReplaceSql(const QString& table, const QStringL
     return u"INSERT OR REPLACE INTO %1 (%2) VALUES (%3)"_s.arg(table, columns.join(u", "_s), values.join(u", "_s));
 }
 
+QString SqlCipherEngine::differsFromBoundSql(const QString& column) const
+{
+    // BINARY: the name columns compare without letter case otherwise.
+    return u"%1 IS NOT ? COLLATE BINARY"_s.arg(column);
+}
+
 } // namespace velmora

@@ -38,6 +38,7 @@ public:
     void setBulkWrite(bool bulk) override;
     QString insertOrReplaceSql(const QString& table, const QStringList& columns, const QStringList& key,
                                const QStringList& values) const override;
+    QString differsFromBoundSql(const QString& column) const override;
 
     // The connection, for the file work (checkpoints, checks, copies) only.
     sqlite3* handle() const { return m_db; }

@@ -53,6 +53,7 @@ public:
     {
         return m_target.insertOrReplaceSql(table, columns, key, values);
     }
+    QString differsFromBoundSql(const QString& column) const override { return m_target.differsFromBoundSql(column); }
 
     QStringList texts;
     int transactions = 0;
