@@ -1,4 +1,5 @@
 #include "pgtestserver.h"
+#include "store/pgconnection.h"
 #include "testdatabase.h"
 
 #include <QDir>
@@ -205,6 +206,32 @@ private slots:
                                            u"--server"_s, u"dbname=x"_s, u"--database"_s, u"/nonexistent/Velmora.dat"_s});
         QCOMPARE(run.exitCode, 2);
         QVERIFY2(run.err.contains(u"--server"_s) && run.err.contains(u"--database"_s), qPrintable(run.err));
+    }
+
+    // An import first keeps a copy of the data as it was, which only a file can
+    // give byte for byte: on a server it stops before writing anything.
+    void importOnTheServerStopsBeforeWriting()
+    {
+        TestDatabase test;
+        QVERIFY(fillFile(test));
+        const QString file = test.folders.databasePath();
+        test.db.close();
+        const QString conninfo = serverWithFile(file);
+        QTemporaryDir out;
+        const QString csv = out.filePath(u"records.csv"_s);
+        const ProgramRun exported =
+            runProgram({u"export"_s, u"--format"_s, u"csv"_s, u"--output"_s, csv, u"--database"_s, file});
+        QVERIFY2(exported.exitCode == 0, qPrintable(exported.err));
+        QString error;
+        const QString database = u"mode%1"_s.arg(m_databases);
+        QVERIFY2(m_server->runSql(database, u"DELETE FROM who"_s, &error), qPrintable(error));
+
+        const ProgramRun run = runProgram({u"import"_s, csv, u"--server"_s, conninfo});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(u"migrate --to-file"_s), qPrintable(run.err));
+        PgConnection server;
+        QVERIFY2(server.open(conninfo, &error), qPrintable(error));
+        QCOMPARE(server.queryValue(u"SELECT count(*) FROM who"_s).toLongLong(), 0);
     }
 
     void payOnTheServerReadsTheMovedWages()
