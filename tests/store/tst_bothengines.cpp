@@ -256,6 +256,8 @@ private slots:
                  QStringList{QString::number(expected.size())});
         QCOMPARE(byteLines(db, everyonesRecords(u"2024-01-01"_s, u"2024-01-31"_s), {u"myname"_s}).size(),
                  expected.size() + 1);
+        // Every record, read in the table's own order.
+        QCOMPARE(byteLines(db, everyonesRecords(), {u"myname"_s}).size(), expected.size() + 2);
         QCOMPARE(subject->errors(), QStringList());
     }
 
