@@ -324,6 +324,18 @@ The database file is opened as it was put in place.</translation>
         <source>无法把日志文件 %1 改名移开(%2)</source>
         <translation>Cannot move the log file %1 aside (%2)</translation>
     </message>
+    <message>
+        <source>数据库服务器 %1 上还没有 Velmora 的表。请管理员先运行 velmora server init --server 连接串</source>
+        <translation>The database server %1 holds no Velmora tables yet. Ask the administrator to run velmora server init --server CONNINFO first</translation>
+    </message>
+    <message>
+        <source>数据库服务器 %1 上的表是更新版本的程序建的,这个版本只能查看,不能修改。请安装新版本的程序。</source>
+        <translation>The tables on the database server %1 were made by a newer version of the program; this version can only view them, not change them. Please install the new version.</translation>
+    </message>
+    <message>
+        <source>数据库服务器 %1 上的数据只能查看,不能修改。这次修改没有保存。</source>
+        <translation>The data on the database server %1 can only be viewed, not changed. This change was not saved.</translation>
+    </message>
 </context>
 <context>
     <name>Files</name>
@@ -1016,6 +1028,14 @@ The database file is opened as it was put in place.</translation>
         <source>无法把数据库密码写入 %1</source>
         <translation>Cannot write the database password to %1</translation>
     </message>
+    <message>
+        <source>%1 中 [database] server= 的连接串无法解析,请改正它。</source>
+        <translation>The connection string of [database] server= in %1 cannot be read; please correct it.</translation>
+    </message>
+    <message>
+        <source>%1 中 [database] server= 的连接串含有密码。密码不能写在这个文件里,请把它删掉,改写进 ~/.pgpass(权限 0600)。</source>
+        <translation>The connection string of [database] server= in %1 holds a password. Passwords must not be kept in this file: remove it and put it in ~/.pgpass (mode 0600) instead.</translation>
+    </message>
 </context>
 <context>
     <name>SheetReader</name>
@@ -1229,6 +1249,10 @@ This happens only the first time this version opens the file; a file with many p
     <message>
         <source>无法把文件 %1 改名保留为 %2(%3)</source>
         <translation>Cannot rename the file %1 to keep it as %2 (%3)</translation>
+    </message>
+    <message>
+        <source>数据在数据库服务器 %1 上,不是一个文件,不能逐字节复制;请用 velmora migrate --to-file 取出一份文件</source>
+        <translation>The data is on the database server %1, not in a file, and cannot be copied byte for byte; use velmora migrate --to-file to take a file copy</translation>
     </message>
 </context>
 <context>
@@ -2047,6 +2071,14 @@ If this file is really damaged, rename it or move it away first, then restore.</
     <message>
         <source>标记名单上一个人某一天的状态或备注</source>
         <translation>Mark the status or note of one person&apos;s day</translation>
+    </message>
+    <message>
+        <source>使用 PostgreSQL 服务器上的数据库(连接串),不用文件;密码放在 ~/.pgpass</source>
+        <translation>Use the database on a PostgreSQL server (connection string) instead of the file; keep the password in ~/.pgpass</translation>
+    </message>
+    <message>
+        <source>--server 和 --database 只能给一个</source>
+        <translation>Give only one of --server and --database</translation>
     </message>
 </context>
 <context>

@@ -60,6 +60,11 @@ bool Shell::start()
     // The key is checked before anything writes the settings file, which would
     // store a mangled key in place of the one the user wrote.
     QString error;
+    const std::optional<QString> server = m_settings->databaseServer(&error);
+    if (!server)
+        return failed(error);
+    if (!server->isEmpty())
+        return startOnServer(*server, failed);
     const std::optional<QString> key = m_settings->databaseKey(&error);
     if (!key)
         return failed(error);
@@ -92,6 +97,19 @@ bool Shell::start()
     m_dailyBackup = std::make_unique<DailyBackup>(path, *key, backupFolderFor(*m_settings, path), m_clock, m_dialogs);
     m_path = path;
     m_key = *key;
+    return true;
+}
+
+bool Shell::startOnServer(const QString& conninfo, const std::function<bool(const QString&)>& failed)
+{
+    // The data is on the server alone: an unreachable server is told, and no
+    // file is opened or made in its place. The file's own work (the daily
+    // backup, the check of the file) has nothing to do.
+    QString error;
+    if (!m_database.connectServer(conninfo, &error))
+        return failed(error);
+    if (m_database.isReadOnly())
+        m_dialogs.inform(error, QCoreApplication::translate("Shell", "数据库"));
     return true;
 }
 

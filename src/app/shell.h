@@ -8,6 +8,7 @@
 #include "store/programlock.h"
 #include "store/settings.h"
 
+#include <functional>
 #include <memory>
 
 namespace velmora {
@@ -47,6 +48,8 @@ public:
     const SystemFolders& folders() const { return m_folders; }
 
 private:
+    // start() for a database on a PostgreSQL server, named in the settings.
+    bool startOnServer(const QString& conninfo, const std::function<bool(const QString&)>& failed);
     // When the file does not open or is damaged: offers the newest backup that
     // passes the check, keeps the damaged file and connects to the restored one.
     bool offerRecovery(const QString& path, const QString& key, const QString& problem);

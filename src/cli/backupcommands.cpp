@@ -89,7 +89,7 @@ int runRestoreCommand(const QStringList& arguments, CommandContext& context)
 {
     Console& console = context.console;
     QCommandLineParser parser;
-    addDatabaseOption(parser);
+    addDatabaseOption(parser, false); // the file's own work
     parser.addPositionalArgument(u"FILE"_s, QCoreApplication::translate("velmora::CommandLine", "用来恢复的备份文件"));
     if (const std::optional<int> early = parseArguments(parser, u"restore"_s, arguments, console))
         return *early;
@@ -175,7 +175,7 @@ int runCheckCommand(const QStringList& arguments, CommandContext& context)
 {
     Console& console = context.console;
     QCommandLineParser parser;
-    addDatabaseOption(parser);
+    addDatabaseOption(parser, false); // the file's own work
     if (const std::optional<int> early = parseArguments(parser, u"check"_s, arguments, console))
         return *early;
     if (!parser.positionalArguments().isEmpty())

@@ -179,12 +179,18 @@ int runCommandLine(const QStringList& arguments, CommandContext& context)
                 QCoreApplication::translate("velmora::CommandLine", "未知子命令 %1,见 velmora --help").arg(first));
 }
 
-void addDatabaseOption(QCommandLineParser& parser)
+void addDatabaseOption(QCommandLineParser& parser, bool serverToo)
 {
     parser.addOption(
         {u"database"_s,
          QCoreApplication::translate("velmora::CommandLine", "使用这个数据库文件(它的 Velmora.ini 在同一文件夹)"),
          u"FILE"_s});
+    if (serverToo)
+        parser.addOption({u"server"_s,
+                          QCoreApplication::translate("velmora::CommandLine",
+                                                      "使用 PostgreSQL 服务器上的数据库(连接串),不用文件;"
+                                                      "密码放在 ~/.pgpass"),
+                          u"CONNINFO"_s});
 }
 
 std::optional<int> parseArguments(QCommandLineParser& parser, const QString& name, const QStringList& arguments,
@@ -254,8 +260,57 @@ std::optional<QString> databaseKeyBeside(const QString& databasePath, Console& c
     return key;
 }
 
+std::optional<QString> databaseServerFor(const QCommandLineParser& parser, const CommandContext& context,
+                                         int* exitCode)
+{
+    // optionNames() lists what was given, also for a parser without --server.
+    const QStringList given = parser.optionNames();
+    if (given.contains(u"server"_s)) {
+        if (given.contains(u"database"_s)) {
+            *exitCode = fail(context.console, ExitUsage,
+                             QCoreApplication::translate("velmora::CommandLine", "--server 和 --database 只能给一个"));
+            return std::nullopt;
+        }
+        return parser.value(u"server"_s);
+    }
+    // A file named on the command line is the file asked for.
+    if (given.contains(u"database"_s))
+        return QString();
+    const QString path = databaseFilePath(context.folders);
+    QString problem;
+    const std::optional<QString> server =
+        Settings(QFileInfo(path).absolutePath() + u"/Velmora.ini"_s).databaseServer(&problem);
+    if (!server)
+        *exitCode = fail(context.console, ExitFailure, problem);
+    return server;
+}
+
 bool openDatabase(const QCommandLineParser& parser, CommandContext& context, DatabaseAccess access, Database& database,
                   int* exitCode)
+{
+    const std::optional<QString> server = databaseServerFor(parser, context, exitCode);
+    if (!server)
+        return false;
+    if (server->isEmpty())
+        return openDatabaseFile(parser, context, access, database, exitCode);
+    Console& console = context.console;
+    QString error;
+    if (!database.connectServer(*server, &error)) {
+        *exitCode = fail(console, ExitFailure, error.replace(u'\n', u' '));
+        return false;
+    }
+    if (!error.isEmpty()) // read-only, and why
+        console.err << u"velmora: "_s << error.replace(u'\n', u' ') << Qt::endl;
+    // A command that only reads cannot change the server by mistake either.
+    if (access == DatabaseAccess::ReadOnly && !database.executeAll({u"SET default_transaction_read_only = on"_s})) {
+        *exitCode = fail(console, ExitFailure, database.lastErrorText());
+        return false;
+    }
+    return checkAdministrator(database, console, exitCode);
+}
+
+bool openDatabaseFile(const QCommandLineParser& parser, CommandContext& context, DatabaseAccess access,
+                      Database& database, int* exitCode)
 {
     Console& console = context.console;
     const QString path = databasePathFor(parser, context);

@@ -57,8 +57,9 @@ int runCommandLine(const QStringList& arguments, CommandContext& context);
 // ---- Shared by the subcommands ----------------------------------------------
 
 // A parser for "velmora NAME": --help and the options every subcommand that
-// opens the database has (--database FILE).
-void addDatabaseOption(QCommandLineParser& parser);
+// opens the database has (--database FILE, and --server CONNINFO unless the
+// command has a --server of its own).
+void addDatabaseOption(QCommandLineParser& parser, bool serverToo = true);
 
 // Parses `arguments` for subcommand `name`. On a usage error writes one line to
 // the console's error stream and returns ExitUsage; on --help prints the help
@@ -87,8 +88,16 @@ enum class DatabaseAccess { ReadOnly, ReadWrite };
 // settings, connects, and when an administrator password is set asks for it and
 // refuses without it. Returns nothing and the exit code's message on the error
 // stream when the command cannot go on; the exit code is in *exitCode.
+//
+// The data is on a PostgreSQL server instead when --server CONNINFO is given,
+// or, without --server and --database, when "[database] server=" in the
+// program's "Velmora.ini" names one; the file is then not touched. A server
+// that cannot be reached is one message naming it.
 bool openDatabase(const QCommandLineParser& parser, CommandContext& context, DatabaseAccess access, Database& database,
                   int* exitCode);
+// The same, always for the file: for the commands that move a file's data.
+bool openDatabaseFile(const QCommandLineParser& parser, CommandContext& context, DatabaseAccess access,
+                      Database& database, int* exitCode);
 
 // The database key in the "Velmora.ini" beside the file, read as the windows
 // read it: a key that the INI format would change is refused here too, so no

@@ -75,7 +75,7 @@ int migrateToServer(const QCommandLineParser& parser, CommandContext& context)
     Console& console = context.console;
     Database file;
     int code = ExitSuccess;
-    if (!openDatabase(parser, context, DatabaseAccess::ReadOnly, file, &code))
+    if (!openDatabaseFile(parser, context, DatabaseAccess::ReadOnly, file, &code))
         return code;
     // A file of an earlier version may hold what the server's keys refuse (two
     // records of one day); the program brings it up to date when it opens it.
@@ -148,7 +148,7 @@ int runMigrate(const QStringList& arguments, CommandContext& context)
          u"FILE"_s});
     addServerOption(parser, QCoreApplication::translate("velmora::CommandLine",
                                                         "--to-file 时读取的服务器(连接串);密码放在 ~/.pgpass"));
-    addDatabaseOption(parser);
+    addDatabaseOption(parser, false);
     if (const std::optional<int> early = parseArguments(parser, u"migrate"_s, arguments, console))
         return *early;
     const QString usage = QCoreApplication::translate("velmora::CommandLine",

@@ -2,6 +2,9 @@
 
 #include "cipherfile.h"
 #include "logfingerprint.h"
+#include "pgconnection.h"
+#include "pgengine.h"
+#include "pgschema.h"
 #include "schema.h"
 #include "sqlcipherengine.h"
 
@@ -54,8 +57,46 @@ void Database::open(std::unique_ptr<Engine> engine)
     m_engine = std::move(engine);
     m_file = nullptr;
     m_path.clear();
+    m_serverName.clear();
     m_readOnly = false;
     m_openNotice.clear();
+}
+
+bool Database::connectServer(const QString& conninfo, QString* error)
+{
+    if (m_engine)
+        return true;
+    auto connection = std::make_unique<PgConnection>();
+    if (!connection->open(conninfo, error))
+        return false;
+    const QString server = connection->serverName();
+    const int version = pgschema::schemaVersion(*connection);
+    if (version < 0) {
+        *error = connection->lastError();
+        return false;
+    }
+    if (version == 0) {
+        *error = QCoreApplication::translate("Database",
+                                             "数据库服务器 %1 上还没有 Velmora 的表。请管理员先运行 "
+                                             "velmora server init --server 连接串")
+                     .arg(server);
+        return false;
+    }
+    auto engine = std::make_unique<PgEngine>(std::move(connection));
+    if (!engine->listenForChanges()) {
+        *error = engine->lastErrorText();
+        return false;
+    }
+    open(std::move(engine));
+    m_serverName = server;
+    if (version > pgschema::kServerSchemaVersion) {
+        m_readOnly = true;
+        *error = QCoreApplication::translate("Database",
+                                             "数据库服务器 %1 上的表是更新版本的程序建的,这个版本只能查看,不能修改。"
+                                             "请安装新版本的程序。")
+                     .arg(server);
+    }
+    return true;
 }
 
 Database::Database() = default;
@@ -81,6 +122,7 @@ void Database::close()
         return;
     }
     m_engine.reset();
+    m_serverName.clear();
 }
 
 void Database::reportError(const QString& message) const
@@ -130,6 +172,8 @@ bool Database::applySchemaSteps()
 {
     if (!m_engine || m_readOnly || !sameFileAsOpened())
         return false;
+    if (!m_file)
+        return !lacksSchemaSteps(); // a server's tables are made whole by `velmora server init`
     for (const schema::SchemaStep& step : schema::schemaSteps()) {
         if (step.version <= schemaVersion())
             continue;
@@ -153,6 +197,11 @@ bool Database::checkWritable()
     if (!m_engine)
         return false; // the failed connection was reported once, at start
     const QString nativePath = QDir::toNativeSeparators(m_path);
+    if (m_readOnly && !m_file) {
+        reportError(QCoreApplication::translate("Database", "数据库服务器 %1 上的数据只能查看,不能修改。这次修改没有保存。")
+                        .arg(m_serverName));
+        return false;
+    }
     if (m_readOnly) {
         reportError(QCoreApplication::translate("Database", "数据库文件 %1 是只读的,不能保存修改。这次修改没有保存。")
                         .arg(nativePath));

@@ -59,6 +59,17 @@ public:
     // file's own work (checkpoints, the check that the path still names the file)
     // is left out.
     void open(std::unique_ptr<Engine> engine);
+    // Opens the Velmora database on a PostgreSQL server, named by a libpq
+    // connection string (key=value pairs, a URI or service=NAME; the password
+    // stays where libpq keeps it). A server that cannot be reached or holds no
+    // Velmora tables yet is refused with *error naming the server; one whose
+    // tables are of a newer version opens read-only with *error saying so, as a
+    // newer file does. The connection follows the changes other PCs commit.
+    bool connectServer(const QString& conninfo, QString* error);
+    // Whether the data is on a server rather than in the file.
+    bool isServer() const { return m_engine && !m_file; }
+    // The server as the user knows it (never with a password); empty for the file.
+    QString serverName() const { return m_serverName; }
     bool isConnected() const { return m_engine != nullptr; }
     // The engine the store's code reads and writes through; nullptr when not connected.
     Engine* engine() const { return m_engine.get(); }
@@ -125,6 +136,7 @@ private:
     std::unique_ptr<Engine> m_engine;
     SqlCipherEngine* m_file = nullptr; // m_engine, when it is the encrypted file's
     QString m_path;
+    QString m_serverName;
     bool m_readOnly = false;
     QString m_openNotice;
     bool m_inTransaction = false;

@@ -19,9 +19,14 @@ QVariant textValue(const QString& text)
 bool insertDay(Database& database, const QString& name, const QString& dayKey, const QString& status,
                const QString& note, const QString& time)
 {
-    return runStatement(database,
-                        {schema::who, u"INSERT INTO who (myname, mydate, myinfo, beizhu, mytime) VALUES (?, ?, ?, ?, ?)"_s,
-                         {textValue(name), textValue(dayKey), textValue(status), textValue(note), textValue(time)}});
+    // Inside the write transaction the day has no record yet on the file, which
+    // holds the write lock; a server locks nothing for the look-up, so a day
+    // another PC added since is replaced there: the last commit wins.
+    const QString sql = database.engine()->insertOrReplaceSql(
+        schema::who, {u"myname"_s, u"mydate"_s, u"myinfo"_s, u"beizhu"_s, u"mytime"_s}, {u"myname"_s, u"mydate"_s});
+    return runStatement(database, {schema::who, sql,
+                                   {textValue(name), textValue(dayKey), textValue(status), textValue(note),
+                                    textValue(time)}});
 }
 
 // The number of the day's record (the newest, should the file hold more than

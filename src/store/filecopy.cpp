@@ -1,6 +1,7 @@
 #include "filecopy.h"
 
 #include "database.h"
+#include "engine.h"
 #include "cipherkey.h"
 #include "logfingerprint.h"
 
@@ -367,6 +368,13 @@ bool copyDatabase(Database& source, const QString& key, const QString& targetPat
         *error = QCoreApplication::translate("Database", "数据库未连接");
         return false;
     }
+    if (!source.handle()) {
+        *error = QCoreApplication::translate("velmora::BackupCopy",
+                                             "数据在数据库服务器 %1 上,不是一个文件,不能逐字节复制;"
+                                             "请用 velmora migrate --to-file 取出一份文件")
+                     .arg(source.serverName());
+        return false;
+    }
     return copyFrom(source.handle(), key, targetPath, error, method);
 }
 
@@ -422,9 +430,12 @@ qint64 countAttendanceRecords(Database& database)
 {
     if (!database.isConnected())
         return -1;
-    bool ran = false;
-    const QString count = firstText(database.handle(), "SELECT count(*) FROM who", &ran);
-    return ran ? count.toLongLong() : -1;
+    qint64 count = -1;
+    database.engine()->query(u"SELECT count(*) FROM who"_s, {}, [&](const EngineRow& row) {
+        count = row.number(0);
+        return false;
+    });
+    return count;
 }
 
 } // namespace velmora

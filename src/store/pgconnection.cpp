@@ -372,8 +372,18 @@ bool PgConnection::accept(pg_result* result, int expectedStatus, const QString& 
 }
 
 bool PgConnection::query(const QString& sql, const QVariantList& values,
-                         const std::function<bool(const PgRow&)>& eachRow)
+                         const std::function<bool(const PgRow&)>& eachRow, QStringList* columns)
 {
+    if (columns)
+        columns->clear();
+    bool columnsRead = false;
+    const auto readColumns = [&](pg_result* result) {
+        if (!columns || columnsRead)
+            return;
+        columnsRead = true;
+        for (int c = 0; c < PQnfields(result); ++c)
+            columns->append(QString::fromUtf8(PQfname(result, c)));
+    };
     if (!m_conn || m_lost) {
         setError(QCoreApplication::translate("velmora::PgConnection", "没有连接数据库服务器 %1").arg(serverName()));
         return false;
@@ -411,6 +421,8 @@ bool PgConnection::query(const QString& sql, const QVariantList& values,
     bool reading = true;
     while (pg_result* result = PQgetResult(m_conn)) {
         const ExecStatusType status = PQresultStatus(result);
+        if (status == PGRES_SINGLE_TUPLE || status == PGRES_TUPLES_OK)
+            readColumns(result);
         if (status == PGRES_SINGLE_TUPLE) {
             if (reading && eachRow)
                 reading = eachRow(PgRow(result, 0));
@@ -518,6 +530,11 @@ bool PgConnection::commit()
 bool PgConnection::rollback()
 {
     return execute(u"ROLLBACK"_s);
+}
+
+int PgConnection::serverProcess() const
+{
+    return m_conn ? PQbackendPID(m_conn) : 0;
 }
 
 bool PgConnection::inTransaction() const
@@ -653,6 +670,7 @@ void PgConnection::readNotifications()
     while (PGnotify* notice = PQnotifies(m_conn)) {
         const QString channel = QString::fromUtf8(notice->relname);
         const QString payload = QString::fromUtf8(notice->extra);
+        m_notifyingProcess = notice->be_pid;
         PQfreemem(notice);
         emit notified(channel, payload);
     }

@@ -72,7 +72,10 @@ public:
     // Runs a statement with its bound values (NULL for an invalid QVariant),
     // handing each row to `eachRow`, which returns false to stop reading. False
     // on failure, with lastError() and lastSqlState() set.
-    bool query(const QString& sql, const QVariantList& values, const std::function<bool(const PgRow&)>& eachRow);
+    // `columns`, when given, gets the names of the result's columns, also for a
+    // result without rows.
+    bool query(const QString& sql, const QVariantList& values, const std::function<bool(const PgRow&)>& eachRow,
+               QStringList* columns = nullptr);
     // Runs a statement that returns no rows; *affected gets the rows it changed.
     bool execute(const QString& sql, const QVariantList& values = {}, qint64* affected = nullptr);
     // The first column of the first row, or an invalid QVariant (also for NULL).
@@ -98,6 +101,11 @@ public:
     // Listens on a notification channel: notified() is emitted for each
     // notification while the program's event loop runs.
     bool listen(const QString& channel);
+    // The server process of this connection, and that of the connection whose
+    // notification notified() is handing out: the same for the connection's own
+    // changes.
+    int serverProcess() const;
+    int notifyingProcess() const { return m_notifyingProcess; }
 
     QString lastError() const { return m_lastError; }
     // The five-character SQLSTATE of the last failure, empty when none.
@@ -127,6 +135,7 @@ private:
     QString m_lastError;
     QString m_lastSqlState;
     QString m_copyStatement;
+    int m_notifyingProcess = 0;
 };
 
 // Puts one value into a line of COPY's text format (NULL as \N), with a tab

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <libpq-fe.h>
+
 using namespace Qt::StringLiterals;
 
 namespace velmora {
@@ -45,7 +47,7 @@ bool Settings::isStorableKey(const QString& key)
     return true;
 }
 
-std::optional<QString> Settings::literalKeyInFile() const
+std::optional<QString> Settings::literalInDatabaseSection(const QString& name) const
 {
     QFile file(m_settings.fileName());
     if (!file.open(QIODevice::ReadOnly))
@@ -59,10 +61,44 @@ std::optional<QString> Settings::literalKeyInFile() const
             continue;
         }
         const qsizetype equals = line.indexOf(u'=');
-        if (inSection && equals > 0 && line.left(equals).trimmed() == u"password"_s)
+        if (inSection && equals > 0 && line.left(equals).trimmed() == name)
             return line.mid(equals + 1).trimmed();
     }
     return std::nullopt;
+}
+
+std::optional<QString> Settings::databaseServer(QString* problem) const
+{
+    // Read as written: a connection string holds '=', commas and quotes that the
+    // INI format would take apart.
+    const QString conninfo = literalInDatabaseSection(u"server"_s).value_or(QString());
+    if (conninfo.isEmpty())
+        return conninfo;
+    bool holdsPassword = false;
+    char* parseError = nullptr;
+    PQconninfoOption* options = PQconninfoParse(conninfo.toUtf8().constData(), &parseError);
+    PQfreemem(parseError);
+    if (!options) {
+        // Its text is not repeated: it may hold a password in a form we cannot read.
+        if (problem)
+            *problem = QCoreApplication::translate("Settings", "%1 中 [database] server= 的连接串无法解析,请改正它。")
+                           .arg(QDir::toNativeSeparators(m_settings.fileName()));
+        return std::nullopt;
+    }
+    for (PQconninfoOption* option = options; option->keyword; ++option) {
+        if (qstrcmp(option->keyword, "password") == 0 && option->val)
+            holdsPassword = true;
+    }
+    PQconninfoFree(options);
+    if (holdsPassword) {
+        if (problem)
+            *problem = QCoreApplication::translate(
+                           "Settings", "%1 中 [database] server= 的连接串含有密码。密码不能写在这个文件里,"
+                                       "请把它删掉,改写进 ~/.pgpass(权限 0600)。")
+                           .arg(QDir::toNativeSeparators(m_settings.fileName()));
+        return std::nullopt;
+    }
+    return conninfo;
 }
 
 std::optional<QString> Settings::databaseKey(QString* problem) const

@@ -19,6 +19,11 @@ public:
     // on reading (a comma, backslash, quote, semicolon...): *problem then says so,
     // and no file may be opened or made with any other key.
     std::optional<QString> databaseKey(QString* problem) const;
+    // The PostgreSQL server the data lives on ("[database] server=", a libpq
+    // connection string as written); empty when the data is in the file. A
+    // connection string that holds a password is refused: nothing, with
+    // *problem naming the file, as passwords belong in ~/.pgpass.
+    std::optional<QString> databaseServer(QString* problem) const;
     // Whether the INI format holds this key as one literal string.
     static bool isStorableKey(const QString& key);
     QString helpPageUrl() const;
@@ -51,7 +56,9 @@ private:
     QString value(const QString& key, const QString& fallback) const;
     // The text after "password=" in the [database] section, as written; nothing
     // when there is no such line.
-    std::optional<QString> literalKeyInFile() const;
+    std::optional<QString> literalKeyInFile() const { return literalInDatabaseSection(QStringLiteral("password")); }
+    // The text after "NAME=" in the [database] section, as written.
+    std::optional<QString> literalInDatabaseSection(const QString& name) const;
     QSettings m_settings;
 };
 
