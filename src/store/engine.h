@@ -98,9 +98,6 @@ public:
     {
         return insertOrReplaceSql(table, columns, key, QStringList(columns.size(), QStringLiteral("?")));
     }
-    // The condition that the column's value differs from a bound value, byte for
-    // byte and with NULL a value of its own (NULL differs from a text, not from NULL).
-    virtual QString differsFromBoundSql(const QString& column) const = 0;
 };
 
 } // namespace velmora
