@@ -371,6 +371,29 @@ bool PgConnection::accept(pg_result* result, int expectedStatus, const QString& 
     return false;
 }
 
+bool PgConnection::bindValues(const QString& sql, const QVariantList& values, BoundStatement* bound)
+{
+    int placeholders = 0;
+    bound->text = numberedPlaceholders(sql, &placeholders);
+    if (placeholders != values.size()) {
+        setError(QCoreApplication::translate("velmora::PgConnection", "语句有 %1 个待填的值,给了 %2 个")
+                     .arg(placeholders)
+                     .arg(values.size()));
+        return false;
+    }
+    // Reserved, so that the pointers into the texts stay where they are.
+    bound->texts.reserve(size_t(values.size()));
+    for (const QVariant& value : values) {
+        if (!value.isValid() || value.isNull()) {
+            bound->pointers.push_back(nullptr);
+        } else {
+            bound->texts.push_back(valueText(value));
+            bound->pointers.push_back(bound->texts.back().constData());
+        }
+    }
+    return true;
+}
+
 bool PgConnection::query(const QString& sql, const QVariantList& values,
                          const std::function<bool(const PgRow&)>& eachRow, QStringList* columns)
 {
@@ -388,27 +411,11 @@ bool PgConnection::query(const QString& sql, const QVariantList& values,
         setError(QCoreApplication::translate("velmora::PgConnection", "没有连接数据库服务器 %1").arg(serverName()));
         return false;
     }
-    int placeholders = 0;
-    const QByteArray text = numberedPlaceholders(sql, &placeholders);
-    if (placeholders != values.size()) {
-        setError(QCoreApplication::translate("velmora::PgConnection", "语句有 %1 个待填的值,给了 %2 个")
-                     .arg(placeholders)
-                     .arg(values.size()));
+    BoundStatement bound;
+    if (!bindValues(sql, values, &bound))
         return false;
-    }
-    std::vector<QByteArray> texts;
-    std::vector<const char*> pointers;
-    texts.reserve(size_t(values.size()));
-    for (const QVariant& value : values) {
-        if (!value.isValid() || value.isNull()) {
-            pointers.push_back(nullptr);
-        } else {
-            texts.push_back(valueText(value));
-            pointers.push_back(texts.back().constData());
-        }
-    }
-    if (!PQsendQueryParams(m_conn, text.constData(), int(values.size()), nullptr, pointers.data(), nullptr, nullptr,
-                           0)) {
+    if (!PQsendQueryParams(m_conn, bound.text.constData(), int(values.size()), nullptr, bound.pointers.data(), nullptr,
+                           nullptr, 0)) {
         noteIfLost();
         if (!m_lost)
             setError(QCoreApplication::translate("velmora::PgConnection", "数据库服务器 %1 出错:%2")
@@ -455,27 +462,11 @@ bool PgConnection::execute(const QString& sql, const QVariantList& values, qint6
         // Without values a text may hold several statements (schema work).
         result = PQexec(m_conn, sql.toUtf8().constData());
     } else {
-        int placeholders = 0;
-        const QByteArray text = numberedPlaceholders(sql, &placeholders);
-        if (placeholders != values.size()) {
-            setError(QCoreApplication::translate("velmora::PgConnection", "语句有 %1 个待填的值,给了 %2 个")
-                         .arg(placeholders)
-                         .arg(values.size()));
+        BoundStatement bound;
+        if (!bindValues(sql, values, &bound))
             return false;
-        }
-        std::vector<QByteArray> texts;
-        std::vector<const char*> pointers;
-        texts.reserve(size_t(values.size()));
-        for (const QVariant& value : values) {
-            if (!value.isValid() || value.isNull()) {
-                pointers.push_back(nullptr);
-            } else {
-                texts.push_back(valueText(value));
-                pointers.push_back(texts.back().constData());
-            }
-        }
-        result =
-            PQexecParams(m_conn, text.constData(), int(values.size()), nullptr, pointers.data(), nullptr, nullptr, 0);
+        result = PQexecParams(m_conn, bound.text.constData(), int(values.size()), nullptr, bound.pointers.data(),
+                              nullptr, nullptr, 0);
     }
     if (result && affected)
         *affected = QByteArrayView(PQcmdTuples(result)).toLongLong();

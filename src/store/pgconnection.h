@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <vector>
 
 struct pg_conn;
 struct pg_result;
@@ -119,6 +120,15 @@ signals:
     void connectionLost();
 
 private:
+    // A statement's text with its placeholders numbered, and its values as the
+    // texts libpq sends (a null pointer for NULL).
+    struct BoundStatement {
+        QByteArray text;
+        std::vector<QByteArray> texts;
+        std::vector<const char*> pointers;
+    };
+    // False, with the error set, when the text's placeholders and the values differ in number.
+    bool bindValues(const QString& sql, const QVariantList& values, BoundStatement* bound);
     bool connectNow(QString* error);
     void watchSocket();
     void readNotifications();
