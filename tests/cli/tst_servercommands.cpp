@@ -1,3 +1,4 @@
+#include "damagedfiles.h"
 #include "pgtestserver.h"
 #include "store/pgconnection.h"
 #include "testdatabase.h"
@@ -43,12 +44,6 @@ ProgramRun runProgram(const QStringList& arguments)
     run.out = QString::fromUtf8(program.readAllStandardOutput());
     run.err = QString::fromUtf8(program.readAllStandardError());
     return run;
-}
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // Every table a file of the current version holds.

@@ -1,3 +1,4 @@
+#include "damagedfiles.h"
 #include "pgtestserver.h"
 #include "store/pgconnection.h"
 #include "testdatabase.h"
@@ -41,12 +42,6 @@ ProgramRun runProgram(const QStringList& arguments, const QString& program = QSt
     run.out = QString::fromUtf8(process.readAllStandardOutput());
     run.err = QString::fromUtf8(process.readAllStandardError());
     return run;
-}
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 bool writeFile(const QString& path, const QByteArray& bytes)
