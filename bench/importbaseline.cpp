@@ -8,6 +8,7 @@
 
 #include "access/passwordhash.h"
 #include "store/database.h"
+#include "store/engine.h"
 #include "store/options.h"
 
 #include <QCoreApplication>
@@ -63,7 +64,10 @@ bool bareInsert(const QString& sourcePath, const QString& targetPath)
         return false;
     }
     std::vector<Row> rows;
-    sqlite3_stmt* read = source.statement(u"SELECT myname, mydate, myinfo, beizhu, mytime FROM who ORDER BY id"_s);
+    // In the order the export writes them (a person's days in date order), so
+    // that both sides fill the indexes the same way.
+    sqlite3_stmt* read = source.statement(
+        u"SELECT myname, mydate, myinfo, beizhu, mytime FROM who ORDER BY myname, mydate, id"_s);
     const auto bytes = [read](int column) {
         return QByteArray(reinterpret_cast<const char*>(sqlite3_column_blob(read, column)),
                           sqlite3_column_bytes(read, column));
@@ -77,6 +81,8 @@ bool bareInsert(const QString& sourcePath, const QString& targetPath)
         err() << error << Qt::endl;
         return false;
     }
+    // The same page cache as the import's bulk write: the best an import can do.
+    target.engine()->setBulkWrite(true);
     QElapsedTimer clock;
     clock.start();
     const bool committed = target.writeTransaction([&] {
