@@ -6,6 +6,7 @@
 #include "benchsuites.h"
 
 #include "app/mainwindow.h"
+#include "holidays/holidaycalendar.h"
 #include "base/appcontext.h"
 #include "legend/legend.h"
 #include "report/reportbuilder.h"
@@ -76,9 +77,10 @@ void reportPageText(benchmark::State& state, const DataSet& data, Cache cache)
     QString page;
     for (auto _ : state) {
         emptyPageCache(state, cache, program->database());
-        const QList<ReportRecord> records = fetchRecords(program->database(), allRecordsQuery(name));
-        page = buildRecordListPage(name, records, legend);
-        rows = records.size();
+        ReportContent content = readRecordListContent(program->database(), name, allRecordsQuery(name), legend);
+        markHolidays(content, HolidayCalendar());
+        page = reportPage(content);
+        rows = content.rows.size();
     }
     if (rows < 3000 || !page.contains(QString::number(rows) + u"天"_s))
         state.SkipWithError("the page does not list ten years of days");

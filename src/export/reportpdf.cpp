@@ -26,9 +26,8 @@ ReportContent reportOf(Database& database, const Legend& legend, const HolidayCa
 {
     ReportContent content;
     if (period.coversAll()) {
-        const QList<ReportRecord> records = fetchRecords(database, allRecordsQuery(name));
-        *recordCount = records.size();
-        content = recordListContent(name, records, legend);
+        content = readRecordListContent(database, name, allRecordsQuery(name), legend);
+        *recordCount = content.rows.size();
     } else if (period.everyDay) {
         QStringList keys;
         for (QDate day = period.to; day >= period.from; day = day.addDays(-1))
@@ -37,9 +36,8 @@ ReportContent reportOf(Database& database, const Legend& legend, const HolidayCa
         *recordCount = records.size();
         content = dayListContent(name, keys, records, legend);
     } else {
-        const QList<ReportRecord> records = fetchRecords(database, dateRangeQuery(name, period.from, period.to));
-        *recordCount = records.size();
-        content = recordListContent(name, records, legend);
+        content = readRecordListContent(database, name, dateRangeQuery(name, period.from, period.to), legend);
+        *recordCount = content.rows.size();
     }
     markHolidays(content, holidays);
     return content;

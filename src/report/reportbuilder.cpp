@@ -89,14 +89,14 @@ bool ReportBuilder::buildDayListReport(const QString& name, const QStringList& d
 
 bool ReportBuilder::buildRecordListReport(const QString& name, const Statement& query, bool tellWhenEmpty)
 {
-    const QList<ReportRecord> records = fetchRecords(m_context.database, query);
-    if (records.isEmpty()) {
+    ReportContent content = readRecordListContent(m_context.database, name, query, m_legend);
+    if (content.rows.isEmpty()) {
         if (tellWhenEmpty)
             m_context.dialogs.inform(QCoreApplication::translate("ReportPage", "对不起,查询到 0 个记录"),
                                      QCoreApplication::translate("ReportPage", "提示"));
         return false;
     }
-    return publish(recordListContent(name, records, m_legend));
+    return publish(std::move(content));
 }
 
 bool ReportBuilder::publish(ReportContent content)

@@ -2,6 +2,7 @@
 
 #include "legend/legend.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -40,6 +41,7 @@ struct ReportRow {
     int status = 0;  // the legend status 1..8, 0 for none
     QString note;    // the record's note; empty without one
     QString holiday; // the festival or "调休上班" on the holiday calendar's days, shown after the weekday
+    QDate day;       // the day `date` names as readDay() reads it, read once for the weekday and the holiday
 };
 
 // What a report shows: its rows in the order shown (ascending dates), the tallies
@@ -60,6 +62,12 @@ inline constexpr int kTallyRowSpan = 31;
 ReportContent dayListContent(const QString& name, const QStringList& dayKeys, const QList<ReportRecord>& records,
                              const Legend& legend);
 ReportContent recordListContent(const QString& name, const QList<ReportRecord>& records, const Legend& legend);
+// The record list of the records `query` returns, read straight from the
+// engine's bytes: the same content as recordListContent() of fetchRecords(),
+// without a text made for every key and status on the way (ten years of a
+// person's days are read for 所有记录).
+ReportContent readRecordListContent(Database& database, const QString& name, const Statement& query,
+                                    const Legend& legend);
 
 // Gives each row the holiday calendar's text for its date (HolidayDay::label()).
 void markHolidays(ReportContent& content, const HolidayCalendar& calendar);

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <utility>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -28,10 +29,26 @@ int legendStatusOf(QStringView statusText)
     return status >= 1 && status <= Legend::kStatusCount ? status : 0;
 }
 
+ReportRow rowOfDate(const QString& dateText, int status, const QString& note)
+{
+    const QDate day = readDay(dateText);
+    return {dateText, isoWeekday(day), status, note, QString(), day};
+}
+
 ReportRow reportRow(const QString& dateText, const ReportRecord* record)
 {
-    return {dateText, isoWeekday(readDay(dateText)), record ? legendStatusOf(record->statusText) : 0,
-            record ? record->note : QString(), QString()};
+    return rowOfDate(dateText, record ? legendStatusOf(record->statusText) : 0, record ? record->note : QString());
+}
+
+// The status of a stored status text's bytes, as legendStatusOf() reads the text;
+// the single digit that nearly every record holds needs no text made of it.
+int legendStatusOfBytes(QByteArrayView utf8)
+{
+    if (utf8.size() == 1 && utf8[0] >= '0' && utf8[0] <= '9') {
+        const int status = utf8[0] - '0';
+        return status <= Legend::kStatusCount ? status : 0;
+    }
+    return legendStatusOf(QString::fromUtf8(utf8));
 }
 
 Tallies talliesOf(const QList<ReportRecord>& records)
@@ -60,6 +77,27 @@ QStringList ascendingDays(const QStringList& dayKeys)
 }
 
 // A record list's date: the display date of the key with "日", made in one piece.
+QString recordListDate(QStringView key);
+
+// The same from the key's UTF-8 bytes: an ASCII key (every key the program
+// writes) is widened character by character in one allocation.
+QString recordListDateOfBytes(QByteArrayView utf8)
+{
+    QString date(utf8.size() + 1, Qt::Uninitialized);
+    QChar* out = date.data();
+    int slashes = 0;
+    for (const char c : utf8) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return recordListDate(QString::fromUtf8(utf8));
+        if (c == '/' && slashes < 2)
+            *out++ = slashes++ == 0 ? u'年' : u'月';
+        else
+            *out++ = QLatin1Char(c);
+    }
+    *out = u'日';
+    return date;
+}
+
 QString recordListDate(QStringView key)
 {
     QString date;
@@ -75,11 +113,11 @@ QString recordListDate(QStringView key)
     return date;
 }
 
-ReportContent contentFrame(const QString& name, const QList<ReportRecord>& records, const Legend& legend)
+ReportContent contentFrame(const QString& name, const Tallies& tallies, const Legend& legend)
 {
     ReportContent content;
     content.name = name;
-    content.tallies = talliesOf(records);
+    content.tallies = tallies;
     for (int status = 1; status <= Legend::kStatusCount; ++status)
         content.captions[size_t(status - 1)] = legend.captionOfStatus(status);
     return content;
@@ -102,7 +140,7 @@ QList<ReportRecord> fetchRecords(Database& database, const Statement& query)
 void markHolidays(ReportContent& content, const HolidayCalendar& calendar)
 {
     for (ReportRow& row : content.rows)
-        row.holiday = calendar.dayOf(readDay(row.date)).label();
+        row.holiday = calendar.dayOf(row.day.isValid() ? row.day : readDay(row.date)).label();
 }
 
 ReportContent dayListContent(const QString& name, const QStringList& dayKeys, const QList<ReportRecord>& records,
@@ -117,7 +155,7 @@ ReportContent dayListContent(const QString& name, const QStringList& dayKeys, co
             recordOfDay.insert(record.dayKey, &record);
     }
 
-    ReportContent content = contentFrame(name, records, legend);
+    ReportContent content = contentFrame(name, talliesOf(records), legend);
     const QStringList days = ascendingDays(dayKeys);
     content.rows.reserve(days.size());
     for (const QString& key : days)
@@ -134,10 +172,39 @@ ReportContent recordListContent(const QString& name, const QList<ReportRecord>& 
         rows.append({readDay(record.dayKey), &record});
     std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 
-    ReportContent content = contentFrame(name, records, legend);
+    ReportContent content = contentFrame(name, talliesOf(records), legend);
     content.rows.reserve(rows.size());
     for (const auto& row : std::as_const(rows))
         content.rows.append(reportRow(recordListDate(row.second->dayKey), row.second));
+    return content;
+}
+
+ReportContent readRecordListContent(Database& database, const QString& name, const Statement& query,
+                                    const Legend& legend)
+{
+    struct Read {
+        QDate sortDay; // the key's day as recordListContent() sorts by it
+        ReportRow row;
+    };
+    std::vector<Read> read;
+    Tallies tallies{};
+    readRowBytes(database, query, {u"mydate"_s, u"myinfo"_s, u"beizhu"_s}, [&](const RowBytes& bytes) {
+        const QDate keyDay = dayOfKeyBytes(bytes[0]);
+        const int status = legendStatusOfBytes(bytes[1]);
+        if (status)
+            ++tallies[size_t(status - 1)];
+        // A key that names no day sorts where readDay() puts it, first.
+        read.push_back({keyDay.isValid() ? keyDay : readDay(QString()),
+                        rowOfDate(recordListDateOfBytes(bytes[0]), status,
+                                  bytes[2].isEmpty() ? QString() : QString::fromUtf8(bytes[2]))});
+        return true;
+    });
+    std::stable_sort(read.begin(), read.end(), [](const Read& a, const Read& b) { return a.sortDay < b.sortDay; });
+
+    ReportContent content = contentFrame(name, tallies, legend);
+    content.rows.reserve(qsizetype(read.size()));
+    for (Read& each : read)
+        content.rows.append(std::move(each.row));
     return content;
 }
 

@@ -681,8 +681,8 @@ void TestTranslation::englishPageIsUtf8()
 {
     ReportContent content;
     content.name = u"小张"_s;
-    content.rows.append({u"2012年05月07"_s, 1, 1, u"备注"_s, QString()});
-    content.rows.append({u"2012年5月8日"_s, 2, 1, QString(), QString()});
+    content.rows.append({u"2012年05月07"_s, 1, 1, u"备注"_s, QString(), QDate(2012, 5, 7)});
+    content.rows.append({u"2012年5月8日"_s, 2, 1, QString(), QString(), QDate(2012, 5, 8)});
     content.tallies[0] = 2;
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
@@ -753,7 +753,7 @@ void TestTranslation::longReportDatesFollowLanguage()
     ReportContent content;
     content.name = u"小张"_s;
     for (QDate day(2012, 1, 1); day <= QDate(2012, 2, 29); day = day.addDays(1))
-        content.rows.append({day.toString(u"yyyy年MM月dd日"_s), day.dayOfWeek(), 1, QString(), QString()});
+        content.rows.append({day.toString(u"yyyy年MM月dd日"_s), day.dayOfWeek(), 1, QString(), QString(), day});
     content.tallies[0] = int(content.rows.size());
     QVERIFY(content.rows.size() > kTallyRowSpan);
     QTemporaryDir folder;

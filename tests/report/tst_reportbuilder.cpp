@@ -1,6 +1,7 @@
 #include "fixedclock.h"
 #include "app/shell.h"
 #include "calendar/daykeys.h"
+#include "holidays/holidaycalendar.h"
 #include "legend/legend.h"
 #include "report/periods.h"
 #include "report/reportbuilder.h"
@@ -417,6 +418,45 @@ private slots:
         QCOMPARE(all.size(), 4);
         QCOMPARE(all.constFirst().note, u"2012/05/01"_s);
         QCOMPARE(all.constLast().note, u"2012/05/16"_s);
+    }
+
+    // The 所有记录 path reads the engine's bytes straight into the rows; it must
+    // give what reading the records as texts gives, for every key and status
+    // a file may hold (hand-edited keys and statuses among them).
+    void recordListReadFromBytesMatchesTheTextPath()
+    {
+        BuilderFixture f;
+        const QList<std::pair<QString, QString>> records{
+            {u"2012/05/03"_s, u"3"_s},       {u"2012/5/1"_s, u"8"_s},       {u"2012-05-07"_s, u"12"_s},
+            {u"2012年05月09日"_s, u""_s},     {u"2012/05/10/"_s, u"x"_s},    {u"不是日子"_s, u"9"_s},
+            {u"2012/02/30"_s, u" 4"_s},      {u"2012/10/01"_s, u"0"_s},     {u"2012/05/3"_s, u"5"_s},
+            {u"2013/01/01"_s, u"１"_s}};
+        int n = 0;
+        for (const auto& [key, status] : records) {
+            const QString note = n % 3 == 0 ? QString() : u"第%1条\n备注 <b>"_s.arg(n);
+            QVERIFY(addTestRecord(f.shell.database(), u"小张"_s, key, status, note));
+            ++n;
+        }
+        const Statement query = allRecordsQuery(u"小张"_s);
+        ReportContent fromTexts =
+            recordListContent(u"小张"_s, fetchRecords(f.shell.database(), query), f.legend);
+        ReportContent fromBytes = readRecordListContent(f.shell.database(), u"小张"_s, query, f.legend);
+        QCOMPARE(fromBytes.rows.size(), records.size());
+        QCOMPARE(fromBytes.rows.size(), fromTexts.rows.size());
+        for (qsizetype i = 0; i < fromTexts.rows.size(); ++i) {
+            const ReportRow& a = fromTexts.rows.at(i);
+            const ReportRow& b = fromBytes.rows.at(i);
+            QCOMPARE(b.date, a.date);
+            QCOMPARE(b.weekday, a.weekday);
+            QCOMPARE(b.status, a.status);
+            QCOMPARE(b.note, a.note);
+            QCOMPARE(b.day, a.day);
+        }
+        QVERIFY(fromBytes.tallies == fromTexts.tallies);
+        QVERIFY(fromBytes.captions == fromTexts.captions);
+        markHolidays(fromTexts, HolidayCalendar());
+        markHolidays(fromBytes, HolidayCalendar());
+        QCOMPARE(reportPage(fromBytes), reportPage(fromTexts));
     }
 
     void emptyRecordListLeavesThePage_data()
