@@ -107,17 +107,19 @@ def main():
 
     time_row("Month grid fill, one person, month after month (query + 42 cells)", "MonthGridFill", 1.0, 1.5)
     time_row("Month grid fill, one person, cells painted too", "MonthGridFillPainted", 1.0, 1.5)
-    time_row("Month grid fill, another person each time (rows not in cache)", "MonthGridFillAcrossRoster", 1.0, 1.5)
+    # Three rows sat at their line for long: their targets keep a margin below it
+    # (1.5x, 3x and 1.5x before), so that a slower machine or run still meets the old ones.
+    time_row("Month grid fill, another person each time (rows not in cache)", "MonthGridFillAcrossRoster", 1.0, 1.35)
     ratio_row("Marking a new day / bare insert + commit", "MarkNewDay", "BareInsertCommit", 1.3)
     ratio_row("Marking a recorded day / bare insert + commit", "MarkDay", "BareInsertCommit", 1.3)
     ratio_row("Marking a recorded day / bare update + commit (like for like)", "MarkDay", "BareUpdateCommit", 1.3)
     ratio_row("Marking a month (31 days): one range / 31 single marks", "MarkMonthRange", "MarkMonthSingly", 0.2)
     ratio_row("Report page text, 所有记录 of ten years / bare query (pages in cache)", "ReportPageText",
-              "BareAllRecordsQuery", 3)
+              "BareAllRecordsQuery", 2.7)
     ratio_row("Report page text / bare query, first time (cache emptied)", "ReportPageTextFirstTime",
               "BareAllRecordsQueryFirstTime", 3)
     ratio_row("CSV export of everyone, all records: velmora export / sqlcipher shell's CSV (whole processes)",
-              "ExportCsvAll", "ShellCsvAll", 1.5)
+              "ExportCsvAll", "ShellCsvAll", 1.35)
     memory_row("Peak RSS: velmora export, CSV of everyone, all records", "ExportCsvAll", "peakMiB", 100)
     ratio_row("Import of everyone's records from CSV into an empty file: velmora import / bare prepared INSERT of "
               "the same rows, one transaction", "ImportCsvAll", "BareInsertAll", 2)

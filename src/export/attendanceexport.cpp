@@ -399,6 +399,7 @@ ExportOutcome writeCsvExport(Database& database, const Legend& legend, const QSt
         weekdays[size_t(day)] = weekdayName(day).toUtf8();
     // The official schedule with the user's own days over it.
     const HolidayCalendar holidays(database);
+    std::unordered_map<qint64, std::string> holidayFields; // by Julian day
 
     // The byte order mark lets spreadsheets read the file as UTF-8.
     std::string chunk("\xEF\xBB\xBF");
@@ -433,8 +434,16 @@ ExportOutcome writeCsvExport(Database& database, const Legend& legend, const QSt
         chunk.push_back(',');
         appendCsvField(chunk, record.note);
         chunk.push_back(',');
-        if (record.date.isValid())
-            appendCsvField(chunk, holidays.columnText(record.date).toUtf8());
+        if (record.date.isValid()) {
+            // Everyone's rows name the same few thousand days: each day's field is made once.
+            auto field = holidayFields.find(record.date.toJulianDay());
+            if (field == holidayFields.end()) {
+                std::string text;
+                appendCsvField(text, holidays.columnText(record.date).toUtf8());
+                field = holidayFields.emplace(record.date.toJulianDay(), std::move(text)).first;
+            }
+            chunk.append(field->second);
+        }
         chunk.append("\r\n");
         ++outcome.rows;
         if (qsizetype(chunk.size()) >= kWriteChunk) {
