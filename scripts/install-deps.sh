@@ -6,7 +6,7 @@ set -euo pipefail
 export DEBIAN_FRONTEND=noninteractive
 
 packages=(
-  cmake ninja-build g++ pkg-config dpkg-dev file
+  cmake ninja-build g++ pkg-config dpkg-dev file lld
   qt6-base-dev qt6-base-dev-tools qt6-l10n-tools qt6-tools-dev libgl-dev
   libsqlcipher-dev libssl-dev libsodium-dev libical-dev libxlsxwriter-dev libzip-dev libfreexl-dev
   libpq-dev  # the client of the shared server mode
