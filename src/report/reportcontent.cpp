@@ -199,7 +199,16 @@ ReportContent readRecordListContent(Database& database, const QString& name, con
                                   bytes[2].isEmpty() ? QString() : QString::fromUtf8(bytes[2]))});
         return true;
     });
-    std::stable_sort(read.begin(), read.end(), [](const Read& a, const Read& b) { return a.sortDay < b.sortDay; });
+    // The queries hand the days out newest first, so the rows mostly arrive in
+    // exactly the reverse of the page's order; with no two of one day, turning
+    // them round is the stable sort's result without its work.
+    const bool newestFirst = std::adjacent_find(read.begin(), read.end(), [](const Read& a, const Read& b) {
+                                 return a.sortDay <= b.sortDay;
+                             }) == read.end();
+    if (newestFirst)
+        std::reverse(read.begin(), read.end());
+    else
+        std::stable_sort(read.begin(), read.end(), [](const Read& a, const Read& b) { return a.sortDay < b.sortDay; });
 
     ReportContent content = contentFrame(name, tallies, legend);
     content.rows.reserve(qsizetype(read.size()));

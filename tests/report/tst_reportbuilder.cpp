@@ -437,26 +437,32 @@ private slots:
             QVERIFY(addTestRecord(f.shell.database(), u"小张"_s, key, status, note));
             ++n;
         }
-        const Statement query = allRecordsQuery(u"小张"_s);
-        ReportContent fromTexts =
-            recordListContent(u"小张"_s, fetchRecords(f.shell.database(), query), f.legend);
-        ReportContent fromBytes = readRecordListContent(f.shell.database(), u"小张"_s, query, f.legend);
-        QCOMPARE(fromBytes.rows.size(), records.size());
-        QCOMPARE(fromBytes.rows.size(), fromTexts.rows.size());
-        for (qsizetype i = 0; i < fromTexts.rows.size(); ++i) {
-            const ReportRow& a = fromTexts.rows.at(i);
-            const ReportRow& b = fromBytes.rows.at(i);
-            QCOMPARE(b.date, a.date);
-            QCOMPARE(b.weekday, a.weekday);
-            QCOMPARE(b.status, a.status);
-            QCOMPARE(b.note, a.note);
-            QCOMPARE(b.day, a.day);
+        // And a person whose keys are all as the program writes them, stored out
+        // of order: the rows come newest first and are turned round.
+        for (const int day : {7, 1, 19, 3, 28, 2, 14})
+            QVERIFY(addTestRecord(f.shell.database(), u"小李"_s, u"2012/05/%1"_s.arg(day, 2, 10, QChar(u'0')),
+                                  QString::number(day % 9), QString()));
+        for (const QString& name : {u"小张"_s, u"小李"_s}) {
+            const Statement query = allRecordsQuery(name);
+            ReportContent fromTexts = recordListContent(name, fetchRecords(f.shell.database(), query), f.legend);
+            ReportContent fromBytes = readRecordListContent(f.shell.database(), name, query, f.legend);
+            QCOMPARE(fromBytes.rows.size(), name == u"小张"_s ? records.size() : 7);
+            QCOMPARE(fromBytes.rows.size(), fromTexts.rows.size());
+            for (qsizetype i = 0; i < fromTexts.rows.size(); ++i) {
+                const ReportRow& a = fromTexts.rows.at(i);
+                const ReportRow& b = fromBytes.rows.at(i);
+                QCOMPARE(b.date, a.date);
+                QCOMPARE(b.weekday, a.weekday);
+                QCOMPARE(b.status, a.status);
+                QCOMPARE(b.note, a.note);
+                QCOMPARE(b.day, a.day);
+            }
+            QVERIFY(fromBytes.tallies == fromTexts.tallies);
+            QVERIFY(fromBytes.captions == fromTexts.captions);
+            markHolidays(fromTexts, HolidayCalendar());
+            markHolidays(fromBytes, HolidayCalendar());
+            QCOMPARE(reportPage(fromBytes), reportPage(fromTexts));
         }
-        QVERIFY(fromBytes.tallies == fromTexts.tallies);
-        QVERIFY(fromBytes.captions == fromTexts.captions);
-        markHolidays(fromTexts, HolidayCalendar());
-        markHolidays(fromBytes, HolidayCalendar());
-        QCOMPARE(reportPage(fromBytes), reportPage(fromTexts));
     }
 
     void emptyRecordListLeavesThePage_data()
