@@ -3,6 +3,7 @@
 #include "database.h"
 #include "engine.h"
 #include "pgconnection.h"
+#include "pgengine.h"
 #include "pgschema.h"
 
 #include <QCoreApplication>
@@ -12,6 +13,8 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QtEndian>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -184,17 +187,49 @@ MigrationResult failed(const QString& error)
     return result;
 }
 
-} // namespace
+// How the file's rows go into the server: into a database that holds nothing
+// but init's rows, or over everything it holds (a restore).
+enum class Arrival { IntoEmpty, ReplacingAll };
 
-MigrationResult copyFileToServer(Database& file, PgConnection& server)
+// The highest number the server's sequence of the table has handed out.
+QVariant serverSequence(PgConnection& server, const QString& table)
 {
+    return server.queryValue(
+        u"SELECT CASE WHEN is_called THEN last_value ELSE last_value - 1 END FROM %1_id_seq"_s.arg(table));
+}
+
+// Whether the connection's role is a member of the administrators' group (a
+// superuser is a member of every role); otherwise *refusal says so.
+bool isAdministratorRole(PgConnection& server, QString* refusal)
+{
+    const QVariant member =
+        server.queryValue(u"SELECT pg_has_role(current_user, ?, 'MEMBER')"_s, {pgschema::adminRole});
+    if (!member.isValid()) {
+        *refusal = server.lastError();
+        return false;
+    }
+    if (member.toString() == u"t")
+        return true;
+    *refusal = QCoreApplication::translate("velmora::Migration",
+                                           "只有管理员角色(%1 的成员)才能恢复服务器 %2 上的数据;"
+                                           "登录角色 %3 不是管理员。服务器没有改动")
+                   .arg(pgschema::adminRole, server.serverName(),
+                        server.queryValue(u"SELECT current_user"_s).toString());
+    return false;
+}
+
+MigrationResult copyFileRowsToServer(Database& file, PgConnection& server, Arrival arrival)
+{
+    QString error;
+    // A role that may not is told so before anything starts.
+    if (arrival == Arrival::ReplacingAll && !isAdministratorRole(server, &error))
+        return failed(error);
     if (!server.begin())
         return failed(server.lastError());
     const auto abandon = [&](const QString& error) {
         server.rollback();
         return failed(error);
     };
-    QString error;
     if (!isInitialised(server, &error))
         return abandon(error);
     QStringList names;
@@ -203,9 +238,23 @@ MigrationResult copyFileToServer(Database& file, PgConnection& server)
     // No other PC writes while the tables fill.
     if (!server.execute(u"LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE"_s.arg(names.join(u", "_s))))
         return abandon(server.lastError());
-    if (!isEmpty(server, &error))
+    if (arrival == Arrival::IntoEmpty && !isEmpty(server, &error))
         return abandon(error);
-    // init's built-in rows give way to the file's own.
+    // The numbers the server handed out before: a restore never hands one out
+    // again, since another PC may still hold a row by its number.
+    QHash<QString, qint64> usedBefore;
+    if (arrival == Arrival::ReplacingAll) {
+        for (const pgschema::TableShape& table : pgschema::tables()) {
+            if (!table.numbered)
+                continue;
+            const QVariant used = serverSequence(server, table.name);
+            if (!used.isValid())
+                return abandon(serverTableError(server, table.name));
+            usedBefore.insert(table.name, used.toLongLong());
+        }
+    }
+    // What the server holds gives way to the file's own rows. Each table's
+    // trigger names it on the change channel when the transaction commits.
     for (auto it = pgschema::tables().crbegin(); it != pgschema::tables().crend(); ++it) {
         if (!server.execute(u"DELETE FROM %1"_s.arg(it->name)))
             return abandon(serverTableError(server, it->name));
@@ -250,9 +299,10 @@ MigrationResult copyFileToServer(Database& file, PgConnection& server)
                                .arg(stored.rows()));
         if (table.numbered) {
             // Past the highest number either side has handed out.
+            const qint64 used = std::max(fileSequence(file, table.name), usedBefore.value(table.name));
             if (!server.execute(u"SELECT setval(pg_get_serial_sequence(?, 'id'), "
                                 u"greatest((SELECT coalesce(max(id), 0) FROM %1), ?) + 1, false)"_s.arg(table.name),
-                                {table.name, fileSequence(file, table.name)}))
+                                {table.name, used}))
                 return abandon(serverTableError(server, table.name));
         }
         result.tables.append({table.name, sent.rows(), sent.hex()});
@@ -261,6 +311,45 @@ MigrationResult copyFileToServer(Database& file, PgConnection& server)
         return failed(server.lastError());
     result.ok = true;
     return result;
+}
+
+PgConnection* serverConnectionOf(Database& database)
+{
+    auto* engine = dynamic_cast<PgEngine*>(database.engine());
+    return engine ? &engine->connection() : nullptr;
+}
+
+MigrationResult notOnAServer()
+{
+    return failed(QCoreApplication::translate("velmora::Migration", "没有连接数据库服务器"));
+}
+
+} // namespace
+
+MigrationResult copyFileToServer(Database& file, PgConnection& server)
+{
+    return copyFileRowsToServer(file, server, Arrival::IntoEmpty);
+}
+
+MigrationResult replaceServerData(Database& file, PgConnection& server)
+{
+    return copyFileRowsToServer(file, server, Arrival::ReplacingAll);
+}
+
+MigrationResult replaceServerData(Database& file, Database& server)
+{
+    PgConnection* connection = serverConnectionOf(server);
+    return connection ? replaceServerData(file, *connection) : notOnAServer();
+}
+
+bool mayReplaceServerData(Database& server, QString* refusal)
+{
+    PgConnection* connection = serverConnectionOf(server);
+    if (!connection) {
+        *refusal = notOnAServer().error;
+        return false;
+    }
+    return isAdministratorRole(*connection, refusal);
 }
 
 namespace {
@@ -389,8 +478,11 @@ MigrationResult copyServerToFile(PgConnection& server, const QString& path, cons
         file.setErrorSink([&](const QString& message) { reported = message; });
         ok = file.connect(partial, key, &error) && !file.isReadOnly() &&
              file.writeTransaction([&] { return fillFile(server, file, &result, &error); });
+        // Whole in one file, as a backup of a file is: no log beside it that a
+        // reader would make or a copy by hand would leave behind.
+        ok = ok && file.engine()->executeOnce(u"PRAGMA journal_mode = DELETE"_s);
         if (!ok && error.isEmpty())
-            error = reported;
+            error = reported.isEmpty() ? file.lastErrorText() : reported;
         file.close();
     }
     server.rollback();
@@ -407,6 +499,13 @@ MigrationResult copyServerToFile(PgConnection& server, const QString& path, cons
     removeFileAndSides(partial);
     result.ok = true;
     return result;
+}
+
+MigrationResult copyServerToFile(Database& server, const QString& path, const QString& key,
+                                 const QString& adminPasswordHash)
+{
+    PgConnection* connection = serverConnectionOf(server);
+    return connection ? copyServerToFile(*connection, path, key, adminPasswordHash) : notOnAServer();
 }
 
 } // namespace velmora

@@ -37,5 +37,22 @@ MigrationResult copyFileToServer(Database& file, PgConnection& server);
 // starting row, replaced by the server's.
 MigrationResult copyServerToFile(PgConnection& server, const QString& path, const QString& key,
                                  const QString& adminPasswordHash);
+// The same from a Database open on a server (a backup of the server's data).
+MigrationResult copyServerToFile(Database& server, const QString& path, const QString& key,
+                                 const QString& adminPasswordHash);
+
+// Puts the rows of an open file in place of everything an initialised server
+// database holds, in one transaction: the tables are locked, emptied and
+// filled, each table's count and checksum compared with the file's before it
+// commits (any difference rolls everything back), and the sequences set past
+// every number either side handed out. The commit names every table on the
+// change channel, so the other PCs' windows read again. Only a member of the
+// administrators' group may; another role is refused before anything starts.
+// The file is only read.
+MigrationResult replaceServerData(Database& file, PgConnection& server);
+MigrationResult replaceServerData(Database& file, Database& server);
+// Whether the role of the Database's server connection may replace its data;
+// otherwise *refusal says why, in Chinese.
+bool mayReplaceServerData(Database& server, QString* refusal);
 
 } // namespace velmora
