@@ -218,6 +218,35 @@ private slots:
         QCOMPARE(exported({u"--database"_s, backups + u'/' + written}), fromServer);
     }
 
+    // A copy that fails half way (here the file refuses a second record of a
+    // day that the server was made to hold) leaves nothing in the backup
+    // folder: no file under a backup's name, no partial one, and the copies
+    // that were there untouched.
+    void aFailedBackupLeavesNothingBehind()
+    {
+        const QString conninfo = filledDatabase();
+        QVERIFY(!conninfo.isEmpty());
+        PgConnection server;
+        QString error;
+        QVERIFY2(server.open(conninfo, &error), qPrintable(error));
+        QVERIFY2(server.execute(u"DROP INDEX who_one_day; "
+                                u"INSERT INTO who (myname, mydate, myinfo) VALUES ('xiao', '2024/03/01', '5')"_s),
+                 qPrintable(server.lastError()));
+        const QString folder = m_programs.filePath(u"failing"_s);
+        QVERIFY(makeProgramFolder(folder));
+        const QString backups = folder + u"/Velmora-backups"_s;
+        QVERIFY(QDir().mkpath(backups));
+        const QString older = backupFileName(QDateTime(QDate::currentDate().addDays(-1), QTime(8, 0)));
+        QVERIFY(writeFile(backups + u'/' + older, "yesterday's copy"));
+
+        const ProgramRun run = runProgram(folder, {u"backup"_s, u"--server"_s, conninfo});
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.err.count(u'\n'), 1);
+        QVERIFY2(run.err.contains(u"备份没有完成"_s), qPrintable(run.err));
+        QCOMPARE(filesIn(backups), QStringList{older});
+        QCOMPARE(fileBytes(backups + u'/' + older), QByteArray("yesterday's copy"));
+    }
+
     // A server's copy given a file name of its own, as a file's is.
     void backupToAFileOfItsOwn()
     {
