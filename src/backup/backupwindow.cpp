@@ -67,6 +67,13 @@ BackupWindow::BackupWindow(Database& database, QString key, QString folder, cons
     layout->addWidget(m_list);
     layout->addLayout(buttons);
 
+    if (m_database.isServer()) {
+        // The same controls in their places; what differs on a server is said where it applies.
+        folderLabel->setToolTip(tr("服务器 %1 上的数据备份成这台电脑上的数据库文件,每一份都能当作文件打开。")
+                                    .arg(m_database.serverName()));
+        m_backupButton->setToolTip(tr("把服务器 %1 上的全部数据备份成一个文件").arg(m_database.serverName()));
+        m_restoreButton->setToolTip(tr("用所选的备份替换服务器上的全部数据:只有管理员角色可以恢复"));
+    }
     connect(m_backupButton, &QPushButton::clicked, this, &BackupWindow::backupNow);
     connect(m_restoreButton, &QPushButton::clicked, this, &BackupWindow::restoreSelected);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
