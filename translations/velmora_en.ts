@@ -1172,6 +1172,14 @@ This happens only the first time this version opens the file; a file with many p
         <source>没有恢复:%1。请先关闭其他正在运行的 Velmora。</source>
         <translation>Nothing was restored: %1. Close the other running Velmora first.</translation>
     </message>
+    <message>
+        <source>今天的自动备份不会进行:%1</source>
+        <translation>Today's automatic backup will not be taken: %1</translation>
+    </message>
+    <message>
+        <source>备份</source>
+        <translation type="unfinished">Backup</translation>
+    </message>
 </context>
 <context>
     <name>Weekday</name>
@@ -1347,11 +1355,23 @@ This happens only the first time this version opens the file; a file with many p
     </message>
     <message>
         <source>要用 %1 的备份替换服务器 %2 上的全部数据吗?所有电脑看到的数据都会换掉;服务器现在的数据会先另存为一个备份。</source>
-        <translation>Replace all data on the server %2 with the backup of %1? Every PC will see the replaced data; the server's current data is first saved as a backup.</translation>
+        <translation>Replace all data on the server %2 with the backup of %1? Every PC will see the replaced data; the server&apos;s current data is first saved as a backup.</translation>
     </message>
     <message>
         <source>已恢复 %1 的备份。服务器原来的数据已另存为备份。</source>
-        <translation>The backup of %1 has been restored. The server's previous data was saved as a backup.</translation>
+        <translation>The backup of %1 has been restored. The server&apos;s previous data was saved as a backup.</translation>
+    </message>
+    <message>
+        <source>服务器 %1 上的数据备份成这台电脑上的数据库文件,每一份都能当作文件打开。</source>
+        <translation>The data on the server %1 is backed up as database files on this PC; each of them opens as a file.</translation>
+    </message>
+    <message>
+        <source>把服务器 %1 上的全部数据备份成一个文件</source>
+        <translation>Back up all data on the server %1 as one file</translation>
+    </message>
+    <message>
+        <source>用所选的备份替换服务器上的全部数据:只有管理员角色可以恢复</source>
+        <translation>Replace all data on the server with the chosen backup: only an administrator's role may restore</translation>
     </message>
 </context>
 <context>
@@ -2118,7 +2138,7 @@ If this file is really damaged, rename it or move it away first, then restore.</
     </message>
     <message>
         <source>要用 %1 替换服务器 %2 上的全部数据吗?所有电脑看到的数据都会换掉;服务器现在的数据会先另存为一个备份。确认请输入 yes: </source>
-        <translation>Replace all data on the server %2 with %1? Every PC will see the replaced data; the server's current data is first saved as a backup. Type yes to confirm: </translation>
+        <translation>Replace all data on the server %2 with %1? Every PC will see the replaced data; the server&apos;s current data is first saved as a backup. Type yes to confirm: </translation>
     </message>
     <message>
         <source>没有确认,服务器上的数据没有改动</source>
@@ -2154,6 +2174,10 @@ If this file is really damaged, rename it or move it away first, then restore.</
     <message>
         <source>备份失败</source>
         <translation>Backup Failed</translation>
+    </message>
+    <message>
+        <source>备份没有完成:%1</source>
+        <translation type="unfinished">The backup was not completed: %1</translation>
     </message>
 </context>
 <context>
@@ -2739,7 +2763,7 @@ Add them to the list and import?</translation>
     </message>
     <message>
         <source>只有管理员角色(%1 的成员)才能恢复服务器 %2 上的数据;登录角色 %3 不是管理员。服务器没有改动</source>
-        <translation>Only an administrator's role (a member of %1) may restore the data on the server %2; the login role %3 is not an administrator. The server was not changed</translation>
+        <translation>Only an administrator&apos;s role (a member of %1) may restore the data on the server %2; the login role %3 is not an administrator. The server was not changed</translation>
     </message>
     <message>
         <source>没有连接数据库服务器</source>

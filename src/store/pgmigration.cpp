@@ -508,4 +508,14 @@ MigrationResult copyServerToFile(Database& server, const QString& path, const QS
     return connection ? copyServerToFile(*connection, path, key, adminPasswordHash) : notOnAServer();
 }
 
+MigrationResult copyServerToFile(const QString& conninfo, const QString& path, const QString& key,
+                                 const QString& adminPasswordHash)
+{
+    PgConnection server;
+    QString error;
+    if (!server.open(conninfo, &error))
+        return failed(error);
+    return copyServerToFile(server, path, key, adminPasswordHash);
+}
+
 } // namespace velmora

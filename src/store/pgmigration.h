@@ -37,7 +37,10 @@ MigrationResult copyFileToServer(Database& file, PgConnection& server);
 // starting row, replaced by the server's.
 MigrationResult copyServerToFile(PgConnection& server, const QString& path, const QString& key,
                                  const QString& adminPasswordHash);
-// The same from a Database open on a server (a backup of the server's data).
+// The same over a connection of its own to the server named by `conninfo`
+// (for a thread of its own), and from a Database open on a server.
+MigrationResult copyServerToFile(const QString& conninfo, const QString& path, const QString& key,
+                                 const QString& adminPasswordHash);
 MigrationResult copyServerToFile(Database& server, const QString& path, const QString& key,
                                  const QString& adminPasswordHash);
 

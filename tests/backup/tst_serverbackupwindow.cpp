@@ -1,6 +1,8 @@
 #include "access/passwordhash.h"
+#include "apptestfixture.h"
 #include "backup/backupfiles.h"
 #include "backup/backupwindow.h"
+#include "backup/dailybackup.h"
 #include "fixedclock.h"
 #include "pgtestserver.h"
 #include "roster/namelist.h"
@@ -9,6 +11,10 @@
 #include "store/pgconnection.h"
 #include "store/pgschema.h"
 #include "testdatabasekey.h"
+#include "welcome/welcomepanel.h"
+
+#include <QFile>
+#include <QLabel>
 
 #include <QPushButton>
 #include <QSignalSpy>
@@ -109,6 +115,111 @@ private slots:
         Database copy;
         QVERIFY2(copy.connectReadOnly(listed.first().path, kTestDatabaseKey, &error), qPrintable(error));
         QCOMPARE(namesOf(readNameList(copy)), namesOf(readNameList(database)));
+    }
+
+    // The day's automatic backup on a server: at the first start of the day,
+    // in the background, into this PC's backup folder under the keeping rule;
+    // once a day, and none at close.
+    void dailyBackupOfTheServer()
+    {
+        QString owner;
+        const QString conninfo = filledDatabase(u"velmora_clerk"_s, &owner);
+        QVERIFY(!conninfo.isEmpty());
+        QTemporaryDir folder;
+        const QString backups = folder.filePath(u"Velmora-backups"_s);
+        QVERIFY(QDir().mkpath(backups));
+        // Two copies of the day before: only the later stays as that day's.
+        for (const QTime& at : {QTime(7, 0), QTime(8, 0)}) {
+            QFile old(backups + u'/' + backupFileName(QDateTime(QDate(2024, 3, 4), at)));
+            QVERIFY(old.open(QIODevice::WriteOnly));
+        }
+        FixedClock clock(QDateTime(QDate(2024, 3, 5), QTime(9, 30)));
+        ScriptedDialogs dialogs;
+        const std::unique_ptr<DailyBackup> daily =
+            DailyBackup::forServer(conninfo, kTestDatabaseKey, backups, clock, dialogs);
+        QVERIFY(daily->dueAtStart());
+        QSignalSpy finished(daily.get(), &DailyBackup::finished);
+        QVERIFY(daily->startIfDue());
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
+        QVERIFY2(finished.first().first().toBool(), qPrintable(dialogs.messages().join(u'\n')));
+
+        const QList<BackupEntry> listed = listBackups(backups);
+        QCOMPARE(listed.size(), 2);
+        QCOMPARE(listed.first().taken, clock.now());
+        QCOMPARE(listed.last().taken, QDateTime(QDate(2024, 3, 4), QTime(8, 0)));
+        Database copy;
+        QString error;
+        QVERIFY2(copy.connectReadOnly(listed.first().path, kTestDatabaseKey, &error), qPrintable(error));
+        QCOMPARE(namesOf(readNameList(copy)), (QStringList{u"小张"_s, u"小王"_s, u"XIAO"_s}));
+        QVERIFY(!daily->dueAtStart());
+        QVERIFY(!daily->startIfDue());
+        QVERIFY(!daily->dueAtClose());
+        daily->finishAtClose();
+        QCOMPARE(listBackups(backups).size(), 2);
+    }
+
+    // The program started on a server named in Velmora.ini: the day's backup
+    // runs once the window is shown, and the window reached from the welcome
+    // panel backs up into the same folder, beside that Velmora.ini.
+    void theProgramOnAServerBacksUpBesideItsSettings()
+    {
+        QString owner;
+        const QString conninfo = filledDatabase(u"velmora_clerk"_s, &owner);
+        QVERIFY(!conninfo.isEmpty());
+        AppTestFixture app(QDateTime(QDate(2024, 3, 5), QTime(9, 30)));
+        const QString settings = settingsFilePath(app.folders.folders());
+        QVERIFY(QDir().mkpath(QFileInfo(settings).absolutePath()));
+        QFile ini(settings);
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[database]\npassword=" + kTestDatabaseKey.toUtf8() + "\nserver=" + conninfo.toUtf8() + "\n");
+        ini.close();
+        app.start();
+        QVERIFY(app.database().isServer());
+        const QString backups = QFileInfo(settings).absolutePath() + u"/Velmora-backups"_s;
+
+        app.shell.afterWindowShown(*app.window);
+        QTRY_COMPARE_WITH_TIMEOUT(listBackups(backups).size(), 1, 20000);
+        QCOMPARE(listBackups(backups).first().taken, app.clock.now());
+
+        app.window->unlockMainWindow();
+        QWidget* link = app.find(WelcomePanel::backupLinkName());
+        QVERIFY(link && link->isEnabled());
+        QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(5, 5));
+        BackupWindow* window = app.window->backupWindow();
+        QVERIFY(window);
+        QTRY_COMPARE(window->list()->rowCount(), 1);
+        app.clock.set(QDateTime(QDate(2024, 3, 5), QTime(11, 0)));
+        window->backupNow();
+        QVERIFY2(app.dialogs.messages().isEmpty(), qPrintable(app.dialogs.messages().join(u'\n')));
+        // The same folder and keeping rule: the day's newest copy replaces the morning's.
+        QCOMPARE(listBackups(backups).size(), 1);
+        QCOMPARE(listBackups(backups).first().taken, app.clock.now());
+        QCOMPARE(window->list()->rowCount(), 1);
+        QCOMPARE(window->list()->item(0, 0)->text(), u"2024-03-05 11:00:00"_s);
+        // Nothing was made where the program happened to be started.
+        QVERIFY(!QFileInfo::exists(u"Velmora-backups"_s));
+        app.shell.finishBackups();
+        QCOMPARE(listBackups(backups).size(), 1);
+    }
+
+    // A server that cannot be reached: told once, and nothing in the folder.
+    void dailyBackupOfAnUnreachableServerIsTold()
+    {
+        QTemporaryDir folder;
+        const QString backups = folder.filePath(u"Velmora-backups"_s);
+        FixedClock clock(QDateTime(QDate(2024, 3, 5), QTime(9, 30)));
+        ScriptedDialogs dialogs;
+        const std::unique_ptr<DailyBackup> daily = DailyBackup::forServer(
+            u"host=/nonexistent/velmora-pg port=5999 dbname=agency"_s, kTestDatabaseKey, backups, clock, dialogs);
+        QSignalSpy finished(daily.get(), &DailyBackup::finished);
+        QVERIFY(daily->startIfDue());
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
+        QVERIFY(!finished.first().first().toBool());
+        QCOMPARE(dialogs.messages().size(), 1);
+        QVERIFY2(dialogs.messages().first().contains(u"/nonexistent/velmora-pg"_s),
+                 qPrintable(dialogs.messages().first()));
+        QCOMPARE(listBackups(backups).size(), 0);
+        QCOMPARE(QDir(backups).entryList(QDir::Files | QDir::Hidden).size(), 0);
     }
 
     // "恢复所选" on a server: a clerk is told at once that only an
