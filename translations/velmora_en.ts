@@ -1174,11 +1174,11 @@ This happens only the first time this version opens the file; a file with many p
     </message>
     <message>
         <source>今天的自动备份不会进行:%1</source>
-        <translation>Today's automatic backup will not be taken: %1</translation>
+        <translation>Today&apos;s automatic backup will not be taken: %1</translation>
     </message>
     <message>
         <source>备份</source>
-        <translation type="unfinished">Backup</translation>
+        <translation>Backup</translation>
     </message>
 </context>
 <context>
@@ -1371,7 +1371,7 @@ This happens only the first time this version opens the file; a file with many p
     </message>
     <message>
         <source>用所选的备份替换服务器上的全部数据:只有管理员角色可以恢复</source>
-        <translation>Replace all data on the server with the chosen backup: only an administrator's role may restore</translation>
+        <translation>Replace all data on the server with the chosen backup: only an administrator&apos;s role may restore</translation>
     </message>
 </context>
 <context>
@@ -2177,7 +2177,7 @@ If this file is really damaged, rename it or move it away first, then restore.</
     </message>
     <message>
         <source>备份没有完成:%1</source>
-        <translation type="unfinished">The backup was not completed: %1</translation>
+        <translation>The backup was not completed: %1</translation>
     </message>
 </context>
 <context>
