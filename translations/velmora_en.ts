@@ -1286,6 +1286,10 @@ This happens only the first time this version opens the file; a file with many p
         <source>恢复没有完成:%1</source>
         <translation>The restore was not completed: %1</translation>
     </message>
+    <message>
+        <source>不能创建备份文件夹 %1</source>
+        <translation>the backup folder %1 cannot be created</translation>
+    </message>
 </context>
 <context>
     <name>velmora::BackupWindow</name>

@@ -237,16 +237,21 @@ bool restoreServerBackup(Database& server, const QString& key, const QString& ba
                      .arg(native(backupPath));
         return false;
     }
-    // What the server holds now is kept first, as a backup like any other.
-    const QString kept = takeBackupInto(server, key, folder, clock, false, &problem);
-    if (kept.isEmpty()) {
+    // What the server holds now is kept first, as a backup like any other,
+    // written in the restore's own transaction once the tables are locked.
+    const QString kept = freeBackupPath(QDir(folder).absolutePath(), clock.now());
+    if (!QDir().mkpath(QFileInfo(kept).absolutePath())) {
         *error = QCoreApplication::translate("velmora::BackupCopy", "恢复没有进行:服务器现在的数据没能先备份下来。%1")
-                     .arg(problem);
+                     .arg(QCoreApplication::translate("velmora::BackupCopy", "不能创建备份文件夹 %1")
+                              .arg(native(QFileInfo(kept).absolutePath())));
         return false;
     }
-    if (keptBackup)
-        *keptBackup = kept;
-    const MigrationResult replaced = replaceServerData(backup, server);
+    const MigrationResult replaced = replaceServerData(backup, server, kept, key);
+    if (QFileInfo::exists(kept)) {
+        syncPath(QFileInfo(kept).absolutePath(), true);
+        if (keptBackup)
+            *keptBackup = kept;
+    }
     if (!replaced.ok) {
         *error = QCoreApplication::translate("velmora::BackupCopy", "恢复没有完成:%1").arg(replaced.error);
         return false;

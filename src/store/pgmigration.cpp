@@ -187,6 +187,11 @@ MigrationResult failed(const QString& error)
     return result;
 }
 
+// Writes a new file at `target` from what the server's running transaction
+// sees, checked table by table before it takes the name.
+MigrationResult writeFileFromServer(PgConnection& server, const QString& target, const QString& key,
+                                    const QString& adminPasswordHash);
+
 // How the file's rows go into the server: into a database that holds nothing
 // but init's rows, or over everything it holds (a restore).
 enum class Arrival { IntoEmpty, ReplacingAll };
@@ -218,7 +223,8 @@ bool isAdministratorRole(PgConnection& server, QString* refusal)
     return false;
 }
 
-MigrationResult copyFileRowsToServer(Database& file, PgConnection& server, Arrival arrival)
+MigrationResult copyFileRowsToServer(Database& file, PgConnection& server, Arrival arrival,
+                                     const QString& keepAs = {}, const QString& key = {})
 {
     QString error;
     // A role that may not is told so before anything starts.
@@ -240,6 +246,16 @@ MigrationResult copyFileRowsToServer(Database& file, PgConnection& server, Arriv
         return abandon(server.lastError());
     if (arrival == Arrival::IntoEmpty && !isEmpty(server, &error))
         return abandon(error);
+    // What is replaced is kept first, read under the lock: no other PC's
+    // change can fall between the kept copy and the restore.
+    if (!keepAs.isEmpty()) {
+        if (QFileInfo::exists(keepAs))
+            return abandon(QCoreApplication::translate("velmora::Migration", "文件 %1 已经存在,没有覆盖它")
+                               .arg(QDir::toNativeSeparators(keepAs)));
+        const MigrationResult kept = writeFileFromServer(server, keepAs, key, QString());
+        if (!kept.ok)
+            return abandon(kept.error);
+    }
     // The numbers the server handed out before: a restore never hands one out
     // again, since another PC may still hold a row by its number.
     QHash<QString, qint64> usedBefore;
@@ -331,15 +347,15 @@ MigrationResult copyFileToServer(Database& file, PgConnection& server)
     return copyFileRowsToServer(file, server, Arrival::IntoEmpty);
 }
 
-MigrationResult replaceServerData(Database& file, PgConnection& server)
+MigrationResult replaceServerData(Database& file, PgConnection& server, const QString& keepAs, const QString& key)
 {
-    return copyFileRowsToServer(file, server, Arrival::ReplacingAll);
+    return copyFileRowsToServer(file, server, Arrival::ReplacingAll, keepAs, key);
 }
 
-MigrationResult replaceServerData(Database& file, Database& server)
+MigrationResult replaceServerData(Database& file, Database& server, const QString& keepAs, const QString& key)
 {
     PgConnection* connection = serverConnectionOf(server);
-    return connection ? replaceServerData(file, *connection) : notOnAServer();
+    return connection ? replaceServerData(file, *connection, keepAs, key) : notOnAServer();
 }
 
 bool mayReplaceServerData(Database& server, QString* refusal)
@@ -441,6 +457,48 @@ bool fillFile(PgConnection& server, Database& file, MigrationResult* result, QSt
 
 } // namespace
 
+namespace {
+
+MigrationResult writeFileFromServer(PgConnection& server, const QString& target, const QString& key,
+                                    const QString& adminPasswordHash)
+{
+    // Made under a name of its own beside the target, which it takes only once
+    // it is whole and checked.
+    const QString partial = QFileInfo(target).absolutePath() + u"/."_s + QFileInfo(target).fileName() +
+                            u".%1.partial"_s.arg(QCoreApplication::applicationPid());
+    removeFileAndSides(partial);
+    QString error;
+    MigrationResult result;
+    bool ok = Database::createIfMissing(partial, key, adminPasswordHash, &error);
+    if (ok) {
+        Database file;
+        QString reported;
+        file.setErrorSink([&](const QString& message) { reported = message; });
+        ok = file.connect(partial, key, &error) && !file.isReadOnly() &&
+             file.writeTransaction([&] { return fillFile(server, file, &result, &error); });
+        // Whole in one file, as a backup of a file is: no log beside it that a
+        // reader would make or a copy by hand would leave behind.
+        ok = ok && file.engine()->executeOnce(u"PRAGMA journal_mode = DELETE"_s);
+        if (!ok && error.isEmpty())
+            error = reported.isEmpty() ? file.lastErrorText() : reported;
+        file.close();
+    }
+    // QFile::rename() never replaces a file of the new name.
+    if (ok && !QFile::rename(partial, target)) {
+        ok = false;
+        error = QCoreApplication::translate("velmora::Migration", "无法把新文件命名为 %1")
+                    .arg(QDir::toNativeSeparators(target));
+    }
+    removeFileAndSides(partial);
+    if (!ok)
+        return failed(QCoreApplication::translate("velmora::Migration", "没有写出文件 %1:%2")
+                          .arg(QDir::toNativeSeparators(target), error));
+    result.ok = true;
+    return result;
+}
+
+} // namespace
+
 MigrationResult copyServerToFile(PgConnection& server, const QString& path, const QString& key,
                                  const QString& adminPasswordHash)
 {
@@ -463,41 +521,8 @@ MigrationResult copyServerToFile(PgConnection& server, const QString& path, cons
         server.rollback();
         return failed(error);
     }
-
-    // Made under a name of its own beside the target, which it takes only once
-    // it is whole and checked.
-    const QString partial = QFileInfo(target).absolutePath() + u"/."_s + QFileInfo(target).fileName() +
-                            u".%1.partial"_s.arg(QCoreApplication::applicationPid());
-    removeFileAndSides(partial);
-    QString error;
-    MigrationResult result;
-    bool ok = Database::createIfMissing(partial, key, adminPasswordHash, &error);
-    if (ok) {
-        Database file;
-        QString reported;
-        file.setErrorSink([&](const QString& message) { reported = message; });
-        ok = file.connect(partial, key, &error) && !file.isReadOnly() &&
-             file.writeTransaction([&] { return fillFile(server, file, &result, &error); });
-        // Whole in one file, as a backup of a file is: no log beside it that a
-        // reader would make or a copy by hand would leave behind.
-        ok = ok && file.engine()->executeOnce(u"PRAGMA journal_mode = DELETE"_s);
-        if (!ok && error.isEmpty())
-            error = reported.isEmpty() ? file.lastErrorText() : reported;
-        file.close();
-    }
+    const MigrationResult result = writeFileFromServer(server, target, key, adminPasswordHash);
     server.rollback();
-    if (ok && !QFile::rename(partial, target)) {
-        ok = false;
-        error = QCoreApplication::translate("velmora::Migration", "无法把新文件命名为 %1")
-                    .arg(QDir::toNativeSeparators(target));
-    }
-    if (!ok) {
-        removeFileAndSides(partial);
-        return failed(QCoreApplication::translate("velmora::Migration", "没有写出文件 %1:%2")
-                          .arg(QDir::toNativeSeparators(target), error));
-    }
-    removeFileAndSides(partial);
-    result.ok = true;
     return result;
 }
 

@@ -51,9 +51,14 @@ MigrationResult copyServerToFile(Database& server, const QString& path, const QS
 // every number either side handed out. The commit names every table on the
 // change channel, so the other PCs' windows read again. Only a member of the
 // administrators' group may; another role is refused before anything starts.
-// The file is only read.
-MigrationResult replaceServerData(Database& file, PgConnection& server);
-MigrationResult replaceServerData(Database& file, Database& server);
+// The file is only read. When `keepAs` is given, what the server holds is
+// first written there as a new file keyed with `key` (as copyServerToFile
+// writes one), inside the transaction once the tables are locked: the kept
+// file holds exactly what is replaced. It stays when a later step fails.
+MigrationResult replaceServerData(Database& file, PgConnection& server, const QString& keepAs = {},
+                                  const QString& key = {});
+MigrationResult replaceServerData(Database& file, Database& server, const QString& keepAs = {},
+                                  const QString& key = {});
 // Whether the role of the Database's server connection may replace its data;
 // otherwise *refusal says why, in Chinese.
 bool mayReplaceServerData(Database& server, QString* refusal);

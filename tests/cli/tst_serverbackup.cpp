@@ -377,6 +377,55 @@ private slots:
         QVERIFY(!restored.contains(addedDay));
     }
 
+    // Another PC commits while the restore waits for its lock: its change is
+    // in the kept copy of what the restore replaced, not lost from both.
+    void aChangeCommittedDuringTheRestoreIsInTheKeptCopy()
+    {
+        const QString conninfo = filledDatabase();
+        QVERIFY(!conninfo.isEmpty());
+        const QString folder = m_programs.filePath(u"race"_s);
+        QVERIFY(makeProgramFolder(folder));
+        const QString backups = folder + u"/Velmora-backups"_s;
+        const ProgramRun backup = runProgram(folder, {u"backup"_s, u"--server"_s, conninfo});
+        QVERIFY2(backup.exitCode == 0, qPrintable(backup.err));
+        const QString backupPath = backups + u'/' + filesIn(backups).constFirst();
+
+        PgConnection otherPc;
+        QString error;
+        QVERIFY2(otherPc.open(conninfo, &error), qPrintable(error));
+        QVERIFY(otherPc.begin());
+        QVERIFY(otherPc.execute(u"INSERT INTO who (myname, mydate, myinfo) VALUES ('XIAO', '2024/03/09', '4')"_s));
+
+        QTemporaryDir runtime;
+        QProcess restore;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(u"DISPLAY"_s);
+        environment.remove(u"QT_QPA_PLATFORM"_s);
+        environment.insert(u"XDG_RUNTIME_DIR"_s, runtime.path());
+        restore.setProcessEnvironment(environment);
+        restore.start(folder + u"/velmora"_s, {u"restore"_s, backupPath, u"--server"_s, conninfo, u"--yes"_s});
+        QVERIFY(restore.waitForStarted());
+        restore.closeWriteChannel();
+        // The restore waits for the other PC's transaction.
+        PgConnection watcher;
+        QVERIFY2(watcher.open(conninfo, &error), qPrintable(error));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            watcher.queryValue(u"SELECT count(*) FROM pg_locks WHERE NOT granted"_s).toLongLong() > 0, 30000);
+        QVERIFY(otherPc.commit());
+        QVERIFY(restore.waitForFinished(120000));
+        QVERIFY2(restore.exitCode() == 0, restore.readAllStandardError().constData());
+
+        QStringList kept = filesIn(backups);
+        kept.removeAll(QFileInfo(backupPath).fileName());
+        QCOMPARE(kept.size(), 1);
+        QVERIFY(writeFile(backups + u"/Velmora.ini"_s, "[database]\npassword=" + kKey + "\n"));
+        const QByteArray keptExport = exported({u"--database"_s, backups + u'/' + kept.constFirst()});
+        QVERIFY2(keptExport.contains("03-09") || keptExport.contains("03/09"), keptExport.constData());
+        const QByteArray restored = exported({u"--server"_s, conninfo});
+        QVERIFY(restored.contains("O'Brien"));
+        QVERIFY(!restored.contains("03-09") && !restored.contains("03/09"));
+    }
+
     // A file that is no backup of this key never reaches the server.
     void restoreRefusesABackupThatDoesNotOpen()
     {
