@@ -1172,6 +1172,14 @@ This happens only the first time this version opens the file; a file with many p
         <source>没有恢复:%1。请先关闭其他正在运行的 Velmora。</source>
         <translation>Nothing was restored: %1. Close the other running Velmora first.</translation>
     </message>
+    <message>
+        <source>今天的自动备份不会进行:%1</source>
+        <translation>Today&apos;s automatic backup will not be taken: %1</translation>
+    </message>
+    <message>
+        <source>备份</source>
+        <translation>Backup</translation>
+    </message>
 </context>
 <context>
     <name>Weekday</name>
@@ -1254,6 +1262,34 @@ This happens only the first time this version opens the file; a file with many p
         <source>数据在数据库服务器 %1 上,不是一个文件,不能逐字节复制;请用 velmora migrate --to-file 取出一份文件</source>
         <translation>The data is on the database server %1, not in a file, and cannot be copied byte for byte; use velmora migrate --to-file to take a file copy</translation>
     </message>
+    <message>
+        <source>备份没有完成:不能创建备份文件夹 %1</source>
+        <translation>The backup was not completed: the backup folder %1 cannot be created</translation>
+    </message>
+    <message>
+        <source>备份没有完成:%1</source>
+        <translation>The backup was not completed: %1</translation>
+    </message>
+    <message>
+        <source>不能用 %1 恢复:%2。服务器上的数据没有改动。</source>
+        <translation>Cannot restore from %1: %2. The data on the server was not changed.</translation>
+    </message>
+    <message>
+        <source>备份 %1 是旧版本的格式,不能直接恢复到服务器。请先把它恢复成一个数据库文件并用程序打开一次(程序会把它升级),再用 velmora migrate 搬到服务器。服务器上的数据没有改动。</source>
+        <translation>The backup %1 is in the format of an earlier version and cannot be restored onto the server directly. Restore it into a database file first and open that once with the program (which brings it up to date), then move it to the server with velmora migrate. The data on the server was not changed.</translation>
+    </message>
+    <message>
+        <source>恢复没有进行:服务器现在的数据没能先备份下来。%1</source>
+        <translation>Nothing was restored: the data the server holds now could not be backed up first. %1</translation>
+    </message>
+    <message>
+        <source>恢复没有完成:%1</source>
+        <translation>The restore was not completed: %1</translation>
+    </message>
+    <message>
+        <source>不能创建备份文件夹 %1</source>
+        <translation>the backup folder %1 cannot be created</translation>
+    </message>
 </context>
 <context>
     <name>velmora::BackupWindow</name>
@@ -1320,6 +1356,26 @@ This happens only the first time this version opens the file; a file with many p
     <message>
         <source>没有恢复,数据没有改动:%1。请先关闭其他正在运行的 Velmora,再恢复。</source>
         <translation>Nothing was restored and the data is unchanged: %1. Close the other running copies of Velmora first, then restore.</translation>
+    </message>
+    <message>
+        <source>要用 %1 的备份替换服务器 %2 上的全部数据吗?所有电脑看到的数据都会换掉;服务器现在的数据会先另存为一个备份。</source>
+        <translation>Replace all data on the server %2 with the backup of %1? Every PC will see the replaced data; the server&apos;s current data is first saved as a backup.</translation>
+    </message>
+    <message>
+        <source>已恢复 %1 的备份。服务器原来的数据已另存为备份。</source>
+        <translation>The backup of %1 has been restored. The server&apos;s previous data was saved as a backup.</translation>
+    </message>
+    <message>
+        <source>服务器 %1 上的数据备份成这台电脑上的数据库文件,每一份都能当作文件打开。</source>
+        <translation>The data on the server %1 is backed up as database files on this PC; each of them opens as a file.</translation>
+    </message>
+    <message>
+        <source>把服务器 %1 上的全部数据备份成一个文件</source>
+        <translation>Back up all data on the server %1 as one file</translation>
+    </message>
+    <message>
+        <source>用所选的备份替换服务器上的全部数据:只有管理员角色可以恢复</source>
+        <translation>Replace all data on the server with the chosen backup: only an administrator&apos;s role may restore</translation>
     </message>
 </context>
 <context>
@@ -2080,6 +2136,26 @@ If this file is really damaged, rename it or move it away first, then restore.</
         <source>--server 和 --database 只能给一个</source>
         <translation>Give only one of --server and --database</translation>
     </message>
+    <message>
+        <source>不能用 %1 恢复:%2。服务器上的数据没有改动</source>
+        <translation>Cannot restore from %1: %2. The data on the server was not changed</translation>
+    </message>
+    <message>
+        <source>要用 %1 替换服务器 %2 上的全部数据吗?所有电脑看到的数据都会换掉;服务器现在的数据会先另存为一个备份。确认请输入 yes: </source>
+        <translation>Replace all data on the server %2 with %1? Every PC will see the replaced data; the server&apos;s current data is first saved as a backup. Type yes to confirm: </translation>
+    </message>
+    <message>
+        <source>没有确认,服务器上的数据没有改动</source>
+        <translation>Not confirmed; the data on the server was not changed</translation>
+    </message>
+    <message>
+        <source>已用 %1 恢复服务器 %2 上的数据;原来的数据已备份为 %3</source>
+        <translation>Restored the data on the server %2 from %1; the previous data was backed up as %3</translation>
+    </message>
+    <message>
+        <source>恢复到服务器时不再询问,直接替换服务器上的全部数据(用于脚本)</source>
+        <translation>When restoring onto a server, do not ask: replace all data on the server at once (for scripts)</translation>
+    </message>
 </context>
 <context>
     <name>velmora::DailyBackup</name>
@@ -2102,6 +2178,10 @@ If this file is really damaged, rename it or move it away first, then restore.</
     <message>
         <source>备份失败</source>
         <translation>Backup Failed</translation>
+    </message>
+    <message>
+        <source>备份没有完成:%1</source>
+        <translation>The backup was not completed: %1</translation>
     </message>
 </context>
 <context>
@@ -2684,6 +2764,14 @@ Add them to the list and import?</translation>
     <message>
         <source>服务器 %1 上的表 %2 复制后核对不符(文件 %3 行,服务器 %4 行),服务器没有改动</source>
         <translation>The table %2 on the server %1 did not match after copying (file %3 rows, server %4 rows); the server was not changed</translation>
+    </message>
+    <message>
+        <source>只有管理员角色(%1 的成员)才能恢复服务器 %2 上的数据;登录角色 %3 不是管理员。服务器没有改动</source>
+        <translation>Only an administrator&apos;s role (a member of %1) may restore the data on the server %2; the login role %3 is not an administrator. The server was not changed</translation>
+    </message>
+    <message>
+        <source>没有连接数据库服务器</source>
+        <translation>Not connected to a database server</translation>
     </message>
 </context>
 <context>

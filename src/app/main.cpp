@@ -53,6 +53,10 @@ int runCommandLine(int argc, char* argv[])
                                       return velmora::cli::readSecretLine(
                                           QCoreApplication::translate("velmora::CommandLine", "管理员密码: "));
                                   }};
+    console.readAnswer = [&err](const QString& question) {
+        err.flush(); // what the command wrote before comes before the question
+        return velmora::cli::readAnswerLine(question);
+    };
     velmora::cli::CommandContext context{console, velmora::SystemFolders::fromSystem()};
     const int code = velmora::cli::runCommandLine(QGuiApplication::arguments().mid(1), context);
     out.flush();

@@ -353,7 +353,7 @@ void MainWindow::openBackupWindow()
         return;
     }
     m_backupWindow =
-        new BackupWindow(m_context.database, *key, backupFolderFor(m_context.settings, m_context.database.filePath()),
+        new BackupWindow(m_context.database, *key, backupFolderFor(m_context.settings, m_context.database),
                          m_context.clock, m_context.dialogs, m_context.programLock, this);
     m_backupWindow->setWindowFlag(Qt::Window);
     connect(m_backupWindow, &BackupWindow::restored, this, &MainWindow::reloadAfterRestore);

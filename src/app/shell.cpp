@@ -103,13 +103,22 @@ bool Shell::start()
 bool Shell::startOnServer(const QString& conninfo, const std::function<bool(const QString&)>& failed)
 {
     // The data is on the server alone: an unreachable server is told, and no
-    // file is opened or made in its place. The file's own work (the daily
-    // backup, the check of the file) has nothing to do.
+    // file is opened or made in its place. The check of the file has nothing
+    // to do.
     QString error;
     if (!m_database.connectServer(conninfo, &error))
         return failed(error);
     if (m_database.isReadOnly())
         m_dialogs.inform(error, QCoreApplication::translate("Shell", "数据库"));
+    // The day's backup of the server's data goes into this PC's backup folder,
+    // keyed as this PC's file would be, so that it opens as a file.
+    QString keyProblem;
+    if (const std::optional<QString> key = m_settings->databaseKey(&keyProblem))
+        m_dailyBackup = DailyBackup::forServer(conninfo, *key, backupFolderFor(*m_settings, m_database), m_clock,
+                                               m_dialogs);
+    else
+        m_dialogs.inform(QCoreApplication::translate("Shell", "今天的自动备份不会进行:%1").arg(keyProblem),
+                         QCoreApplication::translate("Shell", "备份"));
     return true;
 }
 
@@ -213,6 +222,11 @@ void Shell::afterWindowShown(MainWindow& window)
 {
     if (!m_dailyBackup)
         return;
+    if (m_database.isServer()) {
+        // A server checks its own data; the day's copy is checked as it is written.
+        m_dailyBackup->startIfDue();
+        return;
+    }
     m_check = std::make_unique<IntegrityCheck>(m_path, m_key, backupFolderFor(*m_settings, m_path));
     const auto offer = [this, &window](const DamageFinding& finding) { offerWhileRunning(finding, window); };
     QObject::connect(m_check.get(), &IntegrityCheck::damaged, m_check.get(), offer);

@@ -5,6 +5,7 @@
 #include "base/messagetext.h"
 #include "roster/namelist.h"
 #include "store/database.h"
+#include "store/pgmigration.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -26,12 +27,32 @@ QString native(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
+// A keyed file written from the server's data, as a file backup is written:
+// under a name of its own until it is whole and checked, then renamed.
+bool copyServerData(Database& server, const QString& key, const QString& target, QString* error)
+{
+    const QString folder = QFileInfo(target).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        *error = QCoreApplication::translate("velmora::BackupCopy", "备份没有完成:不能创建备份文件夹 %1")
+                     .arg(native(folder));
+        return false;
+    }
+    // The file's first administrator password row is replaced by the server's.
+    const MigrationResult copied = copyServerToFile(server, target, key, QString());
+    if (!copied.ok) {
+        *error = QCoreApplication::translate("velmora::BackupCopy", "备份没有完成:%1").arg(copied.error);
+        return false;
+    }
+    syncPath(folder, true);
+    return true;
+}
+
 QString takeBackupInto(Database& source, const QString& key, const QString& folder, const Clock& clock, bool prune,
                        QString* error)
 {
     // copyDatabase() makes the folder, or says why it cannot.
     const QString target = freeBackupPath(QDir(folder).absolutePath(), clock.now());
-    if (!copyDatabase(source, key, target, error))
+    if (!writeBackupCopy(source, key, target, error))
         return {};
     if (prune)
         pruneBackups(folder, clock.today());
@@ -39,6 +60,12 @@ QString takeBackupInto(Database& source, const QString& key, const QString& fold
 }
 
 } // namespace
+
+bool writeBackupCopy(Database& source, const QString& key, const QString& targetPath, QString* error)
+{
+    return source.isServer() ? copyServerData(source, key, targetPath, error)
+                             : copyDatabase(source, key, targetPath, error);
+}
 
 QString takeBackup(Database& source, const QString& key, const QString& folder, const Clock& clock, QString* error)
 {
@@ -180,6 +207,55 @@ bool restoreBackup(Database& database, const QString& databasePath, const QStrin
     if (::rename(QFile::encodeName(incoming).constData(), QFile::encodeName(databasePath).constData()) != 0)
         return failed(QString::fromLocal8Bit(std::strerror(errno)));
     syncPath(QFileInfo(databasePath).absolutePath(), true);
+    return true;
+}
+
+bool restoreServerBackup(Database& server, const QString& key, const QString& backupPath, const QString& folder,
+                         const Clock& clock, QString* error, QString* keptBackup)
+{
+    QString problem;
+    if (!verifyDatabaseFile(backupPath, key, false, &problem)) {
+        *error = QCoreApplication::translate("velmora::BackupCopy", "不能用 %1 恢复:%2。服务器上的数据没有改动。")
+                     .arg(native(backupPath), withoutFinalFullStop(problem));
+        return false;
+    }
+    if (!mayReplaceServerData(server, error))
+        return false;
+    Database backup;
+    if (!backup.connectReadOnly(backupPath, key, &problem)) {
+        *error = QCoreApplication::translate("velmora::BackupCopy", "不能用 %1 恢复:%2。服务器上的数据没有改动。")
+                     .arg(native(backupPath), withoutFinalFullStop(problem));
+        return false;
+    }
+    // The server's tables have every step; a copy that lacks one may hold what
+    // their keys refuse.
+    if (backup.lacksSchemaSteps()) {
+        *error = QCoreApplication::translate("velmora::BackupCopy",
+                                             "备份 %1 是旧版本的格式,不能直接恢复到服务器。请先把它恢复成一个数据库"
+                                             "文件并用程序打开一次(程序会把它升级),再用 velmora migrate 搬到服务器。"
+                                             "服务器上的数据没有改动。")
+                     .arg(native(backupPath));
+        return false;
+    }
+    // What the server holds now is kept first, as a backup like any other,
+    // written in the restore's own transaction once the tables are locked.
+    const QString kept = freeBackupPath(QDir(folder).absolutePath(), clock.now());
+    if (!QDir().mkpath(QFileInfo(kept).absolutePath())) {
+        *error = QCoreApplication::translate("velmora::BackupCopy", "恢复没有进行:服务器现在的数据没能先备份下来。%1")
+                     .arg(QCoreApplication::translate("velmora::BackupCopy", "不能创建备份文件夹 %1")
+                              .arg(native(QFileInfo(kept).absolutePath())));
+        return false;
+    }
+    const MigrationResult replaced = replaceServerData(backup, server, kept, key);
+    if (QFileInfo::exists(kept)) {
+        syncPath(QFileInfo(kept).absolutePath(), true);
+        if (keptBackup)
+            *keptBackup = kept;
+    }
+    if (!replaced.ok) {
+        *error = QCoreApplication::translate("velmora::BackupCopy", "恢复没有完成:%1").arg(replaced.error);
+        return false;
+    }
     return true;
 }
 

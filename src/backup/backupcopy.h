@@ -15,9 +15,17 @@ namespace velmora {
 class Clock;
 class Database;
 
+// A keyed copy of the open database at `targetPath`, which must not exist: a
+// file's consistent copy (see copyDatabase), or a new file written from a
+// server's data (see takeBackup). Nothing is left under the name on failure.
+bool writeBackupCopy(Database& source, const QString& key, const QString& targetPath, QString* error);
+
 // A new backup of the open database into `folder` named by the clock's moment
 // ("Velmora-YYYYMMDD-HHMMSS.dat"), then the old ones the keeping rule drops are
-// removed. Returns the new file's path, or empty with *error.
+// removed. Returns the new file's path, or empty with *error. The data of a
+// server is written as a new file keyed with `key` from one consistent
+// snapshot, checked table by table before it takes its name: every backup
+// opens as a file.
 QString takeBackup(Database& source, const QString& key, const QString& folder, const Clock& clock, QString* error);
 
 // The newest backup in the folder that opens with the key and passes the quick
@@ -71,5 +79,15 @@ QString keepDamagedFile(const QString& databasePath, const QDateTime& when, QStr
 // caller connects again.
 bool restoreBackup(Database& database, const QString& databasePath, const QString& key, const QString& backupPath,
                    const QString& folder, const Clock& clock, QString* error, const QString& keptPath = {});
+
+// Puts the backup at `backupPath` in place of everything the server `server`
+// holds: the backup must open with the key, pass the integrity check and have
+// every schema step, and the server's login role must be an administrator's
+// (*error says so otherwise, before anything is written). What the server
+// holds is first kept as a backup in `folder` (its path in *keptBackup), then
+// replaced in one transaction that the other PCs are told of. Returns whether
+// the server holds the backup's data now.
+bool restoreServerBackup(Database& server, const QString& key, const QString& backupPath, const QString& folder,
+                         const Clock& clock, QString* error, QString* keptBackup = nullptr);
 
 } // namespace velmora

@@ -1,5 +1,6 @@
 #include "backup/backupfiles.h"
 
+#include "store/database.h"
 #include "store/settings.h"
 
 #include <QDir>
@@ -33,6 +34,13 @@ QString backupFolderFor(const Settings& settings, const QString& databasePath)
     // A relative folder is taken from the database's folder, not from wherever
     // the program happened to be started.
     return QDir(QFileInfo(databasePath).absolutePath()).absoluteFilePath(chosen);
+}
+
+QString backupFolderFor(const Settings& settings, const Database& database)
+{
+    if (!database.isServer())
+        return backupFolderFor(settings, database.filePath());
+    return backupFolderFor(settings, QFileInfo(settings.filePath()).absolutePath() + u"/Velmora.dat"_s);
 }
 
 QString backupFileName(const QDateTime& taken)

@@ -10,6 +10,7 @@
 
 namespace velmora {
 
+class Database;
 class Settings;
 
 // The backup copies of the attendance file: "Velmora-YYYYMMDD-HHMMSS.dat" in the
@@ -18,6 +19,9 @@ class Settings;
 // "Velmora-backups/" beside the database, or the folder the settings name.
 QString defaultBackupFolder(const QString& databasePath);
 QString backupFolderFor(const Settings& settings, const QString& databasePath);
+// The backup folder of the open database: that of its file, or, for the data of
+// a server, the one the settings file that names the server would give its file.
+QString backupFolderFor(const Settings& settings, const Database& database);
 
 QString backupFileName(const QDateTime& taken);
 // The first of the paths `pathAt` gives for `moment`, a second later, two

@@ -7,6 +7,7 @@
 #include "base/clock.h"
 #include "base/dialogs.h"
 #include "store/database.h"
+#include "store/pgmigration.h"
 #include "store/programlock.h"
 
 #include <QDir>
@@ -66,6 +67,13 @@ BackupWindow::BackupWindow(Database& database, QString key, QString folder, cons
     layout->addWidget(m_list);
     layout->addLayout(buttons);
 
+    if (m_database.isServer()) {
+        // The same controls in their places; what differs on a server is said where it applies.
+        folderLabel->setToolTip(tr("服务器 %1 上的数据备份成这台电脑上的数据库文件,每一份都能当作文件打开。")
+                                    .arg(m_database.serverName()));
+        m_backupButton->setToolTip(tr("把服务器 %1 上的全部数据备份成一个文件").arg(m_database.serverName()));
+        m_restoreButton->setToolTip(tr("用所选的备份替换服务器上的全部数据:只有管理员角色可以恢复"));
+    }
     connect(m_backupButton, &QPushButton::clicked, this, &BackupWindow::backupNow);
     connect(m_restoreButton, &QPushButton::clicked, this, &BackupWindow::restoreSelected);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
@@ -174,6 +182,10 @@ void BackupWindow::restoreSelected()
         return;
     const QString path = m_list->item(row, kDateColumn)->data(Qt::UserRole).toString();
     const QString when = m_list->item(row, kDateColumn)->text();
+    if (m_database.isServer()) {
+        restoreOntoServer(path, when);
+        return;
+    }
     if (!m_dialogs.ask(tr("要用 %1 的备份替换现在的数据吗?现在的数据会先另存为一个备份。").arg(when), tr("恢复所选")))
         return;
     if (!administratorAgrees())
@@ -206,6 +218,33 @@ void BackupWindow::restoreSelected()
     emit restored();
     refresh();
     m_dialogs.inform(tr("已恢复 %1 的备份。恢复前的数据已另存为备份。").arg(when), tr("备份与恢复"));
+}
+
+void BackupWindow::restoreOntoServer(const QString& path, const QString& when)
+{
+    // A clerk's role is told at once, before any question.
+    QString refusal;
+    if (!mayReplaceServerData(m_database, &refusal)) {
+        m_dialogs.inform(refusal, tr("恢复失败"));
+        return;
+    }
+    if (!m_dialogs.ask(tr("要用 %1 的备份替换服务器 %2 上的全部数据吗?所有电脑看到的数据都会换掉;"
+                          "服务器现在的数据会先另存为一个备份。")
+                           .arg(when, m_database.serverName()),
+                       tr("恢复所选")))
+        return;
+    if (!administratorAgrees())
+        return;
+    stopCounting();
+    QString error;
+    const bool done = restoreServerBackup(m_database, m_key, path, m_folder, m_clock, &error);
+    refresh();
+    if (!done) {
+        m_dialogs.inform(error, tr("恢复失败"));
+        return;
+    }
+    emit restored();
+    m_dialogs.inform(tr("已恢复 %1 的备份。服务器原来的数据已另存为备份。").arg(when), tr("备份与恢复"));
 }
 
 } // namespace velmora

@@ -22,7 +22,9 @@ class ProgramLock;
 // administrator password of the file in place when one is set, and is refused
 // while another running copy of the program has the file open: `programLock`
 // is this program's own shared hold (null: it holds none), taken alone for the
-// restore.
+// restore. On a server the backups are the same keyed files, written from the
+// server's data, and a restore replaces the server's data in one transaction,
+// for an administrator's login role only.
 class BackupWindow : public QDialog {
     Q_OBJECT
 public:
@@ -49,6 +51,9 @@ private:
     // Whether the file in place needs no administrator password or the right
     // one was typed; tells the user when not.
     bool administratorAgrees();
+    // restoreSelected() for data on a server: only an administrator's role may
+    // replace what every PC sees, and nothing of the file's own locks applies.
+    void restoreOntoServer(const QString& path, const QString& when);
     void stopCounting();
     void countRows(const QStringList& paths, int generation);
     void showCount(int generation, int row, int people, qint64 records);

@@ -4,6 +4,7 @@
 #include "backup/backupfiles.h"
 #include "base/clock.h"
 #include "base/dialogs.h"
+#include "store/pgmigration.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,6 +21,14 @@ DailyBackup::DailyBackup(QString databasePath, QString key, QString folder, cons
 {
 }
 
+std::unique_ptr<DailyBackup> DailyBackup::forServer(QString conninfo, QString key, QString folder, const Clock& clock,
+                                                    Dialogs& dialogs)
+{
+    auto backup = std::make_unique<DailyBackup>(QString(), std::move(key), std::move(folder), clock, dialogs);
+    backup->m_conninfo = std::move(conninfo);
+    return backup;
+}
+
 DailyBackup::~DailyBackup()
 {
     if (m_thread) {
@@ -30,12 +39,13 @@ DailyBackup::~DailyBackup()
 
 bool DailyBackup::dueAtStart() const
 {
-    return QFileInfo::exists(m_databasePath) && !hasBackupOfDay(m_folder, m_clock.today());
+    const bool hasData = !m_conninfo.isEmpty() || QFileInfo::exists(m_databasePath);
+    return hasData && !hasBackupOfDay(m_folder, m_clock.today());
 }
 
 bool DailyBackup::dueAtClose() const
 {
-    if (!QFileInfo::exists(m_databasePath))
+    if (!m_conninfo.isEmpty() || !QFileInfo::exists(m_databasePath))
         return false;
     const std::optional<BackupEntry> newest = newestBackupUntil(m_folder, m_clock.now());
     if (!newest)
@@ -55,6 +65,19 @@ DailyBackup::Outcome DailyBackup::takeNow(bool check, QString* error, std::optio
         return Outcome::Failed;
     }
     const QString target = freeBackupPath(m_folder, m_clock.now());
+    if (!m_conninfo.isEmpty()) {
+        // The copy is compared with the server's rows table by table as it is
+        // written; the file's own check has nothing to add. The first
+        // administrator password row is replaced by the server's.
+        const MigrationResult copied = copyServerToFile(m_conninfo, target, m_key, QString());
+        if (!copied.ok) {
+            *error = tr("备份没有完成:%1").arg(copied.error);
+            return Outcome::Failed;
+        }
+        syncPath(m_folder, true);
+        pruneBackups(m_folder, m_clock.today());
+        return Outcome::Done;
+    }
     if (!copyDatabaseFile(m_databasePath, m_key, target, error))
         return Outcome::Failed;
     if (check) {
@@ -120,7 +143,10 @@ void DailyBackup::finishAtClose(bool fileDamaged)
     if (m_thread) {
         // The copy is finished; only the check of it gives way.
         m_stop = true;
-        m_thread->wait();
+        if (m_conninfo.isEmpty())
+            m_thread->wait();
+        else // a copy of a server's data may take a while yet: the user is told
+            m_dialogs.whileBusy(tr("正在备份…"), tr("备份"), [this] { m_thread->wait(); });
         m_stop = false;
         QThread* done = m_thread;
         m_thread = nullptr;

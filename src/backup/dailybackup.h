@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <atomic>
+#include <memory>
 #include <optional>
 
 class QThread;
@@ -30,6 +31,13 @@ class DailyBackup : public QObject {
 public:
     DailyBackup(QString databasePath, QString key, QString folder, const Clock& clock, Dialogs& dialogs);
     ~DailyBackup() override;
+    // The day's backup of the data on the server named by `conninfo`, into this
+    // PC's backup folder: at the first start of a day, by a thread with a
+    // connection of its own, as a keyed file that opens in file mode (checked
+    // table by table as it is written). There is no closing copy: the data
+    // changes on every PC, and the next day's first start takes the next one.
+    static std::unique_ptr<DailyBackup> forServer(QString conninfo, QString key, QString folder, const Clock& clock,
+                                                  Dialogs& dialogs);
 
     // Whether the folder holds no backup of today yet.
     bool dueAtStart() const;
@@ -57,6 +65,7 @@ private:
     void report(Outcome outcome, const QString& error, const std::optional<DamageFinding>& finding);
 
     QString m_databasePath;
+    QString m_conninfo; // the server's, when the data is there rather than in the file
     QString m_key;
     QString m_folder;
     const Clock& m_clock;

@@ -6,6 +6,7 @@
 #include "base/messagetext.h"
 #include "base/outputguard.h"
 #include "store/database.h"
+#include "store/pgmigration.h"
 #include "store/programlock.h"
 #include "store/settings.h"
 
@@ -26,6 +27,53 @@ Settings settingsBeside(const QString& databasePath)
 QString native(const QString& path)
 {
     return QDir::toNativeSeparators(path);
+}
+
+// "velmora restore FILE --server CONNINFO": the data of every PC is replaced,
+// so it is asked for (or --yes given) and left to an administrator's role.
+int restoreOntoServer(const QCommandLineParser& parser, CommandContext& context, const QString& backup)
+{
+    Console& console = context.console;
+    // The program's own settings give the key and the backup folder, as for
+    // a backup of the server.
+    const QString path = databasePathFor(parser, context);
+    int code = ExitSuccess;
+    const std::optional<QString> key = databaseKeyBeside(path, console, &code);
+    if (!key)
+        return code;
+    QString problem;
+    if (!verifyDatabaseFile(backup, *key, false, &problem))
+        return fail(console, ExitFailure,
+                    QCoreApplication::translate("velmora::CommandLine", "不能用 %1 恢复:%2。服务器上的数据没有改动")
+                        .arg(native(backup), withoutFinalFullStop(problem)));
+    Database database;
+    if (!openDatabase(parser, context, DatabaseAccess::ReadWrite, database, &code))
+        return code;
+    // A clerk is told before being asked anything more.
+    if (!mayReplaceServerData(database, &problem))
+        return fail(console, ExitFailure, problem);
+    if (!parser.isSet(u"yes"_s)) {
+        const QString question =
+            QCoreApplication::translate("velmora::CommandLine",
+                                        "要用 %1 替换服务器 %2 上的全部数据吗?所有电脑看到的数据都会换掉;"
+                                        "服务器现在的数据会先另存为一个备份。确认请输入 yes: ")
+                .arg(native(backup), database.serverName());
+        const std::optional<QString> answer = console.readAnswer ? console.readAnswer(question) : std::nullopt;
+        if (!answer || answer->trimmed().compare(u"yes"_s, Qt::CaseInsensitive) != 0)
+            return fail(console, ExitFailure,
+                        QCoreApplication::translate("velmora::CommandLine", "没有确认,服务器上的数据没有改动"));
+    }
+    const SystemClock clock;
+    const QString folder = backupFolderFor(settingsBeside(path), database);
+    QString error;
+    QString kept;
+    if (!restoreServerBackup(database, *key, backup, folder, clock, &error, &kept))
+        return fail(console, ExitFailure, error.replace(u'\n', u' '));
+    console.out << QCoreApplication::translate("velmora::CommandLine",
+                                               "已用 %1 恢复服务器 %2 上的数据;原来的数据已备份为 %3")
+                       .arg(native(backup), database.serverName(), native(kept))
+                << Qt::endl;
+    return ExitSuccess;
 }
 
 } // namespace
@@ -73,7 +121,7 @@ int runBackupCommand(const QStringList& arguments, CommandContext& context)
             return fail(console, ExitFailure,
                         QCoreApplication::translate("velmora::CommandLine", "文件 %1 已经存在,没有覆盖它")
                             .arg(native(written)));
-        if (!copyDatabase(database, *key, written, &error))
+        if (!writeBackupCopy(database, *key, written, &error))
             return fail(console, ExitFailure, error);
     } else {
         const SystemClock clock;
@@ -89,7 +137,10 @@ int runRestoreCommand(const QStringList& arguments, CommandContext& context)
 {
     Console& console = context.console;
     QCommandLineParser parser;
-    addDatabaseOption(parser, false); // the file's own work
+    addDatabaseOption(parser);
+    parser.addOption({u"yes"_s, QCoreApplication::translate(
+                                    "velmora::CommandLine",
+                                    "恢复到服务器时不再询问,直接替换服务器上的全部数据(用于脚本)")});
     parser.addPositionalArgument(u"FILE"_s, QCoreApplication::translate("velmora::CommandLine", "用来恢复的备份文件"));
     if (const std::optional<int> early = parseArguments(parser, u"restore"_s, arguments, console))
         return *early;
@@ -98,9 +149,14 @@ int runRestoreCommand(const QStringList& arguments, CommandContext& context)
             console, ExitUsage,
             QCoreApplication::translate("velmora::CommandLine", "restore 需要一个备份文件,见 velmora restore --help"));
     const QString backup = QFileInfo(parser.positionalArguments().first()).absoluteFilePath();
+    int code = ExitSuccess;
+    const std::optional<QString> server = databaseServerFor(parser, context, &code);
+    if (!server)
+        return code;
+    if (!server->isEmpty())
+        return restoreOntoServer(parser, context, backup);
     const QString path = databasePathFor(parser, context);
     const Settings settings = settingsBeside(path);
-    int code = ExitSuccess;
     const std::optional<QString> readKey = databaseKeyBeside(path, console, &code);
     if (!readKey)
         return code;

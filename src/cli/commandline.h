@@ -25,6 +25,9 @@ struct Console {
     // Reads the administrator password: without echo from a terminal, else one
     // line of standard input. Nothing when there is no input left.
     std::function<std::optional<QString>()> readPassword;
+    // Writes `question` to the error stream and reads the answer: one line of
+    // standard input. Nothing when there is no input left, or nobody to ask.
+    std::function<std::optional<QString>(const QString& question)> readAnswer = {};
 };
 
 // What a subcommand runs with: the console and the folders by which the
@@ -109,6 +112,13 @@ std::optional<QString> databaseKeyBeside(const QString& databasePath, Console& c
 // refuses without it: false, the message on the error stream and the exit code
 // in *exitCode.
 bool checkAdministrator(Database& database, Console& console, int* exitCode);
+
+// The server the command is to use: --server, else, without --database, the
+// one "[database] server=" in the program's "Velmora.ini" names; empty for the
+// file. Nothing (the message written, the exit code in *exitCode) when
+// --server and --database are both given or the settings cannot be read.
+std::optional<QString> databaseServerFor(const QCommandLineParser& parser, const CommandContext& context,
+                                         int* exitCode);
 
 // The database file the command would use.
 QString databasePathFor(const QCommandLineParser& parser, const CommandContext& context);

@@ -35,4 +35,16 @@ std::optional<QString> readSecretLine(const QString& prompt)
     return QString::fromStdString(line);
 }
 
+std::optional<QString> readAnswerLine(const QString& prompt)
+{
+    QTextStream err(stderr);
+    err << prompt << Qt::flush;
+    std::string line;
+    if (!std::getline(std::cin, line))
+        return std::nullopt;
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return QString::fromStdString(line);
+}
+
 } // namespace velmora::cli

@@ -332,7 +332,7 @@ bool ImportWindow::importFile()
             *error = tr("导入前没能备份数据文件,没有导入:%1").arg(*error);
             return false;
         }
-        const QString folder = backupFolderFor(m_context.settings, m_context.database.filePath());
+        const QString folder = backupFolderFor(m_context.settings, m_context.database);
         QString written;
         m_context.dialogs.whileBusy(tr("正在备份…"), tr("导入"), [&] {
             written = takeBackup(m_context.database, *key, folder, m_context.clock, error);

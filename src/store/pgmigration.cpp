@@ -3,6 +3,7 @@
 #include "database.h"
 #include "engine.h"
 #include "pgconnection.h"
+#include "pgengine.h"
 #include "pgschema.h"
 
 #include <QCoreApplication>
@@ -12,6 +13,8 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QtEndian>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -184,17 +187,55 @@ MigrationResult failed(const QString& error)
     return result;
 }
 
-} // namespace
+// Writes a new file at `target` from what the server's running transaction
+// sees, checked table by table before it takes the name.
+MigrationResult writeFileFromServer(PgConnection& server, const QString& target, const QString& key,
+                                    const QString& adminPasswordHash);
 
-MigrationResult copyFileToServer(Database& file, PgConnection& server)
+// How the file's rows go into the server: into a database that holds nothing
+// but init's rows, or over everything it holds (a restore).
+enum class Arrival { IntoEmpty, ReplacingAll };
+
+// The highest number the server's sequence of the table has handed out.
+QVariant serverSequence(PgConnection& server, const QString& table)
 {
+    return server.queryValue(
+        u"SELECT CASE WHEN is_called THEN last_value ELSE last_value - 1 END FROM %1_id_seq"_s.arg(table));
+}
+
+// Whether the connection's role is a member of the administrators' group (a
+// superuser is a member of every role); otherwise *refusal says so.
+bool isAdministratorRole(PgConnection& server, QString* refusal)
+{
+    const QVariant member =
+        server.queryValue(u"SELECT pg_has_role(current_user, ?, 'MEMBER')"_s, {pgschema::adminRole});
+    if (!member.isValid()) {
+        *refusal = server.lastError();
+        return false;
+    }
+    if (member.toString() == u"t")
+        return true;
+    *refusal = QCoreApplication::translate("velmora::Migration",
+                                           "只有管理员角色(%1 的成员)才能恢复服务器 %2 上的数据;"
+                                           "登录角色 %3 不是管理员。服务器没有改动")
+                   .arg(pgschema::adminRole, server.serverName(),
+                        server.queryValue(u"SELECT current_user"_s).toString());
+    return false;
+}
+
+MigrationResult copyFileRowsToServer(Database& file, PgConnection& server, Arrival arrival,
+                                     const QString& keepAs = {}, const QString& key = {})
+{
+    QString error;
+    // A role that may not is told so before anything starts.
+    if (arrival == Arrival::ReplacingAll && !isAdministratorRole(server, &error))
+        return failed(error);
     if (!server.begin())
         return failed(server.lastError());
     const auto abandon = [&](const QString& error) {
         server.rollback();
         return failed(error);
     };
-    QString error;
     if (!isInitialised(server, &error))
         return abandon(error);
     QStringList names;
@@ -203,9 +244,33 @@ MigrationResult copyFileToServer(Database& file, PgConnection& server)
     // No other PC writes while the tables fill.
     if (!server.execute(u"LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE"_s.arg(names.join(u", "_s))))
         return abandon(server.lastError());
-    if (!isEmpty(server, &error))
+    if (arrival == Arrival::IntoEmpty && !isEmpty(server, &error))
         return abandon(error);
-    // init's built-in rows give way to the file's own.
+    // What is replaced is kept first, read under the lock: no other PC's
+    // change can fall between the kept copy and the restore.
+    if (!keepAs.isEmpty()) {
+        if (QFileInfo::exists(keepAs))
+            return abandon(QCoreApplication::translate("velmora::Migration", "文件 %1 已经存在,没有覆盖它")
+                               .arg(QDir::toNativeSeparators(keepAs)));
+        const MigrationResult kept = writeFileFromServer(server, keepAs, key, QString());
+        if (!kept.ok)
+            return abandon(kept.error);
+    }
+    // The numbers the server handed out before: a restore never hands one out
+    // again, since another PC may still hold a row by its number.
+    QHash<QString, qint64> usedBefore;
+    if (arrival == Arrival::ReplacingAll) {
+        for (const pgschema::TableShape& table : pgschema::tables()) {
+            if (!table.numbered)
+                continue;
+            const QVariant used = serverSequence(server, table.name);
+            if (!used.isValid())
+                return abandon(serverTableError(server, table.name));
+            usedBefore.insert(table.name, used.toLongLong());
+        }
+    }
+    // What the server holds gives way to the file's own rows. Each table's
+    // trigger names it on the change channel when the transaction commits.
     for (auto it = pgschema::tables().crbegin(); it != pgschema::tables().crend(); ++it) {
         if (!server.execute(u"DELETE FROM %1"_s.arg(it->name)))
             return abandon(serverTableError(server, it->name));
@@ -250,9 +315,10 @@ MigrationResult copyFileToServer(Database& file, PgConnection& server)
                                .arg(stored.rows()));
         if (table.numbered) {
             // Past the highest number either side has handed out.
+            const qint64 used = std::max(fileSequence(file, table.name), usedBefore.value(table.name));
             if (!server.execute(u"SELECT setval(pg_get_serial_sequence(?, 'id'), "
                                 u"greatest((SELECT coalesce(max(id), 0) FROM %1), ?) + 1, false)"_s.arg(table.name),
-                                {table.name, fileSequence(file, table.name)}))
+                                {table.name, used}))
                 return abandon(serverTableError(server, table.name));
         }
         result.tables.append({table.name, sent.rows(), sent.hex()});
@@ -261,6 +327,45 @@ MigrationResult copyFileToServer(Database& file, PgConnection& server)
         return failed(server.lastError());
     result.ok = true;
     return result;
+}
+
+PgConnection* serverConnectionOf(Database& database)
+{
+    auto* engine = dynamic_cast<PgEngine*>(database.engine());
+    return engine ? &engine->connection() : nullptr;
+}
+
+MigrationResult notOnAServer()
+{
+    return failed(QCoreApplication::translate("velmora::Migration", "没有连接数据库服务器"));
+}
+
+} // namespace
+
+MigrationResult copyFileToServer(Database& file, PgConnection& server)
+{
+    return copyFileRowsToServer(file, server, Arrival::IntoEmpty);
+}
+
+MigrationResult replaceServerData(Database& file, PgConnection& server, const QString& keepAs, const QString& key)
+{
+    return copyFileRowsToServer(file, server, Arrival::ReplacingAll, keepAs, key);
+}
+
+MigrationResult replaceServerData(Database& file, Database& server, const QString& keepAs, const QString& key)
+{
+    PgConnection* connection = serverConnectionOf(server);
+    return connection ? replaceServerData(file, *connection, keepAs, key) : notOnAServer();
+}
+
+bool mayReplaceServerData(Database& server, QString* refusal)
+{
+    PgConnection* connection = serverConnectionOf(server);
+    if (!connection) {
+        *refusal = notOnAServer().error;
+        return false;
+    }
+    return isAdministratorRole(*connection, refusal);
 }
 
 namespace {
@@ -352,6 +457,48 @@ bool fillFile(PgConnection& server, Database& file, MigrationResult* result, QSt
 
 } // namespace
 
+namespace {
+
+MigrationResult writeFileFromServer(PgConnection& server, const QString& target, const QString& key,
+                                    const QString& adminPasswordHash)
+{
+    // Made under a name of its own beside the target, which it takes only once
+    // it is whole and checked.
+    const QString partial = QFileInfo(target).absolutePath() + u"/."_s + QFileInfo(target).fileName() +
+                            u".%1.partial"_s.arg(QCoreApplication::applicationPid());
+    removeFileAndSides(partial);
+    QString error;
+    MigrationResult result;
+    bool ok = Database::createIfMissing(partial, key, adminPasswordHash, &error);
+    if (ok) {
+        Database file;
+        QString reported;
+        file.setErrorSink([&](const QString& message) { reported = message; });
+        ok = file.connect(partial, key, &error) && !file.isReadOnly() &&
+             file.writeTransaction([&] { return fillFile(server, file, &result, &error); });
+        // Whole in one file, as a backup of a file is: no log beside it that a
+        // reader would make or a copy by hand would leave behind.
+        ok = ok && file.engine()->executeOnce(u"PRAGMA journal_mode = DELETE"_s);
+        if (!ok && error.isEmpty())
+            error = reported.isEmpty() ? file.lastErrorText() : reported;
+        file.close();
+    }
+    // QFile::rename() never replaces a file of the new name.
+    if (ok && !QFile::rename(partial, target)) {
+        ok = false;
+        error = QCoreApplication::translate("velmora::Migration", "无法把新文件命名为 %1")
+                    .arg(QDir::toNativeSeparators(target));
+    }
+    removeFileAndSides(partial);
+    if (!ok)
+        return failed(QCoreApplication::translate("velmora::Migration", "没有写出文件 %1:%2")
+                          .arg(QDir::toNativeSeparators(target), error));
+    result.ok = true;
+    return result;
+}
+
+} // namespace
+
 MigrationResult copyServerToFile(PgConnection& server, const QString& path, const QString& key,
                                  const QString& adminPasswordHash)
 {
@@ -374,39 +521,26 @@ MigrationResult copyServerToFile(PgConnection& server, const QString& path, cons
         server.rollback();
         return failed(error);
     }
-
-    // Made under a name of its own beside the target, which it takes only once
-    // it is whole and checked.
-    const QString partial = QFileInfo(target).absolutePath() + u"/."_s + QFileInfo(target).fileName() +
-                            u".%1.partial"_s.arg(QCoreApplication::applicationPid());
-    removeFileAndSides(partial);
-    QString error;
-    MigrationResult result;
-    bool ok = Database::createIfMissing(partial, key, adminPasswordHash, &error);
-    if (ok) {
-        Database file;
-        QString reported;
-        file.setErrorSink([&](const QString& message) { reported = message; });
-        ok = file.connect(partial, key, &error) && !file.isReadOnly() &&
-             file.writeTransaction([&] { return fillFile(server, file, &result, &error); });
-        if (!ok && error.isEmpty())
-            error = reported;
-        file.close();
-    }
+    const MigrationResult result = writeFileFromServer(server, target, key, adminPasswordHash);
     server.rollback();
-    if (ok && !QFile::rename(partial, target)) {
-        ok = false;
-        error = QCoreApplication::translate("velmora::Migration", "无法把新文件命名为 %1")
-                    .arg(QDir::toNativeSeparators(target));
-    }
-    if (!ok) {
-        removeFileAndSides(partial);
-        return failed(QCoreApplication::translate("velmora::Migration", "没有写出文件 %1:%2")
-                          .arg(QDir::toNativeSeparators(target), error));
-    }
-    removeFileAndSides(partial);
-    result.ok = true;
     return result;
+}
+
+MigrationResult copyServerToFile(Database& server, const QString& path, const QString& key,
+                                 const QString& adminPasswordHash)
+{
+    PgConnection* connection = serverConnectionOf(server);
+    return connection ? copyServerToFile(*connection, path, key, adminPasswordHash) : notOnAServer();
+}
+
+MigrationResult copyServerToFile(const QString& conninfo, const QString& path, const QString& key,
+                                 const QString& adminPasswordHash)
+{
+    PgConnection server;
+    QString error;
+    if (!server.open(conninfo, &error))
+        return failed(error);
+    return copyServerToFile(server, path, key, adminPasswordHash);
 }
 
 } // namespace velmora

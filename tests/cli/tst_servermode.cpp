@@ -1,5 +1,6 @@
 #include "damagedfiles.h"
 #include "pgtestserver.h"
+#include "store/filecopy.h"
 #include "store/pgconnection.h"
 #include "testdatabase.h"
 
@@ -203,9 +204,10 @@ private slots:
         QVERIFY2(run.err.contains(u"--server"_s) && run.err.contains(u"--database"_s), qPrintable(run.err));
     }
 
-    // An import first keeps a copy of the data as it was, which only a file can
-    // give byte for byte: on a server it stops before writing anything.
-    void importOnTheServerStopsBeforeWriting()
+    // An import first keeps a copy of the data as it was: on a server the same
+    // keyed file a backup of the server is, in the backup folder of the
+    // program's Velmora.ini; only then are the records written.
+    void importOnTheServerKeepsACopyFirst()
     {
         TestDatabase test;
         QVERIFY(fillFile(test));
@@ -213,20 +215,38 @@ private slots:
         test.db.close();
         const QString conninfo = serverWithFile(file);
         QTemporaryDir out;
-        const QString csv = out.filePath(u"records.csv"_s);
+        const QString exportedCsv = out.filePath(u"all.csv"_s);
         const ProgramRun exported =
-            runProgram({u"export"_s, u"--format"_s, u"csv"_s, u"--output"_s, csv, u"--database"_s, file});
+            runProgram({u"export"_s, u"--format"_s, u"csv"_s, u"--output"_s, exportedCsv, u"--database"_s, file});
         QVERIFY2(exported.exitCode == 0, qPrintable(exported.err));
+        // The records of every name an import takes (not the one with a tab).
+        QByteArray records;
+        for (const QByteArray& line : fileBytes(exportedCsv).split('\n'))
+            if (!line.contains('\t'))
+                records += line + '\n';
+        records.chop(1);
+        const QString csv = out.filePath(u"records.csv"_s);
+        QVERIFY(writeFile(csv, records));
         QString error;
         const QString database = u"mode%1"_s.arg(m_databases);
         QVERIFY2(m_server->runSql(database, u"DELETE FROM who"_s, &error), qPrintable(error));
 
-        const ProgramRun run = runProgram({u"import"_s, csv, u"--server"_s, conninfo});
-        QCOMPARE(run.exitCode, 1);
-        QVERIFY2(run.err.contains(u"migrate --to-file"_s), qPrintable(run.err));
+        // The program in a folder of its own, whose backups go beside it.
+        const QString program = out.filePath(u"velmora"_s);
+        QVERIFY(QFile::copy(QString::fromUtf8(VELMORA_PROGRAM), program));
+        QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        const ProgramRun run = runProgram({u"import"_s, csv, u"--server"_s, conninfo}, program);
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
         PgConnection server;
         QVERIFY2(server.open(conninfo, &error), qPrintable(error));
-        QCOMPARE(server.queryValue(u"SELECT count(*) FROM who"_s).toLongLong(), 0);
+        QCOMPARE(server.queryValue(u"SELECT count(*) FROM who"_s).toLongLong(), 5);
+
+        const QStringList backups = QDir(out.filePath(u"Velmora-backups"_s)).entryList(QDir::Files);
+        QCOMPARE(backups.size(), 1);
+        Database copy;
+        QVERIFY2(copy.connectReadOnly(out.filePath(u"Velmora-backups/"_s) + backups.first(), kTestDatabaseKey, &error),
+                 qPrintable(error));
+        QCOMPARE(countAttendanceRecords(copy), 0);
     }
 
     void payOnTheServerReadsTheMovedWages()
