@@ -136,9 +136,10 @@ def main():
                            entry(f"ExportCsvAllServer/{size}", exports), entry(f"PsqlCsvAllServer/{size}", copies)]
             os.remove(csv)
             os.remove(psql_csv)
+            # Written after each file, so that a long run stopped later keeps these.
+            with open(out, "w", encoding="utf-8") as f:
+                json.dump({"context": {}, "benchmarks": benchmarks}, f, indent=1)
 
-        with open(out, "w", encoding="utf-8") as f:
-            json.dump({"context": {}, "benchmarks": benchmarks}, f, indent=1)
         # The Google Benchmark rows on the migrated databases.
         labels = "|".join(migrated)
         subprocess.run([bench, f"--benchmark_filter=Server/({labels})",
