@@ -2,6 +2,7 @@
 #include "testdatabase.h"
 
 #include "calendar/daykeys.h"
+#include "store/dayrecordstream.h"
 #include "store/pgconnection.h"
 #include "store/pgengine.h"
 #include "store/pgschema.h"
@@ -75,6 +76,16 @@ private slots:
                          m_connection.queryValue(u"SELECT relallvisible = relpages FROM pg_class WHERE relname = 'who'"_s)
                                  .toString() == u"t"_s,
                      qPrintable(m_connection.lastError()));
+    }
+    // The whole roster's month (全员月表) reads every record of the days: from
+    // the index on the day alone, without a visit to the table per record.
+    void aRostersMonthIsReadFromTheDayIndexAlone()
+    {
+        QVariantList keys;
+        for (const QString& key : monthKeys())
+            keys << key;
+        const QString plan = planOf({schema::who, recordsOfDaysSql(int(keys.size())), keys});
+        QVERIFY2(plan.contains(u"Index Only Scan using who_date"_s), qPrintable(plan));
     }
     void cleanupTestCase()
     {
