@@ -33,9 +33,10 @@ enum class Pattern {
     AcrossRoster, // another person and another month each time: rows the engine has not read lately
 };
 
-void monthGridFill(benchmark::State& state, const DataSet& data, Pattern pattern, bool paint)
+void monthGridFill(benchmark::State& state, const DataSet& data, Pattern pattern, bool paint,
+                   ProgramSession::FileUse use = ProgramSession::FileUse::Shared)
 {
-    ProgramSession& program = session(data, ProgramSession::FileUse::Shared, true);
+    ProgramSession& program = session(data, use, true);
     if (!program.ok()) {
         state.SkipWithError(program.error().toStdString().c_str());
         return;
@@ -86,6 +87,17 @@ void registerCalendarBenchmarks(const QList<DataSet>& sets)
             benchmark::RegisterBenchmark(benchmarkName(variant.name, data).c_str(),
                                          [data, variant](benchmark::State& state) {
                                              monthGridFill(state, data, variant.pattern, variant.paint);
+                                         })
+                ->Unit(benchmark::kMicrosecond)
+                ->UseRealTime();
+        }
+        // The same on the server the file was migrated into: the month's query
+        // makes a round trip through the socket.
+        if (!benchServer().isEmpty()) {
+            benchmark::RegisterBenchmark(benchmarkName("MonthGridFillServer", data).c_str(),
+                                         [data](benchmark::State& state) {
+                                             monthGridFill(state, data, Pattern::OnePerson, false,
+                                                           ProgramSession::FileUse::Server);
                                          })
                 ->Unit(benchmark::kMicrosecond)
                 ->UseRealTime();

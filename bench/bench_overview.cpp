@@ -31,9 +31,10 @@ QDate fullMonth(const ProgramSession& program)
     return QDate(last.year(), last.month(), 1).addMonths(-1);
 }
 
-void overviewOpen(benchmark::State& state, const DataSet& data)
+void overviewOpen(benchmark::State& state, const DataSet& data,
+                  ProgramSession::FileUse use = ProgramSession::FileUse::Shared)
 {
-    ProgramSession& program = session(data, ProgramSession::FileUse::Shared, true);
+    ProgramSession& program = session(data, use, true);
     if (!program.ok()) {
         state.SkipWithError(program.error().toStdString().c_str());
         return;
@@ -156,7 +157,8 @@ void bareOverviewQuery(benchmark::State& state, const DataSet& data)
 void registerOverviewBenchmarks(const QList<DataSet>& sets)
 {
     for (const DataSet& data : sets) {
-        benchmark::RegisterBenchmark(benchmarkName("OverviewOpen", data).c_str(), overviewOpen, data)
+        benchmark::RegisterBenchmark(benchmarkName("OverviewOpen", data).c_str(),
+                                     [data](benchmark::State& state) { overviewOpen(state, data); })
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
         benchmark::RegisterBenchmark(benchmarkName("OverviewScrollPage", data).c_str(), overviewScrollPage, data)
@@ -168,6 +170,14 @@ void registerOverviewBenchmarks(const QList<DataSet>& sets)
         benchmark::RegisterBenchmark(benchmarkName("BareOverviewQuery", data).c_str(), bareOverviewQuery, data)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
+        if (!benchServer().isEmpty()) {
+            benchmark::RegisterBenchmark(benchmarkName("OverviewOpenServer", data).c_str(),
+                                         [data](benchmark::State& state) {
+                                             overviewOpen(state, data, ProgramSession::FileUse::Server);
+                                         })
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+        }
     }
 }
 

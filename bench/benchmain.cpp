@@ -33,6 +33,7 @@ int main(int argc, char* argv[])
     velmora::bench::registerReportBenchmarks(sets);
     velmora::bench::registerProcessBenchmarks(sets);
     velmora::bench::registerOverviewBenchmarks(sets);
+    velmora::bench::registerServerBenchmarks(sets);
 
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

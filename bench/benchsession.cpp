@@ -5,6 +5,7 @@
 #include "base/clock.h"
 #include "roster/namelist.h"
 #include "store/database.h"
+#include "store/engine.h"
 #include "store/folders.h"
 #include "store/options.h"
 
@@ -14,7 +15,6 @@
 #include <QRegularExpression>
 
 #include <map>
-#include <sqlcipher/sqlite3.h>
 #include <tuple>
 #include <unistd.h>
 
@@ -75,6 +75,16 @@ QList<DataSet> availableDataSets()
     return sets;
 }
 
+QString benchServer()
+{
+    return qEnvironmentVariable("VELMORA_BENCH_SERVER");
+}
+
+QString serverConninfo(const DataSet& data)
+{
+    return benchServer() + u" dbname="_s + data.label;
+}
+
 QString programPath()
 {
     return QString::fromUtf8(VELMORA_PROGRAM_PATH);
@@ -105,17 +115,12 @@ namespace {
 // The person's newest record time; the index on name and time finds it at once.
 QDate lastDayOf(Database& database, const QString& name)
 {
-    sqlite3_stmt* query = nullptr;
     QDate day;
-    const QByteArray utf8 = name.toUtf8();
-    if (sqlite3_prepare_v2(database.handle(), "SELECT max(mytime) FROM who WHERE myname = ?", -1, &query, nullptr) ==
-            SQLITE_OK &&
-        sqlite3_bind_text(query, 1, utf8.constData(), int(utf8.size()), SQLITE_STATIC) == SQLITE_OK &&
-        sqlite3_step(query) == SQLITE_ROW && sqlite3_column_type(query, 0) == SQLITE_TEXT) {
-        day = QDate::fromString(
-            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(query, 0))).left(10), u"yyyy-MM-dd"_s);
-    }
-    sqlite3_finalize(query);
+    database.engine()->query(u"SELECT max(mytime) FROM who WHERE myname = ?"_s, {name}, [&](const EngineRow& row) {
+        if (!row.isNull(0))
+            day = QDate::fromString(row.text(0).left(10), u"yyyy-MM-dd"_s);
+        return false;
+    });
     return day;
 }
 } // namespace
@@ -131,8 +136,19 @@ ProgramSession::ProgramSession(const DataSet& data, FileUse use, bool withWindow
     for (const QString& folder : {u"program"_s, u"home-data"_s, u"tmp"_s, u"Desktop"_s})
         QDir(root).mkpath(folder);
     const SystemFolders folders{root + u"program"_s, root + u"home-data"_s, root + u"tmp"_s, root + u"Desktop"_s};
+    if (use == FileUse::Server) {
+        QFile settings(settingsFilePath(folders));
+        if (benchServer().isEmpty() || !settings.open(QIODevice::WriteOnly) ||
+            settings.write(u"[database]\nserver=%1\n"_s.arg(serverConninfo(data)).toUtf8()) < 0) {
+            m_error = u"no server to run on (VELMORA_BENCH_SERVER)"_s;
+            return;
+        }
+    }
     const QString file = databaseFilePath(folders);
-    const bool placed = use == FileUse::Shared ? linkOrCopy(data.path, file) : QFile::copy(data.path, file);
+    // On the server the file is not used at all.
+    const bool placed = use == FileUse::Server  ? true
+                        : use == FileUse::Shared ? linkOrCopy(data.path, file)
+                                                 : QFile::copy(data.path, file);
     if (!placed) {
         m_error = u"cannot place "_s + data.path + u" at "_s + file;
         return;

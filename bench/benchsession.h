@@ -39,6 +39,13 @@ QString dataFolder();
 // The standard files that exist in the data folder.
 QList<DataSet> availableDataSets();
 
+// The server the server rows run on: $VELMORA_BENCH_SERVER, a libpq connection
+// string without a database (bench_server.py starts the server, migrates each
+// file into a database named after it and sets this). Empty when not given.
+QString benchServer();
+// The connection string of the database a file was migrated into.
+QString serverConninfo(const DataSet& data);
+
 // Where the program and the memory probe were built (set by CMake).
 QString programPath();
 QString peakRssProbePath();
@@ -88,10 +95,12 @@ private:
 
 // The program's shell, and when asked its main window, on a generated file. The
 // file is shared through a hard link for work that only reads, and copied for
-// work that writes, so the generated file never changes.
+// work that writes, so the generated file never changes. On the server, the
+// program runs on the database the file was migrated into, as an office PC
+// with `[database] server=` in its Velmora.ini would.
 class ProgramSession {
 public:
-    enum class FileUse { Shared, Copy };
+    enum class FileUse { Shared, Copy, Server };
 
     ProgramSession(const DataSet& data, FileUse use, bool withWindow);
     ~ProgramSession();

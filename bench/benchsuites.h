@@ -10,5 +10,7 @@ void registerMarkingBenchmarks(const QList<DataSet>& sets);
 void registerReportBenchmarks(const QList<DataSet>& sets);
 void registerProcessBenchmarks(const QList<DataSet>& sets);
 void registerOverviewBenchmarks(const QList<DataSet>& sets);
+// Only when a server is given (VELMORA_BENCH_SERVER).
+void registerServerBenchmarks(const QList<DataSet>& sets);
 
 } // namespace velmora::bench

@@ -145,6 +145,15 @@ def main():
     ratio_row("全员月表: the month's query / bare prepared SELECT of the same rows", "OverviewQuery",
               "BareOverviewQuery", 2)
     memory_row("Peak RSS: main window + 全员月表 of a full month", "PeakMemoryOverview", "overviewPeakMiB", 150)
+    # On a PostgreSQL server of the run's own over its Unix socket (bench_server.py).
+    ratio_row("Server: marking a recorded day / bare INSERT … ON CONFLICT + commit (libpq)", "MarkDayServer",
+              "BareUpsertCommitServer", 1.3)
+    time_row("Server: month grid fill, one person, month after month (query + 42 cells)", "MonthGridFillServer", 1.0)
+    time_row("Server: 全员月表, open a month (query, model, first paint)", "OverviewOpenServer", 100.0)
+    ratio_row("Server: CSV export of everyone, all records: velmora export --server / psql \\copy … to csv "
+              "(whole processes)", "ExportCsvAllServer", "PsqlCsvAllServer", 1.5)
+    ratio_row("Server: velmora migrate --to-server / COPY of the same records into an initialised database "
+              "(whole processes)", "MigrateToServer", "CopyLoadBaseline", 2)
     memory_row("Peak RSS of the program at start-up (ready line)", "Startup", "startRssMiB", None)
     memory_row("Peak RSS at start-up without the password check", "StartupNoPasswordCheck", "startRssMiB", None)
 

@@ -6,6 +6,7 @@
 #                                  beside the repository, never inside it)
 #   VELMORA_BENCH_BUILD=DIR        build folder (default: build-bench)
 #   VELMORA_BENCH_REPETITIONS=N    repetitions of each benchmark, medians reported (default 5)
+#   VELMORA_BENCH_SERVER_ONLY=1    only the server rows (a PostgreSQL server the run starts itself)
 # Further arguments go to velmora-bench, e.g. --benchmark_filter=MonthGrid.
 # The script fails when a benchmark ends with an error (the table lists it).
 set -euo pipefail
@@ -22,7 +23,8 @@ if command -v ccache >/dev/null; then
 fi
 echo "== build (Release) in $build"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_BUILD_BENCH=ON "${launcher[@]}" >/dev/null
-cmake --build "$build" -j2 --target velmora velmora-gendata velmora-peakrss velmora-bench velmora-importbaseline
+cmake --build "$build" -j2 --target velmora velmora-gendata velmora-peakrss velmora-bench velmora-importbaseline \
+  velmora-pgserver
 
 mkdir -p "$data"
 generate() { # label people
@@ -34,25 +36,35 @@ generate() { # label people
 generate household 100
 generate agency 1000
 
-echo "== benchmarks ($repetitions repetitions, medians)"
 results="$data/results-$(date +%Y%m%d-%H%M%S).json"
-VELMORA_BENCH_DATA="$data" QT_QPA_PLATFORM=offscreen "$build/bench/velmora-bench" \
-  --benchmark_repetitions="$repetitions" --benchmark_enable_random_interleaving=true \
-  --benchmark_report_aggregates_only=true \
-  --benchmark_out="$results" --benchmark_out_format=json "$@"
-echo "== exports against the sqlcipher shell ($repetitions repetitions, medians)"
-exports="${results%.json}-export.json"
-python3 "$root/bench/bench_export.py" "$build/src/velmora" "$data" "$exports" "$repetitions"
-echo "== backups against cp + sync of the same file ($repetitions repetitions, medians)"
-backups="${results%.json}-backup.json"
-python3 "$root/bench/bench_backup.py" "$build/src/velmora" "$data" "$backups" "$repetitions"
-echo "== imports of everyone's records from CSV against a bare insert ($repetitions repetitions, medians)"
-imports="${results%.json}-import.json"
-python3 "$root/bench/bench_import.py" "$build/src/velmora" "$build/bench/velmora-importbaseline" "$data" "$imports" \
-  "$repetitions"
+files=()
+if [[ -z "${VELMORA_BENCH_SERVER_ONLY:-}" ]]; then
+  echo "== benchmarks ($repetitions repetitions, medians)"
+  VELMORA_BENCH_DATA="$data" QT_QPA_PLATFORM=offscreen "$build/bench/velmora-bench" \
+    --benchmark_repetitions="$repetitions" --benchmark_enable_random_interleaving=true \
+    --benchmark_report_aggregates_only=true \
+    --benchmark_out="$results" --benchmark_out_format=json "$@"
+  echo "== exports against the sqlcipher shell ($repetitions repetitions, medians)"
+  exports="${results%.json}-export.json"
+  python3 "$root/bench/bench_export.py" "$build/src/velmora" "$data" "$exports" "$repetitions"
+  echo "== backups against cp + sync of the same file ($repetitions repetitions, medians)"
+  backups="${results%.json}-backup.json"
+  python3 "$root/bench/bench_backup.py" "$build/src/velmora" "$data" "$backups" "$repetitions"
+  echo "== imports of everyone's records from CSV against a bare insert ($repetitions repetitions, medians)"
+  imports="${results%.json}-import.json"
+  python3 "$root/bench/bench_import.py" "$build/src/velmora" "$build/bench/velmora-importbaseline" "$data" "$imports" \
+    "$repetitions"
+  files+=("$results" "$exports" "$backups" "$imports")
+fi
+echo "== on a PostgreSQL server of this run's own, Unix socket ($repetitions repetitions, medians)"
+servers="${results%.json}-server.json"
+server_rows="${results%.json}-server-bench.json"
+python3 "$root/bench/bench_server.py" "$build/src/velmora" "$build/bench/velmora-bench" "$build/bench/velmora-pgserver" \
+  "$data" "$servers" "$server_rows" "$repetitions"
+files+=("$server_rows" "$servers")
 echo
 status=0
-python3 "$root/bench/benchtable.py" "$results" "$exports" "$backups" "$imports" || status=$?
+python3 "$root/bench/benchtable.py" "${files[@]}" || status=$?
 echo
-echo "Full results: $results $exports $backups $imports"
+echo "Full results: ${files[*]}"
 exit "$status"

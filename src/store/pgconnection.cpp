@@ -669,32 +669,31 @@ void PgConnection::readNotifications()
 
 void appendCopyField(QByteArray& line, const QVariant& value, bool first)
 {
-    if (!first)
-        line += '\t';
     if (!value.isValid() || value.isNull()) {
+        if (!first)
+            line += '\t';
         line += "\\N";
         return;
     }
-    const QByteArray text = valueText(value);
-    line.reserve(line.size() + text.size());
-    for (const char c : text) {
-        switch (c) {
-        case '\\':
-            line += "\\\\";
-            break;
-        case '\t':
-            line += "\\t";
-            break;
-        case '\n':
-            line += "\\n";
-            break;
-        case '\r':
-            line += "\\r";
-            break;
-        default:
-            line += c;
-        }
+    appendCopyText(line, valueText(value), first);
+}
+
+void appendCopyText(QByteArray& line, QByteArrayView text, bool first)
+{
+    if (!first)
+        line += '\t';
+    // The runs between the four characters COPY escapes go in whole.
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const char* escaped = c == '\\' ? "\\\\" : c == '\t' ? "\\t" : c == '\n' ? "\\n" : c == '\r' ? "\\r" : nullptr;
+        if (!escaped)
+            continue;
+        line.append(text.data() + from, i - from);
+        line.append(escaped, 2);
+        from = i + 1;
     }
+    line.append(text.data() + from, text.size() - from);
 }
 
 } // namespace velmora

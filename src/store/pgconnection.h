@@ -151,6 +151,8 @@ private:
 // Puts one value into a line of COPY's text format (NULL as \N), with a tab
 // before it unless it is the line's first.
 void appendCopyField(QByteArray& line, const QVariant& value, bool first);
+// The same for a value given as the bytes of its text.
+void appendCopyText(QByteArray& line, QByteArrayView text, bool first);
 
 // The server named by a connection string without connecting: host or socket,
 // port and database, as serverName() gives them. Never holds a password.

@@ -7,14 +7,16 @@
 #include "pgschema.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QtEndian>
 
+#include <openssl/sha.h>
+
 #include <algorithm>
+#include <string>
 
 using namespace Qt::StringLiterals;
 
@@ -39,13 +41,18 @@ public:
             if (cell.null) {
                 m_buffer += 'N';
             } else {
-                m_buffer += 'V' + QByteArray::number(cell.bytes.size()) + ':';
-                m_buffer += cell.bytes;
+                m_buffer += 'V';
+                m_buffer += std::to_string(cell.bytes.size());
+                m_buffer += ':';
+                m_buffer.append(cell.bytes.data(), size_t(cell.bytes.size()));
             }
         }
-        const QByteArray hash = QCryptographicHash::hash(m_buffer, QCryptographicHash::Sha256);
-        m_high += qFromBigEndian<quint64>(hash.constData());
-        m_low += qFromBigEndian<quint64>(hash.constData() + 8);
+        // The library's SHA-256 is several times faster than QCryptographicHash's
+        // on millions of short rows; the hash is the same.
+        unsigned char hash[SHA256_DIGEST_LENGTH];
+        SHA256(reinterpret_cast<const unsigned char*>(m_buffer.data()), m_buffer.size(), hash);
+        m_high += qFromBigEndian<quint64>(hash);
+        m_low += qFromBigEndian<quint64>(hash + 8);
         ++m_rows;
     }
     qint64 rows() const { return m_rows; }
@@ -55,7 +62,7 @@ public:
     }
 
 private:
-    QByteArray m_buffer;
+    std::string m_buffer;
     quint64 m_high = 0;
     quint64 m_low = 0;
     qint64 m_rows = 0;
@@ -288,8 +295,12 @@ MigrationResult copyFileRowsToServer(Database& file, PgConnection& server, Arriv
             file, table,
             [&](const std::vector<Cell>& row) {
                 sent.add(row);
-                for (size_t i = 0; i < row.size(); ++i)
-                    appendCopyField(pending, row[i].null ? QVariant() : QVariant(row[i].bytes.toByteArray()), i == 0);
+                for (size_t i = 0; i < row.size(); ++i) {
+                    if (row[i].null)
+                        pending += i == 0 ? "\\N" : "\t\\N";
+                    else
+                        appendCopyText(pending, row[i].bytes, i == 0);
+                }
                 pending += '\n';
                 if (pending.size() >= (1 << 20)) {
                     sending = server.putCopyData(pending);

@@ -60,7 +60,13 @@ QStringList createStatements(const QString& adminPasswordHash, const schema::New
         u"mytime text DEFAULT (to_char(localtimestamp, 'YYYY-MM-DD') || ' 00:00:00'))"_s.arg(identity()),
         // One record per person and day, the name and day compared as the file compares them.
         u"CREATE UNIQUE INDEX who_one_day ON who (%1, %2)"_s.arg(folded(u"myname"_s), folded(u"mydate"_s)),
-        u"CREATE INDEX who_date ON who (mydate)"_s,
+        // The whole roster's month (全员月表) read from the index alone.
+        u"CREATE INDEX who_date ON who (mydate) INCLUDE (id, myname, myinfo, beizhu)"_s,
+        // A person's days (the month grid, the day being marked) found by
+        // person and day, and a month's grid read from the index alone: the
+        // unique key folds the day, which the look-ups compare as stored.
+        u"CREATE INDEX who_month_grid ON who (%1, mydate) INCLUDE (id, myname, myinfo, beizhu)"_s.arg(
+            folded(u"myname"_s)),
         u"CREATE INDEX who_name_time ON who (%1, mytime)"_s.arg(folded(u"myname"_s)),
         u"CREATE TABLE who_superseded (id bigint PRIMARY KEY, myname text, mydate text, myinfo text, beizhu text, "
         u"mytime text)"_s,
