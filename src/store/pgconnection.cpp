@@ -257,12 +257,22 @@ bool PgConnection::open(const QString& conninfo, QString* error)
     return connectNow(error);
 }
 
-bool PgConnection::connectNow(QString* error)
+bool PgConnection::connectNow(QString* error, int timeoutSeconds)
 {
     m_notifier.reset();
     if (m_conn)
         PQfinish(m_conn);
-    m_conn = PQconnectdb(m_conninfo.toUtf8().constData());
+    const QByteArray conninfo = m_conninfo.toUtf8();
+    if (timeoutSeconds > 0) {
+        // The string is expanded after the timeout, so a connect_timeout it
+        // names itself wins.
+        const QByteArray timeout = QByteArray::number(timeoutSeconds);
+        const char* const keywords[] = {"connect_timeout", "dbname", nullptr};
+        const char* const values[] = {timeout.constData(), conninfo.constData(), nullptr};
+        m_conn = PQconnectdbParams(keywords, values, 1);
+    } else {
+        m_conn = PQconnectdb(conninfo.constData());
+    }
     if (!m_conn || PQstatus(m_conn) != CONNECTION_OK) {
         // A string that failed before a host was chosen (an unknown service) is
         // named as written.
@@ -282,6 +292,7 @@ bool PgConnection::connectNow(QString* error)
     // Texts go both ways as UTF-8 whatever the server's or the client's locale.
     PQsetClientEncoding(m_conn, "UTF8");
     m_lost = false;
+    m_lossText.clear();
     for (const QString& channel : std::as_const(m_channels)) {
         const QByteArray name = channel.toUtf8();
         char* quoted = PQescapeIdentifier(m_conn, name.constData(), size_t(name.size()));
@@ -311,9 +322,9 @@ bool PgConnection::isOpen() const
     return m_conn && PQstatus(m_conn) == CONNECTION_OK;
 }
 
-bool PgConnection::reconnect(QString* error)
+bool PgConnection::reconnect(QString* error, int timeoutSeconds)
 {
-    return connectNow(error);
+    return connectNow(error, timeoutSeconds);
 }
 
 QString PgConnection::serverName() const
@@ -334,8 +345,9 @@ void PgConnection::noteIfLost()
     if (m_conn && PQstatus(m_conn) == CONNECTION_BAD && !m_lost) {
         m_lost = true;
         m_notifier.reset();
-        setError(QCoreApplication::translate("velmora::PgConnection", "与数据库服务器 %1 的连接断开了:%2")
-                     .arg(serverName(), oneLine(PQerrorMessage(m_conn))));
+        m_lossText = QCoreApplication::translate("velmora::PgConnection", "与数据库服务器 %1 的连接断开了:%2")
+                         .arg(serverName(), oneLine(PQerrorMessage(m_conn)));
+        setError(m_lossText);
         emit connectionLost();
     }
 }

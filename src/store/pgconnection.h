@@ -64,7 +64,12 @@ public:
     // Whether the connection was open and dropped since.
     bool isLost() const { return m_lost; }
     // Tries to connect again to the same server; listens again on the channels.
-    bool reconnect(QString* error);
+    // Waits at most `timeoutSeconds` for the server (0: as long as the
+    // connection string says), unless the string names a connect_timeout of its own.
+    bool reconnect(QString* error, int timeoutSeconds = 0);
+    // Why the connection dropped, naming the server: kept from the moment it was
+    // noticed until it is made again, whatever failed after.
+    QString lossText() const { return m_lossText; }
 
     // The server as the user knows it: its host or socket folder, port and
     // database. Never holds a password.
@@ -129,7 +134,7 @@ private:
     };
     // False, with the error set, when the text's placeholders and the values differ in number.
     bool bindValues(const QString& sql, const QVariantList& values, BoundStatement* bound);
-    bool connectNow(QString* error);
+    bool connectNow(QString* error, int timeoutSeconds = 0);
     void watchSocket();
     void readNotifications();
     // Checks a result; on failure sets the error from it and the statement.
@@ -142,6 +147,7 @@ private:
     QStringList m_channels;
     std::unique_ptr<QSocketNotifier> m_notifier;
     bool m_lost = false;
+    QString m_lossText;
     QString m_lastError;
     QString m_lastSqlState;
     QString m_copyStatement;

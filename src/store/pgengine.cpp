@@ -195,6 +195,20 @@ QString PgEngine::differsFromBoundSql(const QString& column) const
     return u"%1 IS DISTINCT FROM ?"_s.arg(column);
 }
 
+bool PgEngine::isLost() const
+{
+    return m_connection->isLost();
+}
+
+bool PgEngine::reconnect(QString* error, int timeoutSeconds)
+{
+    if (!m_connection->reconnect(error, timeoutSeconds))
+        return false;
+    m_failure.clear();
+    ++m_changesSeen;
+    return true;
+}
+
 QString PgEngine::serverName() const
 {
     return m_connection->serverName();
