@@ -3135,6 +3135,14 @@ Add them to the list and import?</translation>
         <source>数据库服务器 %1 上的这次修改已撤销:其中一条语句失败了</source>
         <translation>This change on the database server %1 was undone: one of its statements failed</translation>
     </message>
+    <message>
+        <source>服务器没有应答</source>
+        <translation>the server did not answer</translation>
+    </message>
+    <message>
+        <source>连接已建立,但程序正在保存,稍后再换用</source>
+        <translation>connected, but a save is under way; the connection is taken into use later</translation>
+    </message>
 </context>
 <context>
     <name>velmora::QtDialogs</name>

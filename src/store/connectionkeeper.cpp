@@ -23,6 +23,15 @@ ConnectionKeeper::ConnectionKeeper(Database& database, int retryMs, QObject* par
     // tells it must not run the event loop there.
     connect(&server->connection(), &PgConnection::connectionLost, this, &ConnectionKeeper::noticeLoss,
             Qt::QueuedConnection);
+    connect(&server->connection(), &PgConnection::reconnectFinished, this,
+            [this](bool connected, const QString& error) {
+                if (!connected) {
+                    qCInfo(lcStore) << "still not connected:" << error;
+                    return;
+                }
+                m_retry.stop();
+                emit reconnected(m_database.serverName());
+            });
     if (m_database.isConnectionLost())
         noticeLoss();
 }
@@ -47,14 +56,8 @@ void ConnectionKeeper::tryNow()
         m_retry.stop();
         return;
     }
-    QString error;
-    if (!m_database.reconnectServer(&error, kConnectTimeoutSeconds)) {
-        if (!error.isEmpty())
-            qCInfo(lcStore) << "still not connected:" << error;
-        return;
-    }
-    m_retry.stop();
-    emit reconnected(m_database.serverName());
+    // The program goes on while the server is asked; a try still under way is let be.
+    m_database.startReconnectingServer(kConnectTimeoutSeconds);
 }
 
 } // namespace velmora

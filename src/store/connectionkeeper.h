@@ -10,7 +10,8 @@ class Database;
 // Keeps a running program connected to its server: when the connection drops
 // (noticed by a failed statement or by the socket closing), the drop is told
 // once through the database's error sink, and a new connection is tried every
-// `retryMs` until one is made. Nothing is tried in the middle of a write.
+// `retryMs` until one is made. A try never makes the program wait: it runs on
+// the event loop, and one made while a write is under way is not taken over.
 //
 // A database on a file has no connection to keep: the keeper then does nothing.
 class ConnectionKeeper : public QObject {

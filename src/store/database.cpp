@@ -60,7 +60,7 @@ void Database::open(std::unique_ptr<Engine> engine)
     m_serverName.clear();
     m_readOnly = false;
     m_openNotice.clear();
-    m_lossTold = false;
+    m_lossesTold = 0;
 }
 
 bool Database::connectServer(const QString& conninfo, QString* error)
@@ -151,9 +151,9 @@ bool Database::isConnectionLost() const
 
 void Database::reportConnectionLost() const
 {
-    if (m_lossTold || !isConnectionLost())
+    if (!isConnectionLost() || serverEngine()->connection().losses() == m_lossesTold)
         return;
-    m_lossTold = true;
+    m_lossesTold = serverEngine()->connection().losses();
     QString message = serverEngine()->connection().lossText() +
                       QCoreApplication::translate("Database", "\n\n断开时正在保存的修改和断开之后的修改都没有保存。");
     if (m_reconnectingInBackground)
@@ -174,9 +174,16 @@ bool Database::reconnectServer(QString* error, int timeoutSeconds)
         return false;
     if (!server->reconnect(error, timeoutSeconds))
         return false;
-    m_lossTold = false;
     qCInfo(lcStore) << "connected to" << m_serverName << "again";
     return true;
+}
+
+void Database::startReconnectingServer(int timeoutSeconds)
+{
+    PgEngine* server = serverEngine();
+    if (!server || !server->isLost())
+        return;
+    server->connection().startReconnect(timeoutSeconds, [this] { return !m_inTransaction; });
 }
 
 bool Database::sameFileAsOpened() const
@@ -245,7 +252,7 @@ bool Database::checkWritable()
         return false; // the failed connection was reported once, at start
     const QString nativePath = QDir::toNativeSeparators(m_path);
     if (isConnectionLost()) {
-        if (!m_lossTold) {
+        if (serverEngine()->connection().losses() != m_lossesTold) {
             reportConnectionLost();
         } else {
             const QString refused =

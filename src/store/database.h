@@ -92,6 +92,10 @@ public:
     // statements must not go on over a new connection. True when connected
     // (again); *error gets the reason when not.
     bool reconnectServer(QString* error, int timeoutSeconds);
+    // The same without waiting: the connection is made from the event loop, and
+    // the server's connection tells the outcome (PgConnection::reconnectFinished).
+    // A connection made while a write transaction runs is not taken over.
+    void startReconnectingServer(int timeoutSeconds);
     // The engine the store's code reads and writes through; nullptr when not connected.
     Engine* engine() const { return m_engine.get(); }
 
@@ -162,7 +166,7 @@ private:
     QString m_openNotice;
     bool m_inTransaction = false;
     bool m_reconnectingInBackground = false;
-    mutable bool m_lossTold = false; // the current drop was told
+    mutable int m_lossesTold = 0; // drops of the server's connection told so far
     // The identity of the opened file, to notice when the path names another one.
     quint64 m_device = 0;
     quint64 m_inode = 0;

@@ -58,6 +58,13 @@ PgEngine::PgEngine(std::unique_ptr<PgConnection> connection) : m_connection(std:
                              m_connection->notifyingProcess() != m_connection->serverProcess())
                              ++m_changesSeen;
                      });
+    // What others committed while the connection was lost is not known.
+    QObject::connect(m_connection.get(), &PgConnection::reconnectFinished, m_connection.get(), [this](bool connected) {
+        if (connected) {
+            m_failure.clear();
+            ++m_changesSeen;
+        }
+    });
 }
 
 PgEngine::~PgEngine() = default;

@@ -25,6 +25,11 @@
 
 #include <memory>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 using namespace velmora;
 
@@ -81,6 +86,36 @@ struct ServerProgram {
 };
 
 const QColor kLeave = colourFromWinValue(8421631); // the built-in "请假", status 3
+
+// A TCP port on this machine that takes connections (the system completes
+// them) and never says a word: a server that does not answer.
+class SilentServer {
+public:
+    SilentServer()
+    {
+        m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (m_socket < 0 || ::bind(m_socket, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            ::listen(m_socket, 4) != 0 || ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return;
+        m_port = ntohs(address.sin_port);
+    }
+    ~SilentServer()
+    {
+        if (m_socket >= 0)
+            ::close(m_socket);
+    }
+    SilentServer(const SilentServer&) = delete;
+    SilentServer& operator=(const SilentServer&) = delete;
+    int port() const { return m_port; } // 0 when it could not listen
+
+private:
+    int m_socket = -1;
+    int m_port = 0;
+};
 
 } // namespace
 
@@ -186,6 +221,68 @@ private slots:
         QVERIFY(writeDayStatus(db, u"小张"_s, u"2024/03/12"_s, u"5"_s, u"2024-03-12 00:00:00"_s, false));
         QCOMPARE(readStoredDay(otherPc, u"小张"_s, u"2024/03/12"_s)->status, u"5"_s);
         QCOMPARE(messages.size(), 2);
+    }
+
+    // A try to connect again never makes the program wait for a server that
+    // does not answer: the call returns at once, the failure comes later.
+    void aTryOnASilentServerDoesNotWait()
+    {
+        SilentServer silent;
+        QVERIFY(silent.port() > 0);
+        PgConnection connection;
+        QString error;
+        QVERIFY(!connection.open(
+            u"host=127.0.0.1 port=%1 dbname=office user=postgres connect_timeout=1"_s.arg(silent.port()), &error));
+        QSignalSpy finished(&connection, &PgConnection::reconnectFinished);
+        connection.startReconnect(1);
+        QVERIFY(connection.isReconnecting());
+        QCOMPARE(finished.size(), 0);
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(finished.at(0).at(0).toBool(), false);
+        QVERIFY2(finished.at(0).at(1).toString().contains(u"127.0.0.1"_s), qPrintable(finished.at(0).at(1).toString()));
+        QVERIFY(!connection.isReconnecting());
+    }
+
+    // A connection made while a write transaction of the lost one is still
+    // running is not taken over: its statements must not go on over it.
+    void aConnectionMadeDuringAWriteIsNotTakenOver()
+    {
+        const QString conninfo = freshDatabase(u"小张\r\n"_s);
+        Database db;
+        Database otherPc;
+        QString error;
+        QVERIFY2(db.connectServer(conninfo, &error), qPrintable(error));
+        QVERIFY2(otherPc.connectServer(conninfo, &error), qPrintable(error));
+        QStringList messages;
+        db.setErrorSink([&](const QString& message) { messages << message; });
+        PgConnection& connection = db.serverEngine()->connection();
+        QSignalSpy finished(&connection, &PgConnection::reconnectFinished);
+        const int pid = connection.serverProcess();
+        bool writeFailed = false;
+        db.writeTransaction([&] {
+            otherPc.engine()->execute(u"SELECT pg_terminate_backend(?)"_s, {pid});
+            writeFailed = !writeDayStatus(db, u"小张"_s, u"2024/03/10"_s, u"5"_s, u"2024-03-10 00:00:00"_s, false);
+            db.startReconnectingServer(3);
+            finished.wait(5000);
+            // Had it been taken over, this would be committed on its own.
+            writeDayStatus(db, u"小张"_s, u"2024/03/11"_s, u"5"_s, u"2024-03-11 00:00:00"_s, false);
+            return true;
+        });
+        QVERIFY(writeFailed);
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished.at(0).at(0).toBool(), false);
+        QVERIFY(db.isConnectionLost());
+        QVERIFY(!readStoredDay(otherPc, u"小张"_s, u"2024/03/11"_s));
+        // The drop, and the later write refused on its own.
+        QCOMPARE(messages.size(), 2);
+        QVERIFY2(messages.at(1).contains(u"没有连接到数据库服务器"_s), qPrintable(messages.at(1)));
+
+        db.startReconnectingServer(3);
+        QVERIFY(finished.wait(5000));
+        QCOMPARE(finished.at(1).at(0).toBool(), true);
+        QVERIFY(!db.isConnectionLost());
+        QVERIFY(writeDayStatus(db, u"小张"_s, u"2024/03/12"_s, u"5"_s, u"2024-03-12 00:00:00"_s, false));
+        QCOMPARE(readStoredDay(otherPc, u"小张"_s, u"2024/03/12"_s)->status, u"5"_s);
     }
 
     // The server stops while the program runs: one message naming it, the day
