@@ -336,6 +336,26 @@ The database file is opened as it was put in place.</translation>
         <source>数据库服务器 %1 上的数据只能查看,不能修改。这次修改没有保存。</source>
         <translation>The data on the database server %1 can only be viewed, not changed. This change was not saved.</translation>
     </message>
+    <message>
+        <source>
+
+断开时正在保存的修改和断开之后的修改都没有保存。</source>
+        <translation>
+
+The change being saved when it dropped and any change since were not saved.</translation>
+    </message>
+    <message>
+        <source>程序正在后台重新连接,连上后会自动刷新显示的内容。</source>
+        <translation> The program is reconnecting in the background and will refresh what it shows once connected.</translation>
+    </message>
+    <message>
+        <source>没有连接到数据库服务器 %1,这次修改没有保存。</source>
+        <translation>Not connected to the database server %1; this change was not saved.</translation>
+    </message>
+    <message>
+        <source>程序正在后台重新连接,连上后请再做一次。</source>
+        <translation> The program is reconnecting in the background; please do it again once connected.</translation>
+    </message>
 </context>
 <context>
     <name>Files</name>
@@ -2710,6 +2730,14 @@ Add them to the list and import?</translation>
         <source>数据库错误</source>
         <translation>Database error</translation>
     </message>
+    <message>
+        <source>与数据库服务器 %1 的连接断开了,正在重新连接…</source>
+        <translation>The connection to the database server %1 dropped; reconnecting…</translation>
+    </message>
+    <message>
+        <source>已重新连接到数据库服务器 %1(%2)</source>
+        <translation>Connected to the database server %1 again (%2)</translation>
+    </message>
 </context>
 <context>
     <name>velmora::Migration</name>
@@ -3194,6 +3222,14 @@ Add them to the list and import?</translation>
     <message>
         <source>数据库服务器 %1 上的这次修改已撤销:其中一条语句失败了</source>
         <translation>This change on the database server %1 was undone: one of its statements failed</translation>
+    </message>
+    <message>
+        <source>服务器没有应答</source>
+        <translation>the server did not answer</translation>
+    </message>
+    <message>
+        <source>连接已建立,但程序正在保存,稍后再换用</source>
+        <translation>connected, but a save is under way; the connection is taken into use later</translation>
     </message>
 </context>
 <context>

@@ -7,6 +7,7 @@
 #include "backup/backupfiles.h"
 #include "backup/backupwindow.h"
 #include "base/appcontext.h"
+#include "base/clock.h"
 #include "base/dialogs.h"
 #include "calendar/attendance.h"
 #include "calendar/calendarview.h"
@@ -24,6 +25,7 @@
 #include "roster/rosterlist.h"
 #include "statistics/statisticswindow.h"
 #include "store/changewatch.h"
+#include "store/connectionkeeper.h"
 #include "welcome/welcomepanel.h"
 #include "widgets/formcontrols.h"
 #include "widgets/linklabel.h"
@@ -51,6 +53,8 @@ namespace {
 constexpr QSize kClientSize(632, 350);
 // How often the file is asked whether another copy changed it.
 constexpr int kChangeCheckMs = 1000;
+// How often a dropped connection to the server is tried again.
+constexpr int kReconnectMs = 2000;
 
 } // namespace
 
@@ -169,6 +173,18 @@ void MainWindow::initialize()
     // Within 2 s of a change made by another copy: a question that reads no page.
     m_changeWatcher = new ChangeWatcher(m_context.database, kChangeCheckMs, this);
     connect(m_changeWatcher, &ChangeWatcher::changedElsewhere, this, &MainWindow::followChangesElsewhere);
+    if (m_context.database.isServer()) {
+        m_connectionKeeper = new ConnectionKeeper(m_context.database, kReconnectMs, this);
+        connect(m_connectionKeeper, &ConnectionKeeper::lost, this, [this](const QString& server) {
+            showStatus(tr("与数据库服务器 %1 的连接断开了,正在重新连接…").arg(server));
+        });
+        // What others changed meanwhile is read again, as after any change elsewhere.
+        connect(m_connectionKeeper, &ConnectionKeeper::reconnected, this, [this](const QString& server) {
+            showStatus(tr("已重新连接到数据库服务器 %1(%2)")
+                           .arg(server, m_context.clock.now().toString(u"HH:mm"_s)));
+            m_changeWatcher->check();
+        });
+    }
     runAdministratorGate();
 }
 
@@ -201,10 +217,7 @@ void MainWindow::setUpCalendar()
 
     // An undo or redo first brings the person and month it changes on screen.
     connect(m_calendar, &CalendarView::personRequested, this, &MainWindow::showPersonAt);
-    connect(m_calendar, &CalendarView::historyStepped, this, [this](const QString& message) {
-        m_statusLine->setText(message);
-        m_statusLine->show();
-    });
+    connect(m_calendar, &CalendarView::historyStepped, this, &MainWindow::showStatus);
 
     // Undo and redo of this run's marks and notes, wherever the focus is in the window.
     QUndoStack* history = m_calendar->undoStack();
@@ -419,6 +432,18 @@ void MainWindow::followChangesElsewhere()
     if (m_statisticsWindow)
         m_statisticsWindow->showAgain();
     m_welcomePanel->applyWelcomeSettings();
+}
+
+void MainWindow::showStatus(const QString& text)
+{
+    m_statusLine->setText(text);
+    m_statusLine->setToolTip(text);
+    m_statusLine->show();
+}
+
+QString MainWindow::statusText() const
+{
+    return m_statusLine->isHidden() ? QString() : m_statusLine->text();
 }
 
 void MainWindow::showImported()

@@ -14,6 +14,7 @@ namespace velmora {
 struct AppContext;
 class BackupWindow;
 class ChangeWatcher;
+class ConnectionKeeper;
 class LinkLabel;
 class CalendarView;
 class Legend;
@@ -68,6 +69,11 @@ public:
     // roster, calendar, 全员月表 and statistics read again what they show, the
     // chosen person and month staying chosen.
     void followChangesElsewhere();
+    // On a server: what keeps the connection, nullptr for the file.
+    ConnectionKeeper* connectionKeeper() const { return m_connectionKeeper; }
+    // What the line along the lower edge says now (the last undo or redo, or
+    // the state of the server's connection); empty while it is hidden.
+    QString statusText() const;
 
 signals:
     // A roster click chose a person (a name) or left none chosen (empty).
@@ -91,6 +97,7 @@ private:
     void refillCalendarOf(const QString& name);
     // Records were imported, or an import undone or redone.
     void showImported();
+    void showStatus(const QString& text);
 
     AppContext& m_context;
     Legend* m_legend;
@@ -115,6 +122,7 @@ private:
     LinkLabel* m_paySettingsLink = nullptr;        // under the buttons, after the unlock
     QLabel* m_statusLine = nullptr;                // what the last undo or redo did
     ChangeWatcher* m_changeWatcher = nullptr;      // other copies' changes to the file
+    ConnectionKeeper* m_connectionKeeper = nullptr; // the server's connection, dropped and made again
 };
 
 } // namespace velmora

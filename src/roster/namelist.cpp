@@ -16,8 +16,14 @@ const QString kColumn = u"namelists"_s;
 
 QString readNameList(Database& database)
 {
+    return readNameListIfReadable(database).value_or(kLineEnd);
+}
+
+std::optional<QString> readNameListIfReadable(Database& database)
+{
     Recordset names(database);
-    names.openTable(schema::namess);
+    if (!names.openTable(schema::namess))
+        return std::nullopt;
     QString text = names.readText(kColumn);
     names.close();
     if (!text.contains(kLineEnd))
@@ -43,7 +49,11 @@ bool writeNameList(Database& database, const QString& text)
 bool changeNameList(Database& database, const std::function<bool(QStringList& names)>& change)
 {
     return database.writeTransaction([&] {
-        QStringList names = namesOf(readNameList(database));
+        // A roster that could not be read is never written back as an empty one.
+        const std::optional<QString> stored = readNameListIfReadable(database);
+        if (!stored)
+            return false;
+        QStringList names = namesOf(*stored);
         return change(names) && writeNameList(database, nameListText(names));
     });
 }

@@ -17,6 +17,9 @@ class Database;
 // The stored name list text. A text without any CR LF (the built-in "小张")
 // is one name, so CR LF is appended to it.
 QString readNameList(Database& database);
+// The same, or nothing when the table could not be read (the failure was
+// reported): a list that shows the roster then keeps what it shows.
+std::optional<QString> readNameListIfReadable(Database& database);
 // Stores the whole text as the new name list (an empty text is stored as NULL).
 // Returns whether it was committed.
 bool writeNameList(Database& database, const QString& text);

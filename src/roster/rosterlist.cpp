@@ -32,10 +32,15 @@ void RosterList::fitViewportToRatio()
 
 void fillNameList(QListWidget* list, Database& database)
 {
+    // A roster that cannot be read now (the server out of reach) is not shown
+    // as an empty one.
+    const std::optional<QString> stored = readNameListIfReadable(database);
+    if (!stored && list->count() > 0)
+        return;
     list->clear();
     list->setIconSize(QSize(24, 24));
     const QIcon person(u":/images/person.png"_s);
-    for (const QString& name : namesOf(readNameList(database)))
+    for (const QString& name : namesOf(stored.value_or(QString())))
         list->addItem(new QListWidgetItem(person, name));
 }
 

@@ -23,7 +23,8 @@ private:
 };
 
 // Clears the list and fills it with the stored roster, one row per name in
-// roster order, each with the person icon.
+// roster order, each with the person icon. When the roster cannot be read (the
+// failure is reported), the list keeps the names it shows.
 void fillNameList(QListWidget* list, Database& database);
 
 // The row whose item is selected, -1 when none is.

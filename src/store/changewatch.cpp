@@ -2,6 +2,8 @@
 
 #include "database.h"
 #include "engine.h"
+#include "pgconnection.h"
+#include "pgengine.h"
 
 namespace velmora {
 
@@ -17,6 +19,12 @@ ChangeWatcher::ChangeWatcher(Database& database, int intervalMs, QObject* parent
     m_timer.setInterval(intervalMs);
     connect(&m_timer, &QTimer::timeout, this, &ChangeWatcher::check);
     m_timer.start();
+    m_soon.setSingleShot(true);
+    m_soon.setInterval(0);
+    connect(&m_soon, &QTimer::timeout, this, &ChangeWatcher::check);
+    // Asked after the statement that read the notification, never inside it.
+    if (PgEngine* server = m_database.serverEngine())
+        connect(&server->connection(), &PgConnection::notified, &m_soon, qOverload<>(&QTimer::start));
 }
 
 void ChangeWatcher::check()

@@ -15,6 +15,8 @@ qint64 dataVersion(Database& database);
 // Asks the connection every `intervalMs` whether another connection changed the
 // file, and says so once per change: the windows then read again what they
 // show. The question reads no page of the file, so it costs next to nothing.
+// On a server the notification the server sends on another connection's commit
+// makes it ask at once, without waiting for the next tick.
 class ChangeWatcher : public QObject {
     Q_OBJECT
 public:
@@ -29,6 +31,7 @@ signals:
 private:
     Database& m_database;
     QTimer m_timer;
+    QTimer m_soon; // a burst of notifications is one question
     qint64 m_seen = -1;
 };
 

@@ -60,6 +60,7 @@ void Database::open(std::unique_ptr<Engine> engine)
     m_serverName.clear();
     m_readOnly = false;
     m_openNotice.clear();
+    m_lossesTold = 0;
 }
 
 bool Database::connectServer(const QString& conninfo, QString* error)
@@ -128,8 +129,61 @@ void Database::close()
 void Database::reportError(const QString& message) const
 {
     qCWarning(lcStore) << message;
+    // Whatever fails while the connection is lost fails for that one reason.
+    if (isConnectionLost()) {
+        reportConnectionLost();
+        return;
+    }
     if (m_errorSink)
         m_errorSink(message);
+}
+
+PgEngine* Database::serverEngine() const
+{
+    return m_file ? nullptr : dynamic_cast<PgEngine*>(m_engine.get());
+}
+
+bool Database::isConnectionLost() const
+{
+    const PgEngine* server = serverEngine();
+    return server && server->isLost();
+}
+
+void Database::reportConnectionLost() const
+{
+    if (!isConnectionLost() || serverEngine()->connection().losses() == m_lossesTold)
+        return;
+    m_lossesTold = serverEngine()->connection().losses();
+    QString message = serverEngine()->connection().lossText() +
+                      QCoreApplication::translate("Database", "\n\n断开时正在保存的修改和断开之后的修改都没有保存。");
+    if (m_reconnectingInBackground)
+        message += QCoreApplication::translate("Database", "程序正在后台重新连接,连上后会自动刷新显示的内容。");
+    qCWarning(lcStore) << message;
+    if (m_errorSink)
+        m_errorSink(message);
+}
+
+bool Database::reconnectServer(QString* error, int timeoutSeconds)
+{
+    PgEngine* server = serverEngine();
+    if (!server)
+        return false;
+    if (!server->isLost())
+        return true;
+    if (m_inTransaction)
+        return false;
+    if (!server->reconnect(error, timeoutSeconds))
+        return false;
+    qCInfo(lcStore) << "connected to" << m_serverName << "again";
+    return true;
+}
+
+void Database::startReconnectingServer(int timeoutSeconds)
+{
+    PgEngine* server = serverEngine();
+    if (!server || !server->isLost())
+        return;
+    server->connection().startReconnect(timeoutSeconds, [this] { return !m_inTransaction; });
 }
 
 bool Database::sameFileAsOpened() const
@@ -197,6 +251,21 @@ bool Database::checkWritable()
     if (!m_engine)
         return false; // the failed connection was reported once, at start
     const QString nativePath = QDir::toNativeSeparators(m_path);
+    if (isConnectionLost()) {
+        if (serverEngine()->connection().losses() != m_lossesTold) {
+            reportConnectionLost();
+        } else {
+            const QString refused =
+                QCoreApplication::translate("Database", "没有连接到数据库服务器 %1,这次修改没有保存。").arg(m_serverName) +
+                (m_reconnectingInBackground
+                     ? QCoreApplication::translate("Database", "程序正在后台重新连接,连上后请再做一次。")
+                     : QString());
+            qCWarning(lcStore) << refused;
+            if (m_errorSink)
+                m_errorSink(refused);
+        }
+        return false;
+    }
     if (m_readOnly && !m_file) {
         reportError(QCoreApplication::translate("Database", "数据库服务器 %1 上的数据只能查看,不能修改。这次修改没有保存。")
                         .arg(m_serverName));

@@ -14,6 +14,7 @@ struct sqlite3_stmt;
 namespace velmora {
 
 class Engine;
+class PgEngine;
 class SqlCipherEngine;
 
 // The one connection to the encrypted attendance file "Velmora.dat".
@@ -71,6 +72,30 @@ public:
     // The server as the user knows it (never with a password); empty for the file.
     QString serverName() const { return m_serverName; }
     bool isConnected() const { return m_engine != nullptr; }
+    // The server's engine, for the store's code that follows the connection;
+    // nullptr for the file.
+    PgEngine* serverEngine() const;
+
+    // On a server, the connection can drop while the program runs. Then every
+    // write is refused before it starts and nothing is shown as saved: the
+    // first failure that meets the drop tells it once through the error sink,
+    // naming the server and saying that the change under way and the ones after
+    // are not saved; each change tried after that is refused with a short
+    // message of its own, and failed reads say nothing more.
+    bool isConnectionLost() const;
+    // Tells the drop now when it was not told yet (one noticed between statements).
+    void reportConnectionLost() const;
+    // The program tries to connect again on its own: the message on a drop says so.
+    void setReconnectingInBackground(bool reconnecting) { m_reconnectingInBackground = reconnecting; }
+    // Connects to the server again after a drop, waiting at most
+    // `timeoutSeconds`; never in the middle of a write transaction, whose
+    // statements must not go on over a new connection. True when connected
+    // (again); *error gets the reason when not.
+    bool reconnectServer(QString* error, int timeoutSeconds);
+    // The same without waiting: the connection is made from the event loop, and
+    // the server's connection tells the outcome (PgConnection::reconnectFinished).
+    // A connection made while a write transaction runs is not taken over.
+    void startReconnectingServer(int timeoutSeconds);
     // The engine the store's code reads and writes through; nullptr when not connected.
     Engine* engine() const { return m_engine.get(); }
 
@@ -140,6 +165,8 @@ private:
     bool m_readOnly = false;
     QString m_openNotice;
     bool m_inTransaction = false;
+    bool m_reconnectingInBackground = false;
+    mutable int m_lossesTold = 0; // drops of the server's connection told so far
     // The identity of the opened file, to notice when the path names another one.
     quint64 m_device = 0;
     quint64 m_inode = 0;

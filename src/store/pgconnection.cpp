@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QRegularExpression>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <libpq-fe.h>
 
@@ -242,7 +243,15 @@ QString refusedChangeText(const QString& sql)
 
 // ---- The connection ----------------------------------------------------------
 
-PgConnection::PgConnection(QObject* parent) : QObject(parent) {}
+PgConnection::PgConnection(QObject* parent) : QObject(parent)
+{
+    m_attemptTimer.setSingleShot(true);
+    connect(&m_attemptTimer, &QTimer::timeout, this, [this] {
+        finishAttempt(false, QCoreApplication::translate("velmora::PgConnection", "无法连接数据库服务器 %1:%2")
+                                 .arg(describeServer(m_conninfo),
+                                      QCoreApplication::translate("velmora::PgConnection", "服务器没有应答")));
+    });
+}
 
 PgConnection::~PgConnection()
 {
@@ -257,21 +266,25 @@ bool PgConnection::open(const QString& conninfo, QString* error)
     return connectNow(error);
 }
 
-bool PgConnection::connectNow(QString* error)
+bool PgConnection::connectNow(QString* error, int timeoutSeconds)
 {
+    cancelAttempt();
     m_notifier.reset();
     if (m_conn)
         PQfinish(m_conn);
-    m_conn = PQconnectdb(m_conninfo.toUtf8().constData());
+    const QByteArray conninfo = m_conninfo.toUtf8();
+    if (timeoutSeconds > 0) {
+        // The string is expanded after the timeout, so a connect_timeout it
+        // names itself wins.
+        const QByteArray timeout = QByteArray::number(timeoutSeconds);
+        const char* const keywords[] = {"connect_timeout", "dbname", nullptr};
+        const char* const values[] = {timeout.constData(), conninfo.constData(), nullptr};
+        m_conn = PQconnectdbParams(keywords, values, 1);
+    } else {
+        m_conn = PQconnectdb(conninfo.constData());
+    }
     if (!m_conn || PQstatus(m_conn) != CONNECTION_OK) {
-        // A string that failed before a host was chosen (an unknown service) is
-        // named as written.
-        const char* host = m_conn ? PQhost(m_conn) : nullptr;
-        const QString server = host && *host ? serverName() : describeServer(m_conninfo);
-        const QString reason =
-            m_conn ? oneLine(PQerrorMessage(m_conn)) : QCoreApplication::translate("velmora::PgConnection", "内存不足");
-        setError(QCoreApplication::translate("velmora::PgConnection", "无法连接数据库服务器 %1:%2")
-                     .arg(server, withoutPasswords(reason, m_conninfo)));
+        setError(connectFailure(m_conn));
         if (m_conn)
             PQfinish(m_conn);
         m_conn = nullptr;
@@ -279,9 +292,28 @@ bool PgConnection::connectNow(QString* error)
             *error = m_lastError;
         return false;
     }
+    return startUsing(error);
+}
+
+QString PgConnection::connectFailure(pg_conn* attempt) const
+{
+    // A string that failed before a host was chosen (an unknown service) is
+    // named as written.
+    const char* host = attempt ? PQhost(attempt) : nullptr;
+    const QString server =
+        host && *host ? serverText(host, PQport(attempt), PQdb(attempt)) : describeServer(m_conninfo);
+    const QString reason =
+        attempt ? oneLine(PQerrorMessage(attempt)) : QCoreApplication::translate("velmora::PgConnection", "内存不足");
+    return QCoreApplication::translate("velmora::PgConnection", "无法连接数据库服务器 %1:%2")
+        .arg(server, withoutPasswords(reason, m_conninfo));
+}
+
+bool PgConnection::startUsing(QString* error)
+{
     // Texts go both ways as UTF-8 whatever the server's or the client's locale.
     PQsetClientEncoding(m_conn, "UTF8");
     m_lost = false;
+    m_lossText.clear();
     for (const QString& channel : std::as_const(m_channels)) {
         const QByteArray name = channel.toUtf8();
         char* quoted = PQescapeIdentifier(m_conn, name.constData(), size_t(name.size()));
@@ -298,8 +330,121 @@ bool PgConnection::connectNow(QString* error)
     return true;
 }
 
+// ---- Connecting again without waiting ----------------------------------------
+
+void PgConnection::startReconnect(int timeoutSeconds, const std::function<bool()>& mayTakeOver)
+{
+    if (m_attempting)
+        return;
+    m_attempting = true;
+    m_mayTakeOver = mayTakeOver;
+    const QByteArray conninfo = m_conninfo.toUtf8();
+    const QByteArray timeout = QByteArray::number(timeoutSeconds);
+    // The string is expanded after the timeout, so a connect_timeout it names
+    // itself wins; libpq leaves the waiting to us here, so the timer below keeps it.
+    const char* const keywords[] = {"connect_timeout", "dbname", nullptr};
+    const char* const values[] = {timeout.constData(), conninfo.constData(), nullptr};
+    m_attempt = PQconnectStartParams(keywords, values, 1);
+    int seconds = timeoutSeconds;
+    if (PQconninfoOption* options = m_attempt ? PQconninfo(m_attempt) : nullptr) {
+        for (PQconninfoOption* option = options; option->keyword; ++option) {
+            if (qstrcmp(option->keyword, "connect_timeout") == 0 && option->val && *option->val)
+                seconds = qMax(1, QByteArrayView(option->val).toInt());
+        }
+        PQconninfoFree(options);
+    }
+    m_attemptTimer.start(seconds * 1000);
+    if (!m_attempt || PQstatus(m_attempt) == CONNECTION_BAD) {
+        // Told from the event loop, as every other outcome.
+        QTimer::singleShot(0, this, [this] { finishAttempt(false, connectFailure(m_attempt)); });
+        return;
+    }
+    waitForAttempt(PGRES_POLLING_WRITING);
+}
+
+void PgConnection::waitForAttempt(int pollingStatus)
+{
+    // libpq may move to another socket (another address of the host) between steps.
+    const int socket = PQsocket(m_attempt);
+    if (socket < 0) {
+        QTimer::singleShot(0, this, [this] { finishAttempt(false, connectFailure(m_attempt)); });
+        return;
+    }
+    m_attemptNotifier = std::make_unique<QSocketNotifier>(
+        socket, pollingStatus == PGRES_POLLING_READING ? QSocketNotifier::Read : QSocketNotifier::Write);
+    connect(m_attemptNotifier.get(), &QSocketNotifier::activated, this, &PgConnection::stepAttempt);
+}
+
+void PgConnection::stepAttempt()
+{
+    // Let go after its own signal has returned.
+    m_attemptNotifier->setEnabled(false);
+    m_attemptNotifier.release()->deleteLater();
+    switch (PQconnectPoll(m_attempt)) {
+    case PGRES_POLLING_OK:
+        finishAttempt(true, {});
+        return;
+    case PGRES_POLLING_FAILED:
+        finishAttempt(false, connectFailure(m_attempt));
+        return;
+    case PGRES_POLLING_READING:
+        waitForAttempt(PGRES_POLLING_READING);
+        return;
+    default:
+        waitForAttempt(PGRES_POLLING_WRITING);
+        return;
+    }
+}
+
+void PgConnection::finishAttempt(bool connected, QString error)
+{
+    if (!m_attempting)
+        return; // told already
+    m_attempting = false;
+    if (m_attemptNotifier) {
+        m_attemptNotifier->setEnabled(false);
+        m_attemptNotifier.release()->deleteLater();
+    }
+    m_attemptTimer.stop();
+    pg_conn* made = m_attempt;
+    m_attempt = nullptr;
+    if (connected && m_mayTakeOver && !m_mayTakeOver()) {
+        connected = false;
+        error = QCoreApplication::translate("velmora::PgConnection", "连接已建立,但程序正在保存,稍后再换用");
+    }
+    if (!connected) {
+        if (made)
+            PQfinish(made);
+        emit reconnectFinished(false, error);
+        return;
+    }
+    m_notifier.reset();
+    if (m_conn)
+        PQfinish(m_conn);
+    m_conn = made;
+    QString listenError;
+    if (!startUsing(&listenError)) {
+        // Connected but not listening: as good as not connected for the windows.
+        m_lost = true;
+        emit reconnectFinished(false, listenError);
+        return;
+    }
+    emit reconnectFinished(true, {});
+}
+
+void PgConnection::cancelAttempt()
+{
+    m_attempting = false;
+    m_attemptNotifier.reset();
+    m_attemptTimer.stop();
+    if (m_attempt)
+        PQfinish(m_attempt);
+    m_attempt = nullptr;
+}
+
 void PgConnection::close()
 {
+    cancelAttempt();
     m_notifier.reset();
     if (m_conn)
         PQfinish(m_conn);
@@ -311,9 +456,9 @@ bool PgConnection::isOpen() const
     return m_conn && PQstatus(m_conn) == CONNECTION_OK;
 }
 
-bool PgConnection::reconnect(QString* error)
+bool PgConnection::reconnect(QString* error, int timeoutSeconds)
 {
-    return connectNow(error);
+    return connectNow(error, timeoutSeconds);
 }
 
 QString PgConnection::serverName() const
@@ -333,9 +478,11 @@ void PgConnection::noteIfLost()
 {
     if (m_conn && PQstatus(m_conn) == CONNECTION_BAD && !m_lost) {
         m_lost = true;
+        ++m_losses;
         m_notifier.reset();
-        setError(QCoreApplication::translate("velmora::PgConnection", "与数据库服务器 %1 的连接断开了:%2")
-                     .arg(serverName(), oneLine(PQerrorMessage(m_conn))));
+        m_lossText = QCoreApplication::translate("velmora::PgConnection", "与数据库服务器 %1 的连接断开了:%2")
+                         .arg(serverName(), oneLine(PQerrorMessage(m_conn)));
+        setError(m_lossText);
         emit connectionLost();
     }
 }

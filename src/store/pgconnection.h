@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QVariant>
 #include <functional>
 #include <memory>
@@ -64,7 +65,22 @@ public:
     // Whether the connection was open and dropped since.
     bool isLost() const { return m_lost; }
     // Tries to connect again to the same server; listens again on the channels.
-    bool reconnect(QString* error);
+    // Waits at most `timeoutSeconds` for the server (0: as long as the
+    // connection string says), unless the string names a connect_timeout of its own.
+    bool reconnect(QString* error, int timeoutSeconds = 0);
+    // The same without waiting: the connection is made from the event loop, the
+    // program going on meanwhile, and reconnectFinished() tells the outcome.
+    // Waits at most `timeoutSeconds` (or the string's own connect_timeout). A
+    // connection made is taken over only when `mayTakeOver` (when given) agrees
+    // at that moment; else it is let go and the outcome is a failure. A second
+    // call while one is under way does nothing.
+    void startReconnect(int timeoutSeconds, const std::function<bool()>& mayTakeOver = {});
+    bool isReconnecting() const { return m_attempting; }
+    // How many times the connection dropped since it was opened.
+    int losses() const { return m_losses; }
+    // Why the connection dropped, naming the server: kept from the moment it was
+    // noticed until it is made again, whatever failed after.
+    QString lossText() const { return m_lossText; }
 
     // The server as the user knows it: its host or socket folder, port and
     // database. Never holds a password.
@@ -118,6 +134,8 @@ public:
 signals:
     void notified(const QString& channel, const QString& payload);
     void connectionLost();
+    // The outcome of startReconnect(): connected (and listening again), or not, with the reason.
+    void reconnectFinished(bool connected, const QString& error);
 
 private:
     // A statement's text with its placeholders numbered, and its values as the
@@ -129,7 +147,15 @@ private:
     };
     // False, with the error set, when the text's placeholders and the values differ in number.
     bool bindValues(const QString& sql, const QVariantList& values, BoundStatement* bound);
-    bool connectNow(QString* error);
+    bool connectNow(QString* error, int timeoutSeconds = 0);
+    // The message for a connection that could not be made, naming the server.
+    QString connectFailure(pg_conn* attempt) const;
+    // Takes m_conn, just connected, into use: encoding, listening, the socket.
+    bool startUsing(QString* error);
+    void waitForAttempt(int pollingStatus);
+    void stepAttempt();
+    void finishAttempt(bool connected, QString error);
+    void cancelAttempt();
     void watchSocket();
     void readNotifications();
     // Checks a result; on failure sets the error from it and the statement.
@@ -142,6 +168,14 @@ private:
     QStringList m_channels;
     std::unique_ptr<QSocketNotifier> m_notifier;
     bool m_lost = false;
+    int m_losses = 0;
+    QString m_lossText;
+    // A connection being made again without waiting.
+    bool m_attempting = false;
+    pg_conn* m_attempt = nullptr;
+    std::unique_ptr<QSocketNotifier> m_attemptNotifier;
+    QTimer m_attemptTimer;
+    std::function<bool()> m_mayTakeOver;
     QString m_lastError;
     QString m_lastSqlState;
     QString m_copyStatement;

@@ -58,6 +58,13 @@ PgEngine::PgEngine(std::unique_ptr<PgConnection> connection) : m_connection(std:
                              m_connection->notifyingProcess() != m_connection->serverProcess())
                              ++m_changesSeen;
                      });
+    // What others committed while the connection was lost is not known.
+    QObject::connect(m_connection.get(), &PgConnection::reconnectFinished, m_connection.get(), [this](bool connected) {
+        if (connected) {
+            m_failure.clear();
+            ++m_changesSeen;
+        }
+    });
 }
 
 PgEngine::~PgEngine() = default;
@@ -193,6 +200,20 @@ QString PgEngine::differsFromBoundSql(const QString& column) const
 {
     // Text comparison on the server is byte for byte already.
     return u"%1 IS DISTINCT FROM ?"_s.arg(column);
+}
+
+bool PgEngine::isLost() const
+{
+    return m_connection->isLost();
+}
+
+bool PgEngine::reconnect(QString* error, int timeoutSeconds)
+{
+    if (!m_connection->reconnect(error, timeoutSeconds))
+        return false;
+    m_failure.clear();
+    ++m_changesSeen;
+    return true;
 }
 
 QString PgEngine::serverName() const

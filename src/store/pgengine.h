@@ -48,6 +48,14 @@ public:
     // from now on. False with the connection's message when the server refuses.
     bool listenForChanges();
 
+    // Whether the connection dropped and is not made again yet.
+    bool isLost() const;
+    // Connects again after a drop, listening as before, waiting at most
+    // `timeoutSeconds` for the server. What others committed meanwhile is not
+    // known, so a success counts as a change in dataVersion(): whoever follows
+    // it reads again.
+    bool reconnect(QString* error, int timeoutSeconds);
+
     // The server as the user knows it (never with a password).
     QString serverName() const;
     PgConnection& connection() const { return *m_connection; }

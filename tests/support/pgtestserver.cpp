@@ -45,7 +45,7 @@ PgTestServer::PgTestServer() : m_dir(QDir::tempPath() + u"/velmora-pg-XXXXXX"_s)
     }
     if (runningAsRoot() && !handToPostgres(m_dir.path(), &m_problem))
         return;
-    const QString data = m_dir.path() + u"/data"_s;
+    const QString data = dataFolder();
     QString output;
     if (!runTool(u"initdb"_s,
                  {u"--no-sync"_s, u"-D"_s, data, u"-A"_s, u"trust"_s, u"-U"_s, superuser(), u"--encoding=UTF8"_s,
@@ -54,26 +54,44 @@ PgTestServer::PgTestServer() : m_dir(QDir::tempPath() + u"/velmora-pg-XXXXXX"_s)
         m_problem = u"initdb failed: "_s + output;
         return;
     }
+    start();
+}
+
+bool PgTestServer::start()
+{
     // No TCP at all: the socket in our own folder is the only way in. Durability
     // is of no use to a cluster that lives for one test.
     const QString options = u"-c listen_addresses='' -c unix_socket_directories='%1' -c port=%2 -c fsync=off "
                             u"-c synchronous_commit=off -c full_page_writes=off"_s.arg(m_dir.path())
                                 .arg(port());
+    QString output;
     if (!runTool(u"pg_ctl"_s,
-                 {u"-w"_s, u"-t"_s, u"60"_s, u"-D"_s, data, u"-l"_s, m_dir.path() + u"/server.log"_s, u"-o"_s, options,
-                  u"start"_s},
+                 {u"-w"_s, u"-t"_s, u"60"_s, u"-D"_s, dataFolder(), u"-l"_s, m_dir.path() + u"/server.log"_s, u"-o"_s,
+                  options, u"start"_s},
                  &output)) {
         m_problem = u"pg_ctl start failed: "_s + output + u"\n"_s + log();
-        return;
+        return false;
     }
     m_running = true;
+    return true;
+}
+
+bool PgTestServer::stop()
+{
+    QString output;
+    if (!runTool(u"pg_ctl"_s, {u"-w"_s, u"-D"_s, dataFolder(), u"-m"_s, u"fast"_s, u"stop"_s}, &output)) {
+        m_problem = u"pg_ctl stop failed: "_s + output;
+        return false;
+    }
+    m_running = false;
+    return true;
 }
 
 PgTestServer::~PgTestServer()
 {
     if (m_running) {
         QString output;
-        runTool(u"pg_ctl"_s, {u"-D"_s, m_dir.path() + u"/data"_s, u"-m"_s, u"immediate"_s, u"stop"_s}, &output);
+        runTool(u"pg_ctl"_s, {u"-D"_s, dataFolder(), u"-m"_s, u"immediate"_s, u"stop"_s}, &output);
     }
 }
 

@@ -22,6 +22,12 @@ public:
     PgTestServer& operator=(const PgTestServer&) = delete;
 
     bool isRunning() const { return m_running; }
+    // Stops the server as an administrator's shutdown does (connected clients
+    // are told and cut off) and starts it again on the same socket and data,
+    // for tests of a connection that drops while the program runs. False with
+    // problem() set when the tool fails.
+    bool stop();
+    bool start();
     // Why the server is not running, with the tool's output.
     QString problem() const { return m_problem; }
 
@@ -46,6 +52,7 @@ public:
     QString log() const;
 
 private:
+    QString dataFolder() const { return m_dir.path() + QStringLiteral("/data"); }
     // Runs a tool of the server's installation as the cluster's owner.
     bool runTool(const QString& tool, const QStringList& arguments, QString* output, int timeoutMs = 60000) const;
 
