@@ -76,7 +76,8 @@ void reportPageText(benchmark::State& state, const DataSet& data, Cache cache)
     QString page;
     for (auto _ : state) {
         emptyPageCache(state, cache, program->database());
-        const QList<ReportRecord> records = fetchRecords(program->database(), allRecordsQuery(name));
+        const QList<ReportRecord> records =
+            fetchRecords(program->database(), allRecordsQuery(program->database(), name));
         page = buildRecordListPage(name, records, legend);
         rows = records.size();
     }
@@ -134,7 +135,7 @@ void reportFile(benchmark::State& state, const DataSet& data)
                           [&shown](const QString& path) { shown = path; });
     bool written = false;
     for (auto _ : state)
-        written = builder.buildRecordListReport(name, allRecordsQuery(name), false);
+        written = builder.buildRecordListReport(name, allRecordsQuery(program->database(), name), false);
     if (!written || shown.isEmpty())
         state.SkipWithError("the report file was not written");
 }
@@ -153,7 +154,7 @@ void reportViewLayout(benchmark::State& state, const DataSet& data)
                               content = shownContent;
                           });
     writeReportImages(program->context().dataFolder);
-    if (!builder.buildRecordListReport(name, allRecordsQuery(name), false)) {
+    if (!builder.buildRecordListReport(name, allRecordsQuery(program->database(), name), false)) {
         state.SkipWithError("the report file was not written");
         return;
     }

@@ -26,18 +26,19 @@ ReportContent reportOf(Database& database, const Legend& legend, const HolidayCa
 {
     ReportContent content;
     if (period.coversAll()) {
-        const QList<ReportRecord> records = fetchRecords(database, allRecordsQuery(name));
+        const QList<ReportRecord> records = fetchRecords(database, allRecordsQuery(database, name));
         *recordCount = records.size();
         content = recordListContent(name, records, legend);
     } else if (period.everyDay) {
         QStringList keys;
         for (QDate day = period.to; day >= period.from; day = day.addDays(-1))
             keys << dayKeyOf(day);
-        const QList<ReportRecord> records = fetchRecords(database, dayListQuery(name, keys));
+        const QList<ReportRecord> records = fetchRecords(database, dayListQuery(database, name, keys));
         *recordCount = records.size();
         content = dayListContent(name, keys, records, legend);
     } else {
-        const QList<ReportRecord> records = fetchRecords(database, dateRangeQuery(name, period.from, period.to));
+        const QList<ReportRecord> records =
+            fetchRecords(database, dateRangeQuery(database, name, period.from, period.to));
         *recordCount = records.size();
         content = recordListContent(name, records, legend);
     }

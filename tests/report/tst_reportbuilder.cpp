@@ -403,7 +403,7 @@ private slots:
             QVERIFY(addTestRecord(f.shell.database(), u"小张"_s, key, u"2"_s, key));
         ReportBuilder builder = f.builder();
         QVERIFY(builder.buildRecordListReport(u"小张"_s,
-                                              dateRangeQuery(u"小张"_s, QDate(2012, 5, 1), QDate(2012, 5, 15)), true));
+                                              dateRangeQuery(f.shell.database(), u"小张"_s, QDate(2012, 5, 1), QDate(2012, 5, 15)), true));
         QVERIFY(f.dialogs.shown().isEmpty());
         const QList<Row> rows = dataRowsOf(f.page());
         QCOMPARE(rows.size(), 3);
@@ -412,7 +412,7 @@ private slots:
         QCOMPARE(rows.at(2).note, u"2012/05/15"_s);
         QVERIFY(f.page().contains(u"总计(3天)"_s));
 
-        QVERIFY(builder.buildRecordListReport(u"小张"_s, allRecordsQuery(u"小张"_s), false));
+        QVERIFY(builder.buildRecordListReport(u"小张"_s, allRecordsQuery(f.shell.database(), u"小张"_s), false));
         const QList<Row> all = dataRowsOf(f.page());
         QCOMPARE(all.size(), 4);
         QCOMPARE(all.constFirst().note, u"2012/05/01"_s);
@@ -435,7 +435,7 @@ private slots:
         const QByteArray before = fileBytes(f.pageFile());
         f.shown.clear();
 
-        QVERIFY(!builder.buildRecordListReport(u"小张"_s, allRecordsQuery(u"小张"_s), tellWhenEmpty));
+        QVERIFY(!builder.buildRecordListReport(u"小张"_s, allRecordsQuery(f.shell.database(), u"小张"_s), tellWhenEmpty));
         QCOMPARE(fileBytes(f.pageFile()), before);
         QVERIFY(f.shown.isEmpty());
         if (tellWhenEmpty) {
