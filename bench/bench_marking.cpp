@@ -112,7 +112,7 @@ qint64& nextRecordedDay(const char* benchmark, const DataSet& data, qint64 first
 QString statusOfDay(Database& database, const QString& name, const QString& key)
 {
     Recordset records(database);
-    records.open(dayMarkQuery(name, key));
+    records.open(dayMarkQuery(database, name, key));
     return records.recordCount() == 1 ? records.readText(u"myinfo"_s) : u"<%1 records>"_s.arg(records.recordCount());
 }
 

@@ -77,7 +77,7 @@ void reportPageText(benchmark::State& state, const DataSet& data, Cache cache)
     QString page;
     for (auto _ : state) {
         emptyPageCache(state, cache, program->database());
-        ReportContent content = readRecordListContent(program->database(), name, allRecordsQuery(name), legend);
+        ReportContent content = readRecordListContent(program->database(), name, allRecordsQuery(program->database(), name), legend);
         markHolidays(content, HolidayCalendar());
         page = reportPage(content);
         rows = content.rows.size();
@@ -136,7 +136,7 @@ void reportFile(benchmark::State& state, const DataSet& data)
                           [&shown](const QString& path) { shown = path; });
     bool written = false;
     for (auto _ : state)
-        written = builder.buildRecordListReport(name, allRecordsQuery(name), false);
+        written = builder.buildRecordListReport(name, allRecordsQuery(program->database(), name), false);
     if (!written || shown.isEmpty())
         state.SkipWithError("the report file was not written");
 }
@@ -155,7 +155,7 @@ void reportViewLayout(benchmark::State& state, const DataSet& data)
                               content = shownContent;
                           });
     writeReportImages(program->context().dataFolder);
-    if (!builder.buildRecordListReport(name, allRecordsQuery(name), false)) {
+    if (!builder.buildRecordListReport(name, allRecordsQuery(program->database(), name), false)) {
         state.SkipWithError("the report file was not written");
         return;
     }

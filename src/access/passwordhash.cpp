@@ -23,6 +23,12 @@ QString initialAdminPassword()
     return u"864250"_s;
 }
 
+QString initialAdminPasswordHash()
+{
+    // crypto_pwhash of "864250" with the salt "Velmora initial!" and the limits below.
+    return u"$argon2id$v=19$m=19456,t=2,p=1$VmVsbW9yYSBpbml0aWFsIQ$+VvZfl6+GqmfZetD/gaJw4yymPiS3c7X3eKZGZy+NQk"_s;
+}
+
 QString foldPasswordCase(const QString& password)
 {
     QString folded = password;
@@ -63,7 +69,7 @@ bool passwordMatches(const QString& stored, const QString& typed)
 
 bool loginNeededAtStart(const QString& stored)
 {
-    if (stored.isEmpty())
+    if (stored.isEmpty() || stored == initialAdminPasswordHash())
         return false;
     if (isPasswordHash(stored))
         return !passwordMatches(stored, initialAdminPassword());

@@ -8,6 +8,11 @@ namespace velmora {
 // crypto_pwhash_str format). Letters A to Z are folded to lower case before
 // hashing, so a password is accepted in any letter case of those letters.
 QString initialAdminPassword(); // "864250"
+// The hash new files and servers store for the initial password. Its salt is
+// fixed, as the password is no secret, so the start-up gate tells it from any
+// other hash by its text, without deriving a key (a run of a command line
+// script starts the program hundreds of times).
+QString initialAdminPasswordHash();
 
 QString foldPasswordCase(const QString& password);
 QString hashPassword(const QString& password);

@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -28,6 +29,12 @@ namespace {
 // are still drawn with the fonts, so a GUI application on the offscreen platform.
 int runCommandLine(int argc, char* argv[])
 {
+    const QStringList commandArguments = [&] {
+        QStringList arguments;
+        for (int i = 1; i < argc; ++i)
+            arguments << QString::fromLocal8Bit(argv[i]);
+        return arguments;
+    }();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // A command says what went wrong in one line of its own; the toolkit's
     // notes (a missing runtime folder, font look-ups) would only bury it.
@@ -35,9 +42,11 @@ int runCommandLine(int argc, char* argv[])
         if (type == QtCriticalMsg || type == QtFatalMsg)
             fprintf(stderr, "%s\n", qPrintable(message));
     });
-    QGuiApplication app(argc, argv);
-    QGuiApplication::setApplicationName(velmora::productName());
-    QGuiApplication::setApplicationVersion(velmora::productVersion());
+    const std::unique_ptr<QCoreApplication> app = velmora::cli::commandMayDraw(commandArguments)
+                                                      ? std::make_unique<QGuiApplication>(argc, argv)
+                                                      : std::make_unique<QCoreApplication>(argc, argv);
+    QCoreApplication::setApplicationName(velmora::productName());
+    QCoreApplication::setApplicationVersion(velmora::productVersion());
     // English when the windows would be English. Chinese, the texts' own language,
     // installs nothing, so that its output stays word for word what it was,
     // Qt's parser notes included.
@@ -58,7 +67,7 @@ int runCommandLine(int argc, char* argv[])
         return velmora::cli::readAnswerLine(question);
     };
     velmora::cli::CommandContext context{console, velmora::SystemFolders::fromSystem()};
-    const int code = velmora::cli::runCommandLine(QGuiApplication::arguments().mid(1), context);
+    const int code = velmora::cli::runCommandLine(QCoreApplication::arguments().mid(1), context);
     out.flush();
     err.flush();
     return code;

@@ -74,7 +74,7 @@ bool Shell::start()
     // A restore under way on the command line has it for a moment.
     m_programLock = std::make_unique<ProgramLock>(path, ProgramLock::Shared, kLockWaitMs);
     m_context->programLock = m_programLock.get();
-    if (!Database::createIfMissing(path, *key, hashPassword(initialAdminPassword()), &error, newFileTexts()))
+    if (!Database::createIfMissing(path, *key, initialAdminPasswordHash(), &error, newFileTexts()))
         return failed(error);
     if (!m_database.connect(path, *key, &error) && !offerRecovery(path, *key, error))
         return failed(error);

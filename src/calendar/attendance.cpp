@@ -74,7 +74,7 @@ MonthGrid monthGrid(Database& database, const QString& name, int year, int month
     }
 
     Recordset records(database);
-    records.open(monthGridQuery(name, keys));
+    records.open(monthGridQuery(database, name, keys));
     for (int i = 0; i < records.recordCount(); ++i, records.moveNext()) {
         const QDate date = readDay(records.readText(kDate));
         if (date.year() != year || date.month() != month)

@@ -146,6 +146,11 @@ bool wantsCommandLine(const QStringList& arguments)
     return !arguments.isEmpty();
 }
 
+bool commandMayDraw(const QStringList& arguments)
+{
+    return arguments.value(0) != u"mark"_s;
+}
+
 int fail(Console& console, int code, const QString& message)
 {
     console.err << u"velmora: "_s << message << Qt::endl;
@@ -295,7 +300,7 @@ bool openDatabase(const QCommandLineParser& parser, CommandContext& context, Dat
         return openDatabaseFile(parser, context, access, database, exitCode);
     Console& console = context.console;
     QString error;
-    if (!database.connectServer(*server, &error)) {
+    if (!database.connectServer(*server, &error, Database::OtherPcsChanges::Ignored)) {
         *exitCode = fail(console, ExitFailure, error.replace(u'\n', u' '));
         return false;
     }

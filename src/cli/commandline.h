@@ -54,6 +54,12 @@ const QList<Subcommand>& subcommands();
 // command line rather than the windows.
 bool wantsCommandLine(const QStringList& arguments);
 
+// Whether the command may draw pages or pictures (reports, PDF files) and so
+// needs the toolkit's fonts and a platform to draw on; one that only reads and
+// writes data starts without them, several times quicker, which scripts that
+// run it over and over notice.
+bool commandMayDraw(const QStringList& arguments);
+
 // Runs "velmora ARGUMENTS...": --help, --version or a subcommand.
 int runCommandLine(const QStringList& arguments, CommandContext& context);
 

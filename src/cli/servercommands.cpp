@@ -48,7 +48,7 @@ int runServer(const QStringList& arguments, CommandContext& context)
     if (!connection.open(parser.value(u"server"_s), &error))
         return fail(console, ExitFailure, error);
     QString message;
-    switch (pgschema::initialise(connection, hashPassword(initialAdminPassword()), schema::builtinNewFileTexts(),
+    switch (pgschema::initialise(connection, initialAdminPasswordHash(), schema::builtinNewFileTexts(),
                                  &message)) {
     case pgschema::InitOutcome::Done:
         console.out << message << Qt::endl;
@@ -123,7 +123,7 @@ int migrateToFile(const QCommandLineParser& parser, CommandContext& context)
     QString error;
     if (!server.open(parser.value(u"server"_s), &error))
         return fail(console, ExitFailure, error);
-    const MigrationResult result = copyServerToFile(server, path, *key, hashPassword(initialAdminPassword()));
+    const MigrationResult result = copyServerToFile(server, path, *key, initialAdminPasswordHash());
     if (!result.ok)
         return fail(console, ExitFailure, result.error);
     printTallies(console, result);

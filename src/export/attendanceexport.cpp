@@ -42,11 +42,11 @@ constexpr qsizetype kWriteChunk = 256 * 1024;
 const QList<qsizetype> kNobody;
 
 // A person's records of the period in ascending date order.
-Statement periodQuery(const QString& name, const ExportPeriod& period)
+Statement periodQuery(const Database& database, const QString& name, const ExportPeriod& period)
 {
     if (period.coversAll())
-        return personRecordsInDayOrder(name);
-    return personRecordsInDayOrder(name, dayKeyOf(period.from), dayKeyOf(period.to));
+        return personRecordsInDayOrder(database, name);
+    return personRecordsInDayOrder(database, name, dayKeyOf(period.from), dayKeyOf(period.to));
 }
 
 int statusOfBytes(QByteArrayView text)
@@ -217,8 +217,8 @@ bool streamByScan(Database& database, const QStringList& names, const ExportPeri
     // The whole file is read in the table's own order, the order records were
     // written, which keeps a person's records of one day in that order; an index
     // that holds these columns would hand them out sorted by their texts.
-    const Statement query = period.coversAll() ? everyonesRecords()
-                                               : everyonesRecords(dayKeyOf(period.from), dayKeyOf(period.to));
+    const Statement query = period.coversAll() ? everyonesRecords(database)
+                                               : everyonesRecords(database, dayKeyOf(period.from), dayKeyOf(period.to));
     // The rows of one name come one after the other only by chance: the people of
     // each name are found by its exact bytes, without building a text per row.
     // Each name seen, with the name that followed it last time: rows written day
@@ -335,7 +335,8 @@ bool streamByPerson(Database& database, const QStringList& names, const ExportPe
         ExportRecord record;
         record.person = person;
         record.name = nameUtf8;
-        const bool read = readRowBytes(database, periodQuery(name, period), columns, [&](const RowBytes& row) {
+        const Statement query = periodQuery(database, name, period);
+        const bool read = readRowBytes(database, query, columns, [&](const RowBytes& row) {
             record.dayKey = row[0];
             record.date = dayOfKeyBytes(row[0]);
             record.status = statusOfBytes(row[1]);
@@ -366,8 +367,8 @@ qint64 countRecords(Database& database, const QStringList& names, const ExportPe
     qint64 count = 0;
     for (const QString& name : names) {
         const Statement query = period.coversAll()
-                                    ? personRecordCount(name)
-                                    : personRecordCount(name, dayKeyOf(period.from), dayKeyOf(period.to));
+                                    ? personRecordCount(database, name)
+                                    : personRecordCount(database, name, dayKeyOf(period.from), dayKeyOf(period.to));
         readRowBytes(database, query, {u"n"_s}, [&count](const RowBytes& row) {
             count += row[0].toByteArray().toLongLong();
             return true;

@@ -26,17 +26,17 @@ ReportContent reportOf(Database& database, const Legend& legend, const HolidayCa
 {
     ReportContent content;
     if (period.coversAll()) {
-        content = readRecordListContent(database, name, allRecordsQuery(name), legend);
+        content = readRecordListContent(database, name, allRecordsQuery(database, name), legend);
         *recordCount = content.rows.size();
     } else if (period.everyDay) {
         QStringList keys;
         for (QDate day = period.to; day >= period.from; day = day.addDays(-1))
             keys << dayKeyOf(day);
-        const QList<ReportRecord> records = fetchRecords(database, dayListQuery(name, keys));
+        const QList<ReportRecord> records = fetchRecords(database, dayListQuery(database, name, keys));
         *recordCount = records.size();
         content = dayListContent(name, keys, records, legend);
     } else {
-        content = readRecordListContent(database, name, dateRangeQuery(name, period.from, period.to), legend);
+        content = readRecordListContent(database, name, dateRangeQuery(database, name, period.from, period.to), legend);
         *recordCount = content.rows.size();
     }
     markHolidays(content, holidays);

@@ -233,7 +233,7 @@ QStringList monthStatusTexts(Database& database, const QString& name, QDate mont
 {
     QStringList texts;
     const QList<ReportRecord> records =
-        fetchRecords(database, dayListQuery(name, monthDayKeys(month.year(), month.month())));
+        fetchRecords(database, dayListQuery(database, name, monthDayKeys(month.year(), month.month())));
     texts.reserve(records.size());
     for (const ReportRecord& record : records)
         texts.append(record.statusText);
@@ -280,7 +280,7 @@ PayStatement payStatementFor(Database& database, const QString& name, QDate mont
 {
     const QDate first(month.year(), month.month(), 1);
     const QList<ReportRecord> records =
-        fetchRecords(database, dayListQuery(name, monthDayKeys(first.year(), first.month())));
+        fetchRecords(database, dayListQuery(database, name, monthDayKeys(first.year(), first.month())));
     QStringList texts;
     QSet<QString> recordedDays;
     for (const ReportRecord& record : records) {

@@ -83,7 +83,8 @@ QString ReportBuilder::reportFilePath() const
 
 bool ReportBuilder::buildDayListReport(const QString& name, const QStringList& dayKeys)
 {
-    const QList<ReportRecord> records = fetchRecords(m_context.database, dayListQuery(name, dayKeys));
+    const QList<ReportRecord> records =
+        fetchRecords(m_context.database, dayListQuery(m_context.database, name, dayKeys));
     return publish(dayListContent(name, dayKeys, records, m_legend));
 }
 

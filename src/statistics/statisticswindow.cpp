@@ -321,9 +321,11 @@ void StatisticsWindow::showAllRecords()
     // Without records the page and the highlight stay as they are.
     m_panel->hide();
     const QString name = m_selectedName();
-    if (m_builder.buildRecordListReport(name, allRecordsQuery(name), false)) {
+    if (m_builder.buildRecordListReport(name, allRecordsQuery(m_context.database, name), false)) {
         setShown(name, ExportPeriod::allRecords());
-        m_showAgain = [this, name] { m_builder.buildRecordListReport(name, allRecordsQuery(name), false); };
+        m_showAgain = [this, name] {
+            m_builder.buildRecordListReport(name, allRecordsQuery(m_context.database, name), false);
+        };
         markCurrentPeriod(periodButton(m_periodButtons, kAllRecordsButton));
     }
 }
@@ -367,10 +369,10 @@ void StatisticsWindow::showChosenRange()
         return;
     }
     const QString name = m_selectedName();
-    if (m_builder.buildRecordListReport(name, dateRangeQuery(name, start, end), true)) {
+    if (m_builder.buildRecordListReport(name, dateRangeQuery(m_context.database, name, start, end), true)) {
         setShown(name, ExportPeriod::range(start, end));
         m_showAgain = [this, name, start, end] {
-            m_builder.buildRecordListReport(name, dateRangeQuery(name, start, end), true);
+            m_builder.buildRecordListReport(name, dateRangeQuery(m_context.database, name, start, end), true);
         };
     }
 }

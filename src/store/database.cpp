@@ -63,7 +63,7 @@ void Database::open(std::unique_ptr<Engine> engine)
     m_lossesTold = 0;
 }
 
-bool Database::connectServer(const QString& conninfo, QString* error)
+bool Database::connectServer(const QString& conninfo, QString* error, OtherPcsChanges otherPcsChanges)
 {
     if (m_engine)
         return true;
@@ -84,7 +84,7 @@ bool Database::connectServer(const QString& conninfo, QString* error)
         return false;
     }
     auto engine = std::make_unique<PgEngine>(std::move(connection));
-    if (!engine->listenForChanges()) {
+    if (otherPcsChanges == OtherPcsChanges::Followed && !engine->listenForChanges()) {
         *error = engine->lastErrorText();
         return false;
     }

@@ -65,8 +65,11 @@ public:
     // stays where libpq keeps it). A server that cannot be reached or holds no
     // Velmora tables yet is refused with *error naming the server; one whose
     // tables are of a newer version opens read-only with *error saying so, as a
-    // newer file does. The connection follows the changes other PCs commit.
-    bool connectServer(const QString& conninfo, QString* error);
+    // newer file does. The windows' connection follows the changes other PCs
+    // commit; a command that runs once and ends has no use for them.
+    enum class OtherPcsChanges { Followed, Ignored };
+    bool connectServer(const QString& conninfo, QString* error,
+                       OtherPcsChanges otherPcsChanges = OtherPcsChanges::Followed);
     // Whether the data is on a server rather than in the file.
     bool isServer() const { return m_engine && !m_file; }
     // The server as the user knows it (never with a password); empty for the file.

@@ -90,9 +90,32 @@ public:
     // the columns of the unique key the row is found by.
     virtual QString insertOrReplaceSql(const QString& table, const QStringList& columns, const QStringList& key,
                                        const QStringList& values) const = 0;
+    // The text that adds a row unless the table holds one of the same key, which
+    // is then left as it is; one statement, so that two connections adding the
+    // same row at once both succeed.
+    virtual QString insertIfMissingSql(const QString& table, const QStringList& columns, const QStringList& key,
+                                       const QStringList& values) const = 0;
+    // The text that adds a row a look-up of this write transaction found
+    // missing. On a server the look-up locks nothing, so another connection may
+    // have added the row since: that row then gets only the `updated` columns,
+    // set to the values given for them, as if the look-up had found it.
+    virtual QString insertMissingRowSql(const QString& table, const QStringList& columns, const QStringList& key,
+                                        const QStringList& updated) const = 0;
     // The condition that the column holds something else than the bound value,
     // byte for byte, where NULL differs from every text and equals NULL.
     virtual QString differsFromBoundSql(const QString& column) const = 0;
+    // The condition that the person named in `column` is the bound name, with
+    // the letters A to Z compared without regard to case and everything else
+    // byte for byte: one rule for every table that holds a name.
+    virtual QString nameIsBoundSql(const QString& column) const = 0;
+    // What ends a look-up of the rows this write transaction goes on to change,
+    // so that no other connection changes them before it commits: without it a
+    // value the look-up's rows already hold would be taken as written while
+    // another connection's uncommitted change overtakes it.
+    virtual QString lockedForWriteSql() const = 0;
+    // What follows FROM to read the whole table in the order its rows were
+    // written, never sorted through an index.
+    virtual QString tableInWrittenOrderSql(const QString& table) const = 0;
     // The same with every value bound.
     QString insertOrReplaceSql(const QString& table, const QStringList& columns, const QStringList& key) const
     {

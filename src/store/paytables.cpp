@@ -78,9 +78,13 @@ QList<WageRow> readWageRows(Database& database, const QString& name)
     if (!database.hasTable(u"paywage"_s))
         return wages;
     readTexts(database,
-              {u"paywage"_s, u"SELECT mymonth, wagefen FROM paywage WHERE myname = ? ORDER BY mymonth"_s, {name}},
-              {u"mymonth"_s, u"wagefen"_s},
-              [&](const QStringList& texts) { wages.append({texts.at(0), texts.at(1).toLongLong()}); });
+              {u"paywage"_s,
+               u"SELECT mymonth, wagefen FROM paywage WHERE %1 ORDER BY mymonth"_s.arg(
+                   database.engine()->nameIsBoundSql(u"myname"_s)),
+               {name}},
+              {u"mymonth"_s, u"wagefen"_s}, [&](const QStringList& texts) {
+                  wages.append({texts.at(0), texts.at(1).toLongLong()});
+              });
     return wages;
 }
 
@@ -102,8 +106,10 @@ bool removeWageRow(Database& database, const QString& name, const QString& month
     if (!database.hasTable(u"paywage"_s))
         return false;
     return database.writeTransaction([&] {
-        return runStatement(database,
-                            {u"paywage"_s, u"DELETE FROM paywage WHERE myname = ? AND mymonth = ?"_s, {name, month}});
+        return runStatement(database, {u"paywage"_s,
+                                       u"DELETE FROM paywage WHERE %1 AND mymonth = ?"_s.arg(
+                                           database.engine()->nameIsBoundSql(u"myname"_s)),
+                                       {name, month}});
     });
 }
 

@@ -47,6 +47,23 @@ bool isInsert(const QString& sql)
     return insert.match(sql).hasMatch();
 }
 
+// The conflict target of the table's unique key.
+QString keyTarget(const QString& table, const QStringList& key)
+{
+    QStringList target;
+    for (const QString& column : key)
+        target << keyExpression(table, column);
+    return target.join(u", "_s);
+}
+
+QString assignedFromInsert(const QStringList& columns)
+{
+    QStringList assignments;
+    for (const QString& column : columns)
+        assignments << u"%1 = EXCLUDED.%1"_s.arg(column);
+    return assignments.join(u", "_s);
+}
+
 } // namespace
 
 PgEngine::PgEngine(std::unique_ptr<PgConnection> connection) : m_connection(std::move(connection))
@@ -69,44 +86,23 @@ PgEngine::PgEngine(std::unique_ptr<PgConnection> connection) : m_connection(std:
 
 PgEngine::~PgEngine() = default;
 
-QString PgEngine::serverText(const QString& sql)
-{
-    // A condition, not an assignment of a SET list.
-    static const QRegularExpression nameEquals(uR"((\b(?:WHERE|AND|OR|ON)\s+|\(\s*)myname\s*=\s*\?)"_s,
-                                               QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression notIndexed(uR"(\s+NOT\s+INDEXED\b)"_s, QRegularExpression::CaseInsensitiveOption);
-    QString text = sql;
-    text.replace(nameEquals, u"\\1%1 = %2"_s.arg(folded(u"myname"_s), folded(u"?::text"_s)));
-    // The file's hint to read a table in its own order; the server reads it so anyway.
-    text.remove(notIndexed);
-    return text;
-}
-
-const QString& PgEngine::translated(const QString& sql)
-{
-    auto found = m_texts.constFind(sql);
-    if (found == m_texts.constEnd())
-        found = m_texts.insert(sql, serverText(sql));
-    return found.value();
-}
-
 bool PgEngine::query(const QString& sql, const QVariantList& params, const EngineRowHandler& eachRow,
                      QStringList* columns)
 {
     m_failure.clear();
     return m_connection->query(
-        translated(sql), params, [&](const PgRow& row) { return eachRow(PgEngineRow(row)); }, columns);
+        sql, params, [&](const PgRow& row) { return eachRow(PgEngineRow(row)); }, columns);
 }
 
 bool PgEngine::execute(const QString& sql, const QVariantList& params, qint64* changedRows, qint64* insertedId)
 {
     m_failure.clear();
     if (!insertedId || !isInsert(sql))
-        return m_connection->execute(translated(sql), params, changedRows);
+        return m_connection->execute(sql, params, changedRows);
     // The server tells the number it gave a row only when asked in the statement.
     qint64 rows = 0;
     *insertedId = 0;
-    const bool ok = m_connection->query(translated(sql + u" RETURNING id"_s), params, [&](const PgRow& row) {
+    const bool ok = m_connection->query(sql + u" RETURNING id"_s, params, [&](const PgRow& row) {
         *insertedId = row.number(0);
         ++rows;
         return true;
@@ -186,14 +182,23 @@ bool PgEngine::setSchemaVersion(int version)
 QString PgEngine::insertOrReplaceSql(const QString& table, const QStringList& columns, const QStringList& key,
                                      const QStringList& values) const
 {
-    QStringList target;
-    for (const QString& column : key)
-        target << keyExpression(table, column);
-    QStringList assignments;
-    for (const QString& column : columns)
-        assignments << u"%1 = EXCLUDED.%1"_s.arg(column);
     return u"INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT (%4) DO UPDATE SET %5"_s.arg(
-        table, columns.join(u", "_s), values.join(u", "_s), target.join(u", "_s), assignments.join(u", "_s));
+        table, columns.join(u", "_s), values.join(u", "_s), keyTarget(table, key), assignedFromInsert(columns));
+}
+
+QString PgEngine::insertIfMissingSql(const QString& table, const QStringList& columns, const QStringList& key,
+                                     const QStringList& values) const
+{
+    return u"INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT (%4) DO NOTHING"_s.arg(
+        table, columns.join(u", "_s), values.join(u", "_s), keyTarget(table, key));
+}
+
+QString PgEngine::insertMissingRowSql(const QString& table, const QStringList& columns, const QStringList& key,
+                                      const QStringList& updated) const
+{
+    return u"INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT (%4) DO UPDATE SET %5"_s.arg(
+        table, columns.join(u", "_s), QStringList(columns.size(), u"?"_s).join(u", "_s), keyTarget(table, key),
+        assignedFromInsert(updated));
 }
 
 QString PgEngine::differsFromBoundSql(const QString& column) const
@@ -214,6 +219,23 @@ bool PgEngine::reconnect(QString* error, int timeoutSeconds)
     m_failure.clear();
     ++m_changesSeen;
     return true;
+}
+
+QString PgEngine::nameIsBoundSql(const QString& column) const
+{
+    // The expression of the server's indexes on names, so the look-up uses them.
+    return u"%1 = %2"_s.arg(folded(column), folded(u"?::text"_s));
+}
+
+QString PgEngine::lockedForWriteSql() const
+{
+    return u" FOR UPDATE"_s;
+}
+
+QString PgEngine::tableInWrittenOrderSql(const QString& table) const
+{
+    // The server reads a table in its own order unless told to sort.
+    return table;
 }
 
 QString PgEngine::serverName() const

@@ -2,7 +2,6 @@
 
 #include "store/engine.h"
 
-#include <QHash>
 #include <memory>
 
 namespace velmora {
@@ -12,11 +11,10 @@ class PgConnection;
 // The engine of a Velmora database on a PostgreSQL server, over one
 // PgConnection it owns.
 //
-// The store's texts are written for both engines; what the file's engine gets
-// from its column declarations the server's gets here: names in `myname` are
-// compared with the letters A to Z folded (the file declares those columns
-// NOCASE), so `myname = ?` finds XIAO for xiao on both, through the server's
-// index on the folded name.
+// What the file's engine gets from its column declarations the server's gets
+// from its dialect texts: names are compared with the letters A to Z folded (the
+// file declares those columns NOCASE), so nameIsBoundSql() finds XIAO for xiao
+// on both, through the server's index on the folded name.
 class PgEngine final : public Engine {
 public:
     explicit PgEngine(std::unique_ptr<PgConnection> connection);
@@ -42,7 +40,14 @@ public:
     void setBulkWrite(bool) override {}
     QString insertOrReplaceSql(const QString& table, const QStringList& columns, const QStringList& key,
                                const QStringList& values) const override;
+    QString insertIfMissingSql(const QString& table, const QStringList& columns, const QStringList& key,
+                               const QStringList& values) const override;
+    QString insertMissingRowSql(const QString& table, const QStringList& columns, const QStringList& key,
+                                const QStringList& updated) const override;
     QString differsFromBoundSql(const QString& column) const override;
+    QString nameIsBoundSql(const QString& column) const override;
+    QString lockedForWriteSql() const override;
+    QString tableInWrittenOrderSql(const QString& table) const override;
 
     // Follows the changes other connections commit: dataVersion() counts them
     // from now on. False with the connection's message when the server refuses.
@@ -60,14 +65,8 @@ public:
     QString serverName() const;
     PgConnection& connection() const { return *m_connection; }
 
-    // The text the server runs for one of the store's texts (see the class).
-    static QString serverText(const QString& sql);
-
 private:
-    const QString& translated(const QString& sql);
-
     std::unique_ptr<PgConnection> m_connection;
-    QHash<QString, QString> m_texts; // the store's text -> the server's, made once each
     QString m_failure;
     bool m_listening = false;
     qint64 m_changesSeen = 0;

@@ -10,8 +10,6 @@ using namespace Qt::StringLiterals;
 namespace velmora {
 namespace {
 
-const QString kAnyDayOf = u"SELECT 1 FROM who WHERE myname = ? LIMIT 1"_s;
-const QString kFindDay = u"SELECT id, myinfo, beizhu FROM who WHERE myname = ? AND mydate = ? ORDER BY id LIMIT 1"_s;
 const QString kInsertDay = u"INSERT INTO who (myname, mydate, myinfo, beizhu, mytime) VALUES (?, ?, ?, ?, ?)"_s;
 const QString kUpdateDay = u"UPDATE who SET myinfo = ?, beizhu = ? WHERE id = ?"_s;
 const QString kDeleteDay = u"DELETE FROM who WHERE id = ?"_s;
@@ -60,8 +58,13 @@ bool updateDay(Database& database, qint64 id, const QString& status, const QStri
 DayImportWriter::DayImportWriter(Database& database, bool replaceMarked, ImportChanges* changes)
     : m_database(database), m_replaceMarked(replaceMarked), m_changes(changes)
 {
-    if (m_database.isConnected())
-        m_database.engine()->setBulkWrite(true);
+    if (!m_database.isConnected())
+        return;
+    Engine& engine = *m_database.engine();
+    engine.setBulkWrite(true);
+    const QString nameIsBound = engine.nameIsBoundSql(u"myname"_s);
+    m_anyDayOfSql = u"SELECT 1 FROM who WHERE %1 LIMIT 1"_s.arg(nameIsBound);
+    m_findDaySql = u"SELECT id, myinfo, beizhu FROM who WHERE %1 AND mydate = ? ORDER BY id LIMIT 1"_s.arg(nameIsBound);
 }
 
 DayImportWriter::~DayImportWriter()
@@ -83,7 +86,7 @@ DayImportWriter::Person* DayImportWriter::personOf(const QString& name)
     auto found = m_people.find(key);
     if (found == m_people.end()) {
         bool any = false;
-        const bool read = m_database.engine()->query(kAnyDayOf, {textValue(name)}, [&](const EngineRow&) {
+        const bool read = m_database.engine()->query(m_anyDayOfSql, {textValue(name)}, [&](const EngineRow&) {
             any = true;
             return false;
         });
@@ -126,14 +129,14 @@ ImportedDayResult DayImportWriter::put(const ImportedDay& day)
     qint64 id = 0;
     QString status;
     QString note;
-    const bool read =
-        m_database.engine()->query(kFindDay, {textValue(day.name), textValue(day.dayKey)}, [&](const EngineRow& row) {
-            found = true;
-            id = row.number(0);
-            status = row.text(1);
-            note = row.text(2);
-            return false;
-        });
+    const bool read = m_database.engine()->query(m_findDaySql, {textValue(day.name), textValue(day.dayKey)},
+                                                 [&](const EngineRow& row) {
+                                                     found = true;
+                                                     id = row.number(0);
+                                                     status = row.text(1);
+                                                     note = row.text(2);
+                                                     return false;
+                                                 });
     if (!read) {
         reportFailure(m_database);
         return ImportedDayResult::Failed;

@@ -74,6 +74,8 @@ private:
     QHash<QString, Person> m_people; // by the name's folded key
     QString m_lastName;
     Person* m_lastPerson = nullptr;
+    QString m_anyDayOfSql; // whether the file has any record of a name
+    QString m_findDaySql;  // a name's record of a day
 };
 
 // Takes an import back in one transaction: its added records are removed and

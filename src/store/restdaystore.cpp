@@ -43,17 +43,19 @@ QList<RestDayRule> readRestDayRules(Database& database, const QString& name, int
         *refused = 0;
     if (!tableExists(database, u"payrest"_s))
         return rules;
-    database.engine()->query(u"SELECT mymonth, restdays, reststatus FROM payrest WHERE myname = ? ORDER BY mymonth"_s,
-                             {name}, [&](const EngineRow& row) {
-                                 const std::optional<QDate> month = monthOfKey(row.text(0));
-                                 const qint64 days = row.number(1);
-                                 const qint64 status = row.number(2);
-                                 if (month && days >= 0 && days <= kMaxRestDays && status >= 1 && status <= 8)
-                                     rules.append({*month, int(days), int(status)});
-                                 else if (refused)
-                                     ++*refused;
-                                 return true;
-                             });
+    Engine& engine = *database.engine();
+    engine.query(u"SELECT mymonth, restdays, reststatus FROM payrest WHERE %1 ORDER BY mymonth"_s.arg(
+                     engine.nameIsBoundSql(u"myname"_s)),
+                 {name}, [&](const EngineRow& row) {
+                     const std::optional<QDate> month = monthOfKey(row.text(0));
+                     const qint64 days = row.number(1);
+                     const qint64 status = row.number(2);
+                     if (month && days >= 0 && days <= kMaxRestDays && status >= 1 && status <= 8)
+                         rules.append({*month, int(days), int(status)});
+                     else if (refused)
+                         ++*refused;
+                     return true;
+                 });
     return rules;
 }
 
@@ -72,8 +74,9 @@ bool removeRestDayRule(Database& database, const QString& name, QDate fromMonth)
 {
     if (!tableExists(database, u"payrest"_s))
         return true;
-    return database.engine()->execute(u"DELETE FROM payrest WHERE myname = ? AND mymonth = ?"_s,
-                                      {name, monthKey(fromMonth)});
+    Engine& engine = *database.engine();
+    return engine.execute(u"DELETE FROM payrest WHERE %1 AND mymonth = ?"_s.arg(engine.nameIsBoundSql(u"myname"_s)),
+                          {name, monthKey(fromMonth)});
 }
 
 std::optional<RestDayRule> restDayRuleInForce(const QList<RestDayRule>& rules, QDate month)

@@ -331,10 +331,43 @@ QString SqlCipherEngine::insertOrReplaceSql(const QString& table, const QStringL
     return u"INSERT OR REPLACE INTO %1 (%2) VALUES (%3)"_s.arg(table, columns.join(u", "_s), values.join(u", "_s));
 }
 
+QString SqlCipherEngine::insertIfMissingSql(const QString& table, const QStringList& columns, const QStringList&,
+                                            const QStringList& values) const
+{
+    // The table's own unique key tells the row of the same key.
+    return u"INSERT OR IGNORE INTO %1 (%2) VALUES (%3)"_s.arg(table, columns.join(u", "_s), values.join(u", "_s));
+}
+
+QString SqlCipherEngine::insertMissingRowSql(const QString& table, const QStringList& columns, const QStringList& key,
+                                             const QStringList&) const
+{
+    // The file's write transaction holds the write lock from its look-up on, so
+    // no row of the key can have come since.
+    return Engine::insertOrReplaceSql(table, columns, key);
+}
+
 QString SqlCipherEngine::differsFromBoundSql(const QString& column) const
 {
     // The column's own NOCASE would take a name in another letter case for the same.
     return u"%1 IS NOT ? COLLATE BINARY"_s.arg(column);
+}
+
+QString SqlCipherEngine::nameIsBoundSql(const QString& column) const
+{
+    // Every name column is declared NOCASE, which folds A to Z and nothing else.
+    return column + u" = ?"_s;
+}
+
+QString SqlCipherEngine::lockedForWriteSql() const
+{
+    // The write transaction holds the file's write lock from its start.
+    return {};
+}
+
+QString SqlCipherEngine::tableInWrittenOrderSql(const QString& table) const
+{
+    // A covering index would hand the rows out sorted by their texts instead.
+    return table + u" NOT INDEXED"_s;
 }
 
 } // namespace velmora

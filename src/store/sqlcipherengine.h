@@ -38,7 +38,14 @@ public:
     void setBulkWrite(bool bulk) override;
     QString insertOrReplaceSql(const QString& table, const QStringList& columns, const QStringList& key,
                                const QStringList& values) const override;
+    QString insertIfMissingSql(const QString& table, const QStringList& columns, const QStringList& key,
+                               const QStringList& values) const override;
+    QString insertMissingRowSql(const QString& table, const QStringList& columns, const QStringList& key,
+                                const QStringList& updated) const override;
     QString differsFromBoundSql(const QString& column) const override;
+    QString nameIsBoundSql(const QString& column) const override;
+    QString lockedForWriteSql() const override;
+    QString tableInWrittenOrderSql(const QString& table) const override;
 
     // The connection, for the file work (checkpoints, checks, copies) only.
     sqlite3* handle() const { return m_db; }

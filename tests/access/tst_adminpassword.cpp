@@ -40,6 +40,31 @@ private slots:
         QVERIFY(passwordMatches(stored, initialAdminPassword()));
     }
 
+    void startGateAsksOnlyForAChangedPassword_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("loginNeeded");
+        QTest::newRow("the initial password's fixed hash") << initialAdminPasswordHash() << false;
+        QTest::newRow("the initial password, hashed with a salt of its own") << hashPassword(u"864250"_s) << false;
+        QTest::newRow("another password's hash") << hashPassword(u"864251"_s) << true;
+        QTest::newRow("the fixed hash with one letter changed")
+            << QString(initialAdminPasswordHash()).replace(u"+NQk"_s, u"+NQj"_s) << true;
+        QTest::newRow("plain initial password of an older file") << u"864250"_s << false;
+        QTest::newRow("plain other password") << u"geheim"_s << true;
+        QTest::newRow("empty") << QString() << false;
+    }
+    void startGateAsksOnlyForAChangedPassword()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, loginNeeded);
+        QCOMPARE(loginNeededAtStart(stored), loginNeeded);
+        // What the gate takes for the initial password is one indeed.
+        if (!loginNeeded && !stored.isEmpty()) {
+            QVERIFY(passwordMatches(stored, initialAdminPassword()));
+            QVERIFY(!passwordMatches(stored, u"864251"_s));
+        }
+    }
+
     void readsWhatTheRowHolds_data()
     {
         QTest::addColumn<QByteArray>("sql");

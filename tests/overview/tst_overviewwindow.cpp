@@ -324,7 +324,7 @@ void TestOverviewWindow::markingStoresTheDayAndRefillsTheCalendar()
     QCOMPARE(grid.cell(cellOfDay(2012, 5, 9)).background, legend.entry(3).colour);
     QVERIFY(grid.cell(cellOfDay(2012, 5, 9)).hasNote);
     Recordset records(p.app.database());
-    records.open(dayNoteQuery(markedPerson, u"2012/05/09"_s));
+    records.open(dayNoteQuery(p.app.database(), markedPerson, u"2012/05/09"_s));
     QCOMPARE(records.recordCount(), 1);
     QCOMPARE(records.readText(u"myinfo"_s), u"3"_s);
     QCOMPARE(records.readText(u"beizhu"_s), u"旧备注"_s);

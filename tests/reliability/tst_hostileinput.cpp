@@ -78,11 +78,11 @@ private slots:
         QCOMPARE(loadDayNote(db, kNeighbour, u"2012/05/08"_s), text);
         QCOMPARE(loadDayNote(db, kNeighbour, u"2012/05/07"_s), u"neighbour's note"_s);
 
-        const QList<ReportRecord> own = fetchRecords(db, allRecordsQuery(text));
+        const QList<ReportRecord> own = fetchRecords(db, allRecordsQuery(db, text));
         QCOMPARE(own.size(), 1);
         QCOMPARE(own.first().statusText, u"6"_s);
         QCOMPARE(own.first().note, text);
-        const QList<ReportRecord> neighbour = fetchRecords(db, allRecordsQuery(kNeighbour));
+        const QList<ReportRecord> neighbour = fetchRecords(db, allRecordsQuery(db, kNeighbour));
         QCOMPARE(neighbour.size(), 2);
         QCOMPARE(neighbour.last().statusText, u"1"_s); // newest first: the 7th is last
         QCOMPARE(monthGrid(db, kNeighbour, 2012, 5, legend).cell(cellOfDay(2012, 5, 7)).background,

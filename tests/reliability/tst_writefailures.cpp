@@ -48,7 +48,7 @@ QByteArray fileBytes(const QString& path)
 QStringList statusesOf(Database& db, const QString& name)
 {
     QStringList statuses;
-    readTexts(db, allRecordsQuery(name), {u"myinfo"_s}, [&](const QStringList& t) { statuses << t.first(); });
+    readTexts(db, allRecordsQuery(db, name), {u"myinfo"_s}, [&](const QStringList& t) { statuses << t.first(); });
     return statuses;
 }
 

@@ -404,7 +404,7 @@ private slots:
             QVERIFY(addTestRecord(f.shell.database(), u"小张"_s, key, u"2"_s, key));
         ReportBuilder builder = f.builder();
         QVERIFY(builder.buildRecordListReport(u"小张"_s,
-                                              dateRangeQuery(u"小张"_s, QDate(2012, 5, 1), QDate(2012, 5, 15)), true));
+                                              dateRangeQuery(f.shell.database(), u"小张"_s, QDate(2012, 5, 1), QDate(2012, 5, 15)), true));
         QVERIFY(f.dialogs.shown().isEmpty());
         const QList<Row> rows = dataRowsOf(f.page());
         QCOMPARE(rows.size(), 3);
@@ -413,7 +413,7 @@ private slots:
         QCOMPARE(rows.at(2).note, u"2012/05/15"_s);
         QVERIFY(f.page().contains(u"总计(3天)"_s));
 
-        QVERIFY(builder.buildRecordListReport(u"小张"_s, allRecordsQuery(u"小张"_s), false));
+        QVERIFY(builder.buildRecordListReport(u"小张"_s, allRecordsQuery(f.shell.database(), u"小张"_s), false));
         const QList<Row> all = dataRowsOf(f.page());
         QCOMPARE(all.size(), 4);
         QCOMPARE(all.constFirst().note, u"2012/05/01"_s);
@@ -443,7 +443,7 @@ private slots:
             QVERIFY(addTestRecord(f.shell.database(), u"小李"_s, u"2012/05/%1"_s.arg(day, 2, 10, QChar(u'0')),
                                   QString::number(day % 9), QString()));
         for (const QString& name : {u"小张"_s, u"小李"_s}) {
-            const Statement query = allRecordsQuery(name);
+            const Statement query = allRecordsQuery(f.shell.database(), name);
             ReportContent fromTexts = recordListContent(name, fetchRecords(f.shell.database(), query), f.legend);
             ReportContent fromBytes = readRecordListContent(f.shell.database(), name, query, f.legend);
             QCOMPARE(fromBytes.rows.size(), name == u"小张"_s ? records.size() : 7);
@@ -481,7 +481,7 @@ private slots:
         const QByteArray before = fileBytes(f.pageFile());
         f.shown.clear();
 
-        QVERIFY(!builder.buildRecordListReport(u"小张"_s, allRecordsQuery(u"小张"_s), tellWhenEmpty));
+        QVERIFY(!builder.buildRecordListReport(u"小张"_s, allRecordsQuery(f.shell.database(), u"小张"_s), tellWhenEmpty));
         QCOMPARE(fileBytes(f.pageFile()), before);
         QVERIFY(f.shown.isEmpty());
         if (tellWhenEmpty) {

@@ -66,7 +66,7 @@ bool clickList(QListWidget* list, int row, Qt::MouseButton button = Qt::LeftButt
 int recordCountOf(Database& db, const QString& name)
 {
     Recordset rs(db);
-    rs.open(allRecordsQuery(name));
+    rs.open(allRecordsQuery(db, name));
     return rs.recordCount();
 }
 

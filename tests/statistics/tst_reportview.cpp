@@ -157,7 +157,7 @@ private slots:
         page.documentLayout()->documentSize();
 
         // The file is the builder's page, whatever the view makes of it.
-        const QList<ReportRecord> records = fetchRecords(app.database(), allRecordsQuery(u"小张"_s));
+        const QList<ReportRecord> records = fetchRecords(app.database(), allRecordsQuery(app.database(), u"小张"_s));
         QFile file(reportFilePath(app.context().dataFolder));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(decodeGb18030(file.readAll()), buildRecordListPage(u"小张"_s, records, app.window->legend()));

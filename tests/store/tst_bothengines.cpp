@@ -249,15 +249,15 @@ private slots:
 
         const QStringList columns{u"mydate"_s, u"myinfo"_s, u"beizhu"_s};
         // The grid asks in another letter case than the records were written in.
-        QCOMPARE(textLines(db, monthGridQuery(u"o'brien"_s, dayKeys), columns), expected);
-        QCOMPARE(byteLines(db, personRecordsInDayOrder(kQuoted, u"2024-01-01"_s, u"2024-01-31"_s), columns),
+        QCOMPARE(textLines(db, monthGridQuery(db, u"o'brien"_s, dayKeys), columns), expected);
+        QCOMPARE(byteLines(db, personRecordsInDayOrder(db, kQuoted, u"2024-01-01"_s, u"2024-01-31"_s), columns),
                  expected);
-        QCOMPARE(textLines(db, personRecordCount(kQuoted, u"2024-01-01"_s, u"2024-01-31"_s), {u"n"_s}),
+        QCOMPARE(textLines(db, personRecordCount(db, kQuoted, u"2024-01-01"_s, u"2024-01-31"_s), {u"n"_s}),
                  QStringList{QString::number(expected.size())});
-        QCOMPARE(byteLines(db, everyonesRecords(u"2024-01-01"_s, u"2024-01-31"_s), {u"myname"_s}).size(),
+        QCOMPARE(byteLines(db, everyonesRecords(db, u"2024-01-01"_s, u"2024-01-31"_s), {u"myname"_s}).size(),
                  expected.size() + 1);
         // Every record, read in the table's own order.
-        QCOMPARE(byteLines(db, everyonesRecords(), {u"myname"_s}).size(), expected.size() + 2);
+        QCOMPARE(byteLines(db, everyonesRecords(db), {u"myname"_s}).size(), expected.size() + 2);
         QCOMPARE(subject->errors(), QStringList());
     }
 

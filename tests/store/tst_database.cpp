@@ -51,7 +51,7 @@ QStringList gridDays(Database& db, const QString& name, const QStringList& dayKe
 {
     QStringList days;
     Recordset rs(db);
-    rs.open(monthGridQuery(name, dayKeys));
+    rs.open(monthGridQuery(db, name, dayKeys));
     for (int i = 0; i < rs.recordCount(); ++i, rs.moveNext())
         days << rs.readText(u"mydate"_s) + u' ' + rs.readText(u"myinfo"_s) + u' ' + rs.readText(u"beizhu"_s);
     return days;
@@ -105,7 +105,7 @@ private slots:
         QCOMPARE(fileBytes(folders.databasePath()), before);
         Database db;
         QVERIFY(db.connect(folders.databasePath(), kTestDatabaseKey, &error));
-        QCOMPARE(datesOf(db, allRecordsQuery(u"小张"_s)), QStringList{u"小张|2012/05/07"_s});
+        QCOMPARE(datesOf(db, allRecordsQuery(db, u"小张"_s)), QStringList{u"小张|2012/05/07"_s});
     }
 
     void unusableFilesAreReportedAndLeftAlone_data() { addDamagedFileRows(); }
@@ -221,12 +221,12 @@ private slots:
         QVERIFY(addTestRecord(t.db, u"小张"_s, u"2012/05/07"_s, u"1"_s, QString()));
         QVERIFY(addTestRecord(t.db, name, u"2012/05/08"_s, u"2"_s, QString()));
         const QString mine = name + u"|2012/05/08"_s;
-        QCOMPARE(datesOf(t.db, allRecordsQuery(name)), QStringList{mine});
-        QCOMPARE(datesOf(t.db, dayListQuery(name, {u"2012/05/07"_s, u"2012/05/08"_s})), QStringList{mine});
-        QCOMPARE(datesOf(t.db, monthGridQuery(name, {u"2012/05/07"_s, u"2012/05/08"_s})), QStringList{mine});
-        QCOMPARE(datesOf(t.db, dayMarkQuery(name, u"2012/05/07"_s)), QStringList{});
-        QCOMPARE(datesOf(t.db, dayNoteQuery(name, u"2012/05/08"_s)), QStringList{mine});
-        QCOMPARE(datesOf(t.db, dateRangeQuery(name, QDate(2012, 5, 1), QDate(2012, 5, 31))), QStringList{mine});
+        QCOMPARE(datesOf(t.db, allRecordsQuery(t.db, name)), QStringList{mine});
+        QCOMPARE(datesOf(t.db, dayListQuery(t.db, name, {u"2012/05/07"_s, u"2012/05/08"_s})), QStringList{mine});
+        QCOMPARE(datesOf(t.db, monthGridQuery(t.db, name, {u"2012/05/07"_s, u"2012/05/08"_s})), QStringList{mine});
+        QCOMPARE(datesOf(t.db, dayMarkQuery(t.db, name, u"2012/05/07"_s)), QStringList{});
+        QCOMPARE(datesOf(t.db, dayNoteQuery(t.db, name, u"2012/05/08"_s)), QStringList{mine});
+        QCOMPARE(datesOf(t.db, dateRangeQuery(t.db, name, QDate(2012, 5, 1), QDate(2012, 5, 31))), QStringList{mine});
         QCOMPARE(rawColumn(t.db, u"SELECT count(*) FROM who"_s), QVariantList{u"2"_s});
         QVERIFY(t.errors.isEmpty());
     }
@@ -383,7 +383,7 @@ private slots:
     {
         // Every column the grid reads is in the index: no table page per day.
         TestDatabase t;
-        const Statement grid = monthGridQuery(u"小张"_s, {u"2012/05/07"_s, u"2012/05/08"_s});
+        const Statement grid = monthGridQuery(t.db, u"小张"_s, {u"2012/05/07"_s, u"2012/05/08"_s});
         sqlite3_stmt* plan = nullptr;
         const QByteArray sql = "EXPLAIN QUERY PLAN " + grid.sql.toUtf8();
         QCOMPARE(sqlite3_prepare_v2(t.db.handle(), sql.constData(), -1, &plan, nullptr), SQLITE_OK);
@@ -410,7 +410,7 @@ private slots:
     {
         TestDatabase t;
         QVERIFY(addTestRecord(t.db, u"Anna"_s, u"2012/05/07"_s, u"1"_s, QString()));
-        QCOMPARE(datesOf(t.db, dayMarkQuery(u"ANNA"_s, u"2012/05/07"_s)), QStringList{u"Anna|2012/05/07"_s});
+        QCOMPARE(datesOf(t.db, dayMarkQuery(t.db, u"ANNA"_s, u"2012/05/07"_s)), QStringList{u"Anna|2012/05/07"_s});
     }
 
     void dateRangeIncludesBothEnds()
@@ -418,11 +418,11 @@ private slots:
         TestDatabase t;
         for (const QString& key : {u"2012/04/30"_s, u"2012/05/01"_s, u"2012/05/15"_s, u"2012/05/16"_s})
             QVERIFY(addTestRecord(t.db, u"小张"_s, key, u"1"_s, QString()));
-        QCOMPARE(datesOf(t.db, dateRangeQuery(u"小张"_s, QDate(2012, 5, 1), QDate(2012, 5, 15))),
+        QCOMPARE(datesOf(t.db, dateRangeQuery(t.db, u"小张"_s, QDate(2012, 5, 1), QDate(2012, 5, 15))),
                  (QStringList{u"小张|2012/05/15"_s, u"小张|2012/05/01"_s}));
-        QCOMPARE(datesOf(t.db, dateRangeQuery(u"小张"_s, QDate(2012, 5, 1), QDate(2012, 5, 1))),
+        QCOMPARE(datesOf(t.db, dateRangeQuery(t.db, u"小张"_s, QDate(2012, 5, 1), QDate(2012, 5, 1))),
                  QStringList{u"小张|2012/05/01"_s});
-        QCOMPARE(datesOf(t.db, dayListQuery(u"小张"_s, {u"2012/05/15"_s, u"2012/04/30"_s})),
+        QCOMPARE(datesOf(t.db, dayListQuery(t.db, u"小张"_s, {u"2012/05/15"_s, u"2012/04/30"_s})),
                  (QStringList{u"小张|2012/04/30"_s, u"小张|2012/05/15"_s}));
     }
 };

@@ -53,7 +53,23 @@ public:
     {
         return m_target.insertOrReplaceSql(table, columns, key, values);
     }
+    QString insertIfMissingSql(const QString& table, const QStringList& columns, const QStringList& key,
+                               const QStringList& values) const override
+    {
+        return m_target.insertIfMissingSql(table, columns, key, values);
+    }
+    QString insertMissingRowSql(const QString& table, const QStringList& columns, const QStringList& key,
+                                const QStringList& updated) const override
+    {
+        return m_target.insertMissingRowSql(table, columns, key, updated);
+    }
     QString differsFromBoundSql(const QString& column) const override { return m_target.differsFromBoundSql(column); }
+    QString nameIsBoundSql(const QString& column) const override { return m_target.nameIsBoundSql(column); }
+    QString lockedForWriteSql() const override { return m_target.lockedForWriteSql(); }
+    QString tableInWrittenOrderSql(const QString& table) const override
+    {
+        return m_target.tableInWrittenOrderSql(table);
+    }
 
     QStringList texts;
     int transactions = 0;

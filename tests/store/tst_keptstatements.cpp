@@ -17,7 +17,7 @@ namespace {
 bool markStatus(Database& db, const QString& name, const QString& key, const QString& status)
 {
     Recordset rs(db);
-    if (!rs.open(dayMarkQuery(name, key)))
+    if (!rs.open(dayMarkQuery(db, name, key)))
         return false;
     if (rs.recordCount() == 0) {
         rs.addNew();
@@ -31,7 +31,7 @@ bool markStatus(Database& db, const QString& name, const QString& key, const QSt
 QString statusOf(Database& db, const QString& name, const QString& key)
 {
     Recordset rs(db);
-    if (!rs.open(dayMarkQuery(name, key)) || rs.recordCount() != 1)
+    if (!rs.open(dayMarkQuery(db, name, key)) || rs.recordCount() != 1)
         return u"<%1 records>"_s.arg(rs.recordCount());
     return rs.readText(u"myinfo"_s);
 }
@@ -77,7 +77,7 @@ private slots:
         TestDatabase t;
         QVERIFY(markStatus(t.db, u"小张"_s, u"2012/05/07"_s, u"1"_s));
         Recordset rs(t.db);
-        QVERIFY(rs.open(dayMarkQuery(u"小张"_s, u"2012/05/07"_s)));
+        QVERIFY(rs.open(dayMarkQuery(t.db, u"小张"_s, u"2012/05/07"_s)));
         QCOMPARE(sqlite3_exec(t.db.handle(), "PRAGMA query_only = ON", nullptr, nullptr, nullptr), SQLITE_OK);
 
         // A message box runs an event loop, in which another sequence may run the

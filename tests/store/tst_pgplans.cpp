@@ -2,6 +2,7 @@
 #include "testdatabase.h"
 
 #include "calendar/daykeys.h"
+#include "store/database.h"
 #include "store/dayrecordstream.h"
 #include "store/pgconnection.h"
 #include "store/pgengine.h"
@@ -27,6 +28,7 @@ class TestPgPlans : public QObject {
 private:
     std::unique_ptr<PgTestServer> m_server;
     PgConnection m_connection;
+    Database m_database; // makes the store's statements in the server's words
 
     static QStringList monthKeys()
     {
@@ -40,7 +42,7 @@ private:
     QString planOf(const Statement& statement)
     {
         QStringList lines;
-        const bool ok = m_connection.query(u"EXPLAIN "_s + PgEngine::serverText(statement.sql), statement.params,
+        const bool ok = m_connection.query(u"EXPLAIN "_s + statement.sql, statement.params,
                                            [&](const PgRow& row) {
                                                lines << row.text(0);
                                                return true;
@@ -58,6 +60,8 @@ private slots:
         QVERIFY2(m_connection.open(m_server->conninfo(u"plans"_s), &error), qPrintable(error));
         QCOMPARE(pgschema::initialise(m_connection, builtinAdminPasswordHash(), schema::builtinNewFileTexts(), &error),
                  pgschema::InitOutcome::Done);
+        QVERIFY2(m_database.connectServer(m_server->conninfo(u"plans"_s), &error, Database::OtherPcsChanges::Ignored),
+                 qPrintable(error));
         // A small agency: 60 people, every day of a year and a half, so that a
         // day holds many people's records; analysed and vacuumed, as the
         // server's own autovacuum leaves a table.
@@ -89,6 +93,7 @@ private slots:
     }
     void cleanupTestCase()
     {
+        m_database.close();
         m_connection.close();
         m_server.reset();
     }
@@ -98,9 +103,9 @@ private slots:
         QTest::addColumn<QString>("statementName");
         QTest::addColumn<Statement>("statement");
         // The name in another letter case finds the same records.
-        QTest::newRow("month grid") << u"monthGridQuery"_s << monthGridQuery(u"PERSON 17"_s, monthKeys());
-        QTest::newRow("day being marked") << u"dayMarkQuery"_s << dayMarkQuery(u"Person 17"_s, monthKeys().at(4));
-        QTest::newRow("day's note") << u"dayNoteQuery"_s << dayNoteQuery(u"person 17"_s, monthKeys().at(9));
+        QTest::newRow("month grid") << u"monthGridQuery"_s << monthGridQuery(m_database, u"PERSON 17"_s, monthKeys());
+        QTest::newRow("day being marked") << u"dayMarkQuery"_s << dayMarkQuery(m_database, u"Person 17"_s, monthKeys().at(4));
+        QTest::newRow("day's note") << u"dayNoteQuery"_s << dayNoteQuery(m_database, u"person 17"_s, monthKeys().at(9));
     }
     void aPersonsDaysAreReadThroughTheirIndex()
     {

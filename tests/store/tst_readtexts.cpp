@@ -52,7 +52,7 @@ private slots:
                        "('小张', '2012/05/04', 2.0, 7, '2012-05-04 00:00:00'),"
                        "('小李', '2012/05/07', '1', 'x', '2012-05-07 00:00:00')"));
         const QStringList columns = {u"MyDate"_s, u"myinfo"_s, u"beizhu"_s, u"nosuchcolumn"_s};
-        const Statement query = allRecordsQuery(u"小张"_s);
+        const Statement query = allRecordsQuery(t.db, u"小张"_s);
         const QList<QStringList> read = throughReadTexts(t.db, query, columns);
         QCOMPARE(read.size(), 4);
         QCOMPARE(read, throughRecordset(t.db, query, columns));
@@ -70,7 +70,7 @@ private slots:
         QCOMPARE(rows, 0);
         QCOMPARE(t.errors.size(), 1);
         // The connection stays usable.
-        QVERIFY(readTexts(t.db, allRecordsQuery(u"小张"_s), {u"mydate"_s}, [&rows](const QStringList&) { ++rows; }));
+        QVERIFY(readTexts(t.db, allRecordsQuery(t.db, u"小张"_s), {u"mydate"_s}, [&rows](const QStringList&) { ++rows; }));
         QCOMPARE(t.errors.size(), 1);
     }
 
@@ -80,7 +80,7 @@ private slots:
         QStringList errors;
         db.setErrorSink([&errors](const QString& e) { errors << e; });
         int rows = 0;
-        QVERIFY(!readTexts(db, allRecordsQuery(u"小张"_s), {u"mydate"_s}, [&rows](const QStringList&) { ++rows; }));
+        QVERIFY(!readTexts(db, allRecordsQuery(db, u"小张"_s), {u"mydate"_s}, [&rows](const QStringList&) { ++rows; }));
         QCOMPARE(rows, 0);
         QVERIFY(errors.isEmpty());
     }

@@ -104,13 +104,13 @@ private slots:
         OpenDatabase t;
         QVERIFY(t.exec("INSERT INTO who (myname, mydate, myinfo, beizhu) VALUES ('小张', '2012/05/07', '1', '')"));
         Recordset rs(t.db);
-        QVERIFY(rs.open(dayNoteQuery(u"小张"_s, u"2012/05/07"_s)));
+        QVERIFY(rs.open(dayNoteQuery(t.db, u"小张"_s, u"2012/05/07"_s)));
         rs.writeText(u"beizhu"_s, QString());
         QVERIFY(rs.update());
         QCOMPARE(t.raw("SELECT typeof(beizhu) FROM who"), u"null"_s);
         // A number stored where the program keeps text is written as text.
         QVERIFY(t.exec("UPDATE who SET myinfo = 4"));
-        QVERIFY(rs.open(dayNoteQuery(u"小张"_s, u"2012/05/07"_s)));
+        QVERIFY(rs.open(dayNoteQuery(t.db, u"小张"_s, u"2012/05/07"_s)));
         rs.writeText(u"myinfo"_s, u"4"_s);
         QVERIFY(rs.update());
         QCOMPARE(t.raw("SELECT typeof(myinfo) FROM who"), u"text"_s);
@@ -122,7 +122,7 @@ private slots:
         QVERIFY(
             t.exec("INSERT INTO who (myname, mydate, myinfo, beizhu) VALUES ('小张', '2012/05/07', '1', '旧备注')"));
         Recordset rs(t.db);
-        QVERIFY(rs.open(dayNoteQuery(u"小张"_s, u"2012/05/07"_s)));
+        QVERIFY(rs.open(dayNoteQuery(t.db, u"小张"_s, u"2012/05/07"_s)));
         // The other copy changes the note after this result was read.
         Database other;
         QString error;

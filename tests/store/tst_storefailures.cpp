@@ -37,7 +37,7 @@ QByteArray fileBytes(const QString& path)
 bool markStatus(Database& db, const QString& name, const QString& key, const QString& status)
 {
     Recordset rs(db);
-    if (!rs.open(dayMarkQuery(name, key)))
+    if (!rs.open(dayMarkQuery(db, name, key)))
         return false;
     if (rs.recordCount() <= 0)
         rs.addNew();
@@ -301,7 +301,7 @@ private slots:
 
         // Reading works; each change is refused in Chinese and nothing changes.
         QStringList read;
-        QVERIFY(readTexts(db, allRecordsQuery(u"甲"_s), {u"myinfo"_s},
+        QVERIFY(readTexts(db, allRecordsQuery(db, u"甲"_s), {u"myinfo"_s},
                           [&](const QStringList& texts) { read << texts.first(); }));
         QCOMPARE(read, QStringList({u"2"_s}));
         QVERIFY(!markStatus(db, u"甲"_s, u"2012/05/10"_s, u"7"_s));
@@ -486,14 +486,14 @@ private slots:
         QStringList outer;
         QStringList inner;
         // Each row runs more texts than the connection keeps, and the same text too.
-        const bool read = readTexts(t.db, allRecordsQuery(u"甲"_s), {u"myinfo"_s}, [&](const QStringList& texts) {
+        const bool read = readTexts(t.db, allRecordsQuery(t.db, u"甲"_s), {u"myinfo"_s}, [&](const QStringList& texts) {
             outer << texts.first();
             for (int n = 0; n < 70; ++n) {
                 sqlite3_stmt* other = t.db.statement(u"SELECT %1 FROM who"_s.arg(n));
                 QVERIFY(other);
                 t.db.releaseStatement(other);
             }
-            readTexts(t.db, allRecordsQuery(u"甲"_s), {u"mydate"_s},
+            readTexts(t.db, allRecordsQuery(t.db, u"甲"_s), {u"mydate"_s},
                       [&](const QStringList& dates) { inner << dates.first(); });
         });
         QVERIFY(read);
