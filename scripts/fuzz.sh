@@ -3,8 +3,6 @@
 # UndefinedBehaviorSanitizer, and runs each for a bounded time on a copy of its
 # committed seed corpus, as many at once as there are cores.
 #   VELMORA_FUZZ_SECONDS (default 30) sets the time of each target.
-#   --build-only   builds the targets and runs none (scripts/test.sh builds them
-#                  beside the test suite)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${VELMORA_FUZZ_SECONDS:-30}
@@ -20,9 +18,6 @@ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 targets=$(cd tests/fuzz && ls fuzz_*.cpp | sed 's/\.cpp$//')
 # shellcheck disable=SC2086
 cmake --build build-fuzz -j"$(nproc)" --target $targets
-if [[ "${1:-}" == --build-only ]]; then
-  exit 0
-fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -55,39 +55,15 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_BUILD_TESTS=ON
 cmake --build build -j"$jobs"
 stage_done "build"
 
-# The sanitizer and fuzz builds compile while the suite runs: its tests spend
-# much of their time waiting for the programs they start, the servers and the
-# disk, and the builds, at the lowest priority, take only what the tests leave.
-builds_log=$(mktemp)
-background_builds() { # sanitize fuzz jobs launcher...
-  set -e
-  local sanitize=$1 fuzz=$2 jobs=$3
-  shift 3
-  if $sanitize; then
-    cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON -DVELMORA_BUILD_TESTS=ON "$@"
-    nice -n 19 cmake --build build-asan -j"$jobs"
-  fi
-  if $fuzz; then
-    nice -n 19 scripts/fuzz.sh --build-only
-  fi
-}
-# In a session of their own, so that a failing suite takes them down with it.
-setsid bash -c "$(declare -f background_builds); background_builds \"\$@\"" builds \
-  "$sanitize" "$fuzz" "$jobs" "${launcher[@]}" >"$builds_log" 2>&1 &
-builds=$!
-trap 'kill -- -"$builds" 2>/dev/null; rm -f "$log" "$skips" "$builds_log"' EXIT
 run_ctest build --output-on-failure -j"$jobs"
 stage_done "tests"
-if ! wait "$builds"; then
-  cat "$builds_log"
-  echo "velmora: the sanitizer or fuzz build failed" >&2
-  exit 1
-fi
-tail -n 3 "$builds_log"
-stage_done "rest of the sanitizer and fuzz builds"
 
 if $sanitize; then
   echo "== the same suite under AddressSanitizer and UndefinedBehaviorSanitizer"
+  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON -DVELMORA_BUILD_TESTS=ON \
+    "${launcher[@]}"
+  cmake --build build-asan -j"$jobs"
+  stage_done "sanitizer build"
   # Any report fails the test that caused it.
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     run_ctest build-asan --output-on-failure -j"$jobs"
