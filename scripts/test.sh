@@ -44,21 +44,15 @@ run_ctest() {
   grep -a '^SKIP   : ' "$build/Testing/Temporary/LastTest.log" >>"$skips" || true
 }
 
-sanitize=true
-[[ "${VELMORA_SKIP_SANITIZE:-}" == 1 ]] && sanitize=false
-fuzz=true
-[[ "${VELMORA_SKIP_FUZZ:-}" == 1 ]] && fuzz=false
-
 echo "== build and test"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_BUILD_TESTS=ON -DVELMORA_BUILD_BENCH=ON -DVELMORA_WERROR=ON \
   "${launcher[@]}"
 cmake --build build -j"$jobs"
 stage_done "build"
-
 run_ctest build --output-on-failure -j"$jobs"
 stage_done "tests"
 
-if $sanitize; then
+if [[ "${VELMORA_SKIP_SANITIZE:-}" != 1 ]]; then
   echo "== the same suite under AddressSanitizer and UndefinedBehaviorSanitizer"
   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON -DVELMORA_BUILD_TESTS=ON \
     "${launcher[@]}"
@@ -70,7 +64,7 @@ if $sanitize; then
   stage_done "sanitizer tests"
 fi
 
-if $fuzz; then
+if [[ "${VELMORA_SKIP_FUZZ:-}" != 1 ]]; then
   echo "== fuzzing"
   scripts/fuzz.sh
   passed=$((passed + $(ls tests/fuzz/fuzz_*.cpp | wc -l)))
